@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "oxygen_peak.h"
+#include "scan_data.h"
+#include "scan_reader.h"
+
+namespace kelmarin {
+
+// The analysis state that exists once in a program: the scan read last, its header, the last
+// measurement and the time stamp of the last run. Only a running batch writes it, so only one
+// run may use it at a time. Large: allocate it once, not on the stack.
+struct EngineState {
+    ScanArrays scan;
+    ScanHeader header;
+    PeakResult peak;
+    std::string RunTimeStamp;
+    ScanReader reader;
+};
+
+}  // namespace kelmarin

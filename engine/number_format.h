@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelmarin {
+
+// printf's "%5.3f" with a "." whatever the process locale.
+void AppendFixed3(std::string& out, double value);
+std::string FormatFixed3(double value);
+
+// The result list's general format: rounded to 15 significant digits, fixed notation, no
+// trailing zeros and no separator after a whole number. Negative zero shows as "0".
+std::string FormatGeneral(double value, std::string_view decimal_separator);
+
+}  // namespace kelmarin

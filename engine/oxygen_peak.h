@@ -1,0 +1,30 @@
+#pragma once
+
+#include "scan_data.h"
+
+namespace kelmarin {
+
+struct PeakResult {
+    bool MaxFound = false;
+    bool MinFound = false;
+    float MaxCurrent = 0.0f;
+    float MinCurrent = 1000.0f;
+    float MaxPotential = 0.0f;
+    float MinPotential = 0.0f;
+    double PeakHeight = 0.0;
+};
+
+// Window half-width around Vi and Vf, in volts.
+inline constexpr double WindowHalfWidth = 0.15;
+
+// A window bound: the single-precision setting and the double offset combined in extended
+// precision, then rounded to single precision.
+float WindowBound(float setting, double offset);
+
+// Measures the oxygen peak of the scan: the highest point from which the smoothed current falls
+// within Vf +/- 0.15 V, minus the lowest point to which it falls within Vi +/- 0.15 V, with the
+// shape-based fallbacks when a window holds no falling step. Fills `result` and returns its
+// PeakHeight.
+double MeasureOxygenPeak(const ScanArrays& scan, float vi, float vf, PeakResult& result);
+
+}  // namespace kelmarin

@@ -1,0 +1,65 @@
+#include "report_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kelmarin {
+namespace {
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    // The GNU strerror_r returns the message, which may not be in `buffer`.
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+}  // namespace
+
+ReportFile::~ReportFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void ReportFile::Create(std::string path) {
+    path_ = std::move(path);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) Fail("create", errno);
+}
+
+void ReportFile::EndLine() {
+    line_ += "\r\n";
+    Flush();
+}
+
+void ReportFile::Close() {
+    Flush();
+    if (fd_ < 0) return;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0) Fail("write", errno);
+}
+
+void ReportFile::Flush() {
+    const char* data = line_.data();
+    std::size_t left = line_.size();
+    while (fd_ >= 0 && left > 0) {
+        const ssize_t written = ::write(fd_, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            Fail("write", written < 0 ? errno : EIO);
+            break;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    line_.clear();
+}
+
+void ReportFile::Fail(std::string_view action, int error) {
+    problem_ = "Cannot " + std::string(action) + " the " + title_ + " '" + path_ +
+               "': " + ErrorText(error);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,23 @@
+#include "run_environment.h"
+
+#include <array>
+#include <ctime>
+
+#include "number_text.h"
+
+namespace kelmarin {
+
+RunEnvironment RunEnvironment::FromUserLocale() {
+    return RunEnvironment{UserDecimalSeparator(), LocalTimeOfDay};
+}
+
+std::string LocalTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return {};
+    std::array<char, 64> text{};
+    const std::size_t length = std::strftime(text.data(), text.size(), "%X", &local);
+    return std::string(text.data(), length);
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kelmarin {
+
+// What a run takes from the user's locale: the decimal separator of the result lines and of
+// Vi and Vf, and the time of day stamped on the summary report.
+struct RunEnvironment {
+    std::string decimal_separator = ".";
+    std::function<std::string()> time_of_day;
+
+    // The process's current C locale, which the programs set from the environment at start-up.
+    static RunEnvironment FromUserLocale();
+};
+
+// The local time of day in the locale's time format (strftime's "%X"); empty if that fails.
+std::string LocalTimeOfDay();
+
+}  // namespace kelmarin

@@ -1,0 +1,82 @@
+#include "scan_reader.h"
+
+#include "extended_math.h"
+#include "number_text.h"
+#include "run_error.h"
+#include "scan_number.h"
+#include "smoothing.h"
+
+namespace kelmarin {
+namespace {
+
+// Line skips between the header's fields, counted from the word before each colon search.
+constexpr int SkipsBeforeLabel = 4;
+constexpr int SkipsBeforeAux1 = 21;
+constexpr int SkipsBeforeAux2 = 27;
+constexpr int SkipsBeforeData = 4;
+
+int HalfWidth(std::string_view smoothing_text) {
+    const int half_width = StrToInt(smoothing_text);
+    if (half_width < 0) {
+        throw RunError("The smoothing half-width '" + std::string(smoothing_text) +
+                       "' is negative; it must be 0 or more.");
+    }
+    return half_width;
+}
+
+}  // namespace
+
+void ScanReader::ReadScanFile(const std::string& path, std::string_view smoothing_text,
+                              ScanArrays& scan, ScanHeader& header) {
+    header.FileLabel = NotScanDataFile;
+    if (!stream_.Open(path)) return;
+    if (stream_.NextWord() != "AIS") {
+        stream_.Close();
+        return;
+    }
+    ReadHeader(header);
+    ReadData(scan);
+    stream_.Close();
+    scan.SmoothedCurrent[NoChoiceIndex] = EndMarker;
+    Smooth(scan, HalfWidth(smoothing_text));
+}
+
+// A header that ends early leaves the fields it did not reach empty.
+void ScanReader::ReadHeader(ScanHeader& header) {
+    header = ScanHeader{};
+    stream_.SkipLines(SkipsBeforeLabel);
+    if (!stream_.FindColon()) return;
+    header.FileLabel = stream_.NextWord();
+    if (!stream_.FindColon()) return;
+    header.Date = stream_.NextWord();
+    if (!stream_.FindColon()) return;
+    header.Time = stream_.NextWord();
+    header.Time += ' ';
+    header.Time += stream_.NextWord();
+    stream_.SkipLines(SkipsBeforeAux1);
+    if (!stream_.FindColon()) return;
+    header.Aux1 = stream_.NextWord();
+    stream_.SkipLines(SkipsBeforeAux2);
+    if (!stream_.FindColon()) return;
+    header.Aux2 = stream_.NextWord();
+    stream_.SkipLines(SkipsBeforeData);
+}
+
+// Reads (potential, current) pairs until the end of the file, a token that is not a number, or
+// a full set of points. A pair cut short is not counted.
+void ScanReader::ReadData(ScanArrays& scan) {
+    int count = 0;
+    while (count < MaxScanPoints) {
+        const auto potential = ParseScanNumber(stream_.NextWord());
+        if (!potential) break;
+        const auto current = ParseScanNumber(stream_.NextWord());
+        if (!current) break;
+        scan.ScanPotential[count] = *potential * -1.0;
+        const long double nanoamperes = static_cast<long double>(*current) * 1e9L;
+        scan.ScanCurrent[count] = RoundUp4(static_cast<double>(nanoamperes));
+        ++count;
+    }
+    scan.ScanPointCount = count;
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,94 @@
+#include "command_line.h"
+
+#include <optional>
+#include <string_view>
+
+namespace kelmarin {
+
+const char* const BatchUsage =
+    R"(Usage: kelmarin-batch --dir DIR [OPTION]... [--] FILE...
+
+Analyses the scan files FILE... of directory DIR in the order given: consecutive files form
+the samples. Writes KelmarinSummary.txt and KelmarinPlot.txt into DIR and prints one result
+line per file, then " " and "Job Complete".
+
+Options (texts are used exactly as given, as if typed on the settings screen):
+  --dir DIR            directory of the scan files and of the reports (required)
+  --replicates TEXT    replicate scans per sample, at most 20 (default "3")
+  --omit TEXT          leading replicates of each sample left out of the statistics
+                       (default " 1")
+  --smoothing TEXT     half-width of the moving average, in points (default "9")
+  --oxygen             measure the oxygen peak (the default)
+  --no-oxygen          do not measure the oxygen peak
+  --vi TEXT            initial potential of the oxygen window, in volts (default "0.17")
+  --vf TEXT            final potential of the oxygen window, in volts (default "0.66")
+  --                   every later argument is a file name
+  -h, --help           show this help and exit
+
+Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
+Exit status: 0 when the run completed with both reports written, 1 when it failed or a
+report could not be written, 2 for a wrong command line.
+)";
+
+namespace {
+
+struct TextOption {
+    std::string_view name;
+    std::string SettingsSnapshot::*field;
+};
+
+constexpr TextOption TextOptions[] = {
+    {"--dir", &SettingsSnapshot::directory},
+    {"--replicates", &SettingsSnapshot::replicates_text},
+    {"--omit", &SettingsSnapshot::omit_text},
+    {"--smoothing", &SettingsSnapshot::smoothing_text},
+    {"--vi", &SettingsSnapshot::vi_text},
+    {"--vf", &SettingsSnapshot::vf_text},
+};
+
+const TextOption* FindTextOption(std::string_view name) {
+    for (const TextOption& option : TextOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
+    SettingsSnapshot settings;
+    bool has_directory = false;
+    bool only_files = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (only_files || argument.size() < 2 || argument[0] != '-') {
+            settings.file_names.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            only_files = true;
+        } else if (argument == "-h" || argument == "--help") {
+            return HelpRequest{};
+        } else if (argument == "--oxygen" || argument == "--no-oxygen") {
+            settings.oxygen_checked = argument == "--oxygen";
+        } else {
+            const auto equals = argument.find('=');
+            const std::string name = argument.substr(0, equals);
+            const TextOption* option = FindTextOption(name);
+            if (option == nullptr) return UsageError{"unknown option '" + name + "'"};
+            std::optional<std::string> value;
+            if (equals != std::string::npos) {
+                value = argument.substr(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            }
+            if (!value) return UsageError{"option '" + name + "' needs a value"};
+            settings.*(option->field) = *value;
+            has_directory = has_directory || option->field == &SettingsSnapshot::directory;
+        }
+    }
+    if (!has_directory) return UsageError{"the option --dir DIR is required"};
+    return settings;
+}
+
+}  // namespace kelmarin

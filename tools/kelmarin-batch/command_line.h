@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "analysis_settings.h"
+
+namespace kelmarin {
+
+struct HelpRequest {};
+
+struct UsageError {
+    std::string message;
+};
+
+using BatchCommand = std::variant<SettingsSnapshot, HelpRequest, UsageError>;
+
+// Reads the batch tool's arguments (without the program name). Texts are taken byte for byte
+// as given, like the settings the user types into the desktop program.
+BatchCommand ParseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const BatchUsage;
+
+}  // namespace kelmarin
