@@ -1,0 +1,37 @@
+#include "run_fixture.h"
+
+namespace kelmarin::testing {
+
+ScanFile PeakScan(const std::string& label, double height) {
+    ScanFile scan;
+    scan.label = label;
+    const double top = 1.0 + height;
+    std::vector<double> potentials;
+    for (int k = 0; k <= 20; ++k) potentials.push_back(k / 20.0);
+    const std::vector<double> currents = {0, 1, 2, 3, 1, 2, 3, 4, 5, 6, 7,
+                                          top, height, top, top + 1, top + 2, top + 3,
+                                          top + 4, top + 5, top + 6, top + 7};
+    return scan.WithPoints(potentials, currents);
+}
+
+RunFixture::RunFixture() {
+    settings.directory = dir.str();
+    settings.smoothing_text = "0";
+    environment.time_of_day = [] { return std::string("12:00:00"); };
+}
+
+void RunFixture::Add(const std::string& name, const std::string& bytes) {
+    dir.Write(name, bytes);
+    settings.file_names.push_back(name);
+}
+
+RunOutcome RunFixture::Run() { return RunBatch(settings, sink, *state, environment); }
+
+std::string RunFixture::SummaryBody() const {
+    const std::string summary = Summary();
+    const std::string dashes = std::string(90, '-') + "\r\n";
+    const auto at = summary.find(dashes);
+    return at == std::string::npos ? std::string() : summary.substr(at + dashes.size());
+}
+
+}  // namespace kelmarin::testing

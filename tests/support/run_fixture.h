@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batch_run.h"
+#include "scan_file.h"
+#include "temp_dir.h"
+
+namespace kelmarin::testing {
+
+// Collects the result lines of a run.
+class LineCollector final : public ResultSink {
+public:
+    void AppendLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// A scan on potentials 0.00, 0.05, ..., 1.00 V with one falling step in each default window:
+// from 3 nA at 0.15 V down to 1 nA at 0.20 V (the minimum) and from 1 + height nA at 0.55 V
+// down to height nA at 0.60 V (the maximum). Read with half-width 0 and the default Vi and Vf,
+// its O2 value is `height`.
+ScanFile PeakScan(const std::string& label, double height);
+
+// A run over files written into a temporary directory, with a fixed time stamp.
+class RunFixture {
+public:
+    RunFixture();
+
+    // Writes a file into the directory and appends its name to the run's list.
+    void Add(const std::string& name, const std::string& bytes);
+    void Add(const std::string& name, const ScanFile& scan) { Add(name, scan.Text()); }
+    RunOutcome Run();
+
+    std::string Summary() const { return dir.Read(SummaryReportName); }
+    std::string Plot() const { return dir.Read(PlotReportName); }
+    // The summary report from the first line after the header's line of dashes.
+    std::string SummaryBody() const;
+
+    TempDir dir;
+    SettingsSnapshot settings;
+    RunEnvironment environment;
+    std::unique_ptr<EngineState> state = std::make_unique<EngineState>();
+    LineCollector sink;
+};
+
+}  // namespace kelmarin::testing
