@@ -50,6 +50,7 @@ for option in --dir --replicates --omit --smoothing --oxygen --no-oxygen --vi --
     check "help describes $option" 1 "$(grep -c -- "^  $option " <<<"$out")"
 done
 
+rm -f "$work/KelmarinPlot.txt"
 mkdir "$work/KelmarinPlot.txt"
 run --dir "$work" "${names[@]}"
 check "unwritable report exits 1" 1 "$status"

@@ -1,0 +1,28 @@
+#include "application.h"
+
+#include "form.h"
+#include "handler.h"
+
+namespace kelmarin {
+
+Application::Application(int& argc, char** argv) : application_(argc, argv) {
+    // Windows only hide when closed; the program ends when the main window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void Application::SetTitle(const QString& title) {
+    QApplication::setApplicationName(title);
+    QApplication::setApplicationDisplayName(title);
+}
+
+QString Application::Title() const { return QApplication::applicationDisplayName(); }
+
+int Application::Run() {
+    if (Form* main = Form::MainForm()) RunHandler([main] { main->Show(); });
+    QApplication::exec();
+    return 0;
+}
+
+void Application::Terminate() { QCoreApplication::exit(0); }
+
+}  // namespace kelmarin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+namespace kelmarin {
+
+// The application object: its title (shown on the task bar and as the error box's caption), the
+// message loop that shows the main window first, and the request to end.
+class Application {
+public:
+    Application(int& argc, char** argv);
+
+    void SetTitle(const QString& title);
+    QString Title() const;
+
+    // Shows the main window and runs the message loop until Terminate; returns exit code 0.
+    int Run();
+    // Ends the message loop, whatever the windows think of it.
+    static void Terminate();
+
+private:
+    QApplication application_;
+};
+
+}  // namespace kelmarin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace kelmarin {
+
+// The directory tree from the root down to the current directory, followed by the current
+// directory's subdirectories; a double-click opens the directory of an entry. Every change of
+// directory also makes it the process's working directory.
+class DirectoryListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit DirectoryListBox(QWidget* parent = nullptr);
+
+    QString Directory() const { return directory_; }
+    void SetDirectory(const QString& directory);
+
+signals:
+    void DirectoryChanged(const QString& directory);
+
+private:
+    void Fill();
+    void Open(QListWidgetItem* item);
+
+    QString directory_;
+};
+
+}  // namespace kelmarin

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kelmarin {
+
+// A file name dragged inside the program.
+inline constexpr const char* FileNameMimeType = "application/x-kelmarin-file-name";
+
+}  // namespace kelmarin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QComboBox>
+#include <QHash>
+#include <QString>
+
+namespace kelmarin {
+
+class DirectoryListBox;
+
+// The mounted volumes by their root paths. Choosing one moves the linked directory list to the
+// directory last shown on that volume, or to its root.
+class DriveComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit DriveComboBox(QWidget* parent = nullptr);
+
+    void SetDirectoryList(DirectoryListBox* directories);
+    // Selects the volume that holds `directory` and remembers it as that volume's directory.
+    void FollowDirectory(const QString& directory);
+
+private:
+    void Choose(int index);
+
+    DirectoryListBox* directories_ = nullptr;
+    QHash<QString, QString> last_directory_;
+};
+
+}  // namespace kelmarin

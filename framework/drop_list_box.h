@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace kelmarin {
+
+// A list that takes drops of file names from within the program. Whether a drag may drop here
+// is asked of the owner through DragOver on every movement; DragDrop reports the drop.
+class DropListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit DropListBox(QWidget* parent = nullptr);
+
+    QStringList Entries() const;
+
+signals:
+    void DragOver(QObject* source, bool* accept);
+    void DragDrop(QObject* source);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool Accepts(QDropEvent* event);
+};
+
+}  // namespace kelmarin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kelmarin {
+
+// The text the error box shows: the message, with a full stop added when its last character
+// has a higher code than "." (so after a letter, a digit or a colon, not after ")", "!", "."
+// or a blank).
+QString ErrorBoxText(const QString& message);
+
+// The application's error box: modal, captioned with the application's title, the error icon,
+// one OK button.
+void ShowErrorBox(const QString& message);
+
+}  // namespace kelmarin

@@ -1,0 +1,113 @@
+#include "file_list_box.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <algorithm>
+#include <stdexcept>
+
+#include "drag_data.h"
+
+namespace kelmarin {
+namespace {
+
+// "*.*" means every file, with or without a dot in its name.
+bool Matches(const QString& name, const QString& mask) {
+    if (mask == QLatin1String("*.*") || mask == QLatin1String("*")) return true;
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
+                                     QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch();
+}
+
+}  // namespace
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(false);
+}
+
+QStringList FileListBox::ListFiles(const QString& directory, const QString& mask) {
+    QStringList names;
+    const QDir dir(directory);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (Matches(name, mask)) names << name;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+void FileListBox::SetDirectory(const QString& directory) {
+    directory_ = directory;
+    Refill();
+}
+
+void FileListBox::SetMask(const QString& mask) {
+    mask_ = mask;
+    Refill();
+}
+
+void FileListBox::Refill() {
+    if (!directory_.isEmpty()) QDir::setCurrent(directory_);
+    clear();
+    addItems(ListFiles(directory_, mask_));
+    setCurrentRow(-1);
+}
+
+QStringList FileListBox::Names() const {
+    QStringList names;
+    for (int i = 0; i < count(); ++i) names << item(i)->text();
+    return names;
+}
+
+QString FileListBox::SelectedName() const {
+    const int row = currentRow();
+    if (row < 0 || row >= count() || !item(row)->isSelected()) {
+        throw std::out_of_range("List index out of bounds (-1)");
+    }
+    return item(row)->text();
+}
+
+int FileListBox::IndexAt(const QPoint& position) const {
+    const QModelIndex index = indexAt(position);
+    return index.isValid() ? index.row() : -1;
+}
+
+void FileListBox::BeginDrag(const QPoint& origin, int threshold) {
+    drag_armed_ = true;
+    drag_origin_ = origin;
+    drag_threshold_ = threshold;
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event) {
+    drag_armed_ = false;
+    QListWidget::mousePressEvent(event);
+    emit MousePressed(event->button(), event->position().toPoint());
+}
+
+void FileListBox::mouseMoveEvent(QMouseEvent* event) {
+    if (!drag_armed_ || !(event->buttons() & Qt::LeftButton)) {
+        QListWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint moved = event->position().toPoint() - drag_origin_;
+    if (std::abs(moved.x()) < drag_threshold_ && std::abs(moved.y()) < drag_threshold_) return;
+    drag_armed_ = false;
+    if (currentItem() == nullptr) return;
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(FileNameMimeType), currentItem()->text().toUtf8());
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
+    drag_armed_ = false;
+    QListWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+namespace kelmarin {
+
+// The ordinary, non-hidden files of one directory whose names match a mask, by bare name,
+// sorted without regard to letter case. Filling it makes its directory the process's working
+// directory. Drags start only when asked to, after a movement of `threshold` pixels.
+class FileListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+
+    QString Directory() const { return directory_; }
+    void SetDirectory(const QString& directory);
+    QString Mask() const { return mask_; }
+    void SetMask(const QString& mask);
+    void Refill();
+
+    QStringList Names() const;
+    // The selected entry's text; raises "List index out of bounds (-1)" with none selected.
+    QString SelectedName() const;
+    // The entry under `position`, or -1 below the last one.
+    int IndexAt(const QPoint& position) const;
+
+    // Arms a drag of the selected name that starts once the pointer, with the left button held,
+    // has moved `threshold` pixels from `origin` horizontally or vertically.
+    void BeginDrag(const QPoint& origin, int threshold);
+
+    static QStringList ListFiles(const QString& directory, const QString& mask);
+
+signals:
+    // A mouse press, after it has selected the entry under the pointer.
+    void MousePressed(Qt::MouseButton button, QPoint position);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString directory_;
+    QString mask_ = QStringLiteral("*.*");
+    bool drag_armed_ = false;
+    QPoint drag_origin_;
+    int drag_threshold_ = 0;
+};
+
+}  // namespace kelmarin

@@ -1,0 +1,14 @@
+#include "fonts.h"
+
+namespace kelmarin {
+
+QFont PixelFont(const QString& family, int pixels, bool bold, bool italic) {
+    QFont font(family);
+    font.setStyleHint(family == QLatin1String("Garamond") ? QFont::Serif : QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,141 @@
+#include "form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "handler.h"
+
+namespace kelmarin {
+namespace {
+
+QPointer<Form> main_form;
+// The window of the program that last had the keyboard focus, as the activation rule sees it.
+QPointer<Form> last_focused;
+
+void Press(QAbstractButton* button) {
+    if (button != nullptr && button->isVisible() && button->isEnabled()) button->click();
+}
+
+}  // namespace
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+Form::~Form() = default;
+
+void Form::SetMainForm(Form* form) { main_form = form; }
+
+Form* Form::MainForm() { return main_form; }
+
+void Form::Show() {
+    if (isVisible()) {
+        raise();
+        if (!isMinimized()) activateWindow();
+        return;
+    }
+    emit OnShow();
+    if (!shown_before_) {
+        shown_before_ = true;
+        CentreOnScreen();
+    }
+    if (recorded_ == State::Minimized) {
+        showMinimized();
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void Form::ShowModal() {
+    QWidget* previous = QApplication::activeWindow();
+    modal_owner_ = qobject_cast<Form*>(previous);
+    setWindowModality(Qt::ApplicationModal);
+    recorded_ = State::Normal;
+    Show();
+    QEventLoop loop;
+    modal_loop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    modal_loop_ = nullptr;
+    setWindowModality(Qt::NonModal);
+    if (previous != nullptr && previous->isVisible()) previous->activateWindow();
+    modal_owner_ = nullptr;
+}
+
+void Form::CloseForm() {
+    if (this == main_form && modal_loop_ == nullptr) {
+        emit OnClose();
+        hide();
+        return;
+    }
+    Hide();
+}
+
+void Form::Hide() {
+    recorded_ = isMinimized() ? State::Minimized : State::Normal;
+    hide();
+    if (modal_loop_ != nullptr) modal_loop_->quit();
+}
+
+void Form::SetNormalState() {
+    recorded_ = State::Normal;
+    if (!isVisible()) return;
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void Form::SetMinimizedState() {
+    recorded_ = State::Minimized;
+    if (isVisible()) showMinimized();
+}
+
+bool Form::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) WindowActivated();
+    if (event->type() == QEvent::WindowStateChange && isVisible()) {
+        recorded_ = isMinimized() ? State::Minimized : State::Normal;
+    }
+    return QWidget::event(event);
+}
+
+void Form::WindowActivated() {
+    // A window shown modally stands for the window that showed it, so that closing it hands the
+    // focus back without an activation.
+    Form* focused = modal_owner_ ? modal_owner_.data() : this;
+    const bool from_elsewhere = last_focused != focused;
+    last_focused = focused;
+    if (from_elsewhere && focused == this) emit OnActivate();
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    // The close box does what CloseForm does; the widget itself is never destroyed here.
+    event->ignore();
+    RunHandler([this] { CloseForm(); });
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && default_button_) {
+        Press(default_button_);
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape && cancel_button_) {
+        Press(cancel_button_);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form::CentreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+}  // namespace kelmarin
