@@ -110,4 +110,11 @@ void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
 }
 
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    drag_armed_ = false;
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) emit DoubleClicked();
+    emit MousePressed(event->button(), event->position().toPoint());
+}
+
 }  // namespace kelmarin

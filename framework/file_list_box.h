@@ -35,13 +35,16 @@ public:
     static QStringList ListFiles(const QString& directory, const QString& mask);
 
 signals:
-    // A mouse press, after it has selected the entry under the pointer.
+    // A mouse press, after it has selected the entry under the pointer. The second press of a
+    // double-click is reported too, once the double-click has been handled.
     void MousePressed(Qt::MouseButton button, QPoint position);
+    void DoubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QString directory_;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "analysis_list.h"
+#include "directory_list_box.h"
+#include "drive_combo_box.h"
+#include "drop_list_box.h"
+#include "file_list_box.h"
+#include "filter_combo_box.h"
+#include "form.h"
+
+class QFrame;
+
+namespace kelmarin {
+
+// Set when a viewer opened by a double-click has closed; the double-click's own press report
+// clears it and starts no drag.
+extern bool JustDoubleClicked;
+
+// The file selection screen, the main window: browse directories, build the ordered list of
+// files to be analysed, view a file.
+class TFileScreen : public Form {
+    Q_OBJECT
+
+public:
+    TFileScreen();
+
+    QFrame* Panel1;
+    FileListBox* FileListBox1;
+    DirectoryListBox* DirectoryListBox1;
+    DriveComboBox* DriveComboBox1;
+    FilterComboBox* FilterComboBox1;
+    QLabel* Label1;
+    QPushButton* FileScreenExit;
+    DropListBox* ListBox1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QPushButton* ClearLIST;
+    QLineEdit* Counter;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label8;
+    QLabel* Label9;
+    QPushButton* Start;
+    QPushButton* ClearLAST;
+    QLabel* Label10;
+    QLabel* Label11;
+    QPushButton* Button1;
+
+    void FileScreenExitClick(QObject* sender);
+    void FileListBox1MouseDown(QObject* sender, Qt::MouseButton button, QPoint position);
+    bool ListBox1DragOver(QObject* sender, QObject* source);
+    void ListBox1DragDrop(QObject* sender, QObject* source);
+    void ClearLISTClick(QObject* sender);
+    void ClearLASTClick(QObject* sender);
+    void StartClick(QObject* sender);
+    void FormMouseUp(QObject* sender);
+    void FileListBox1DblClick(QObject* sender);
+    void Button1Click(QObject* sender);
+    void FormClose(QObject* sender);
+
+    void UpdateCounter();
+    void ViewSelectedFile();
+
+    const AnalysisList& List() const { return list_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void CreateControls();
+    void BindHandlers();
+    // Shows the list's entries and Start's state after a rule has changed them.
+    void ShowList();
+
+    AnalysisList list_;
+};
+
+}  // namespace kelmarin

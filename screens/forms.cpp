@@ -1,0 +1,35 @@
+#include "forms.h"
+
+#include "file_manager.h"
+#include "last_screen.h"
+#include "list_file.h"
+#include "next_screen.h"
+
+namespace kelmarin {
+
+TFileScreen* FileScreen = nullptr;
+TReviewScreen* ReviewScreen = nullptr;
+TListFileForm* ListFileForm = nullptr;
+TAnalysisInput* AnalysisInput = nullptr;
+
+void CreateForms() {
+    FileScreen = new TFileScreen;
+    Form::SetMainForm(FileScreen);
+    ReviewScreen = new TReviewScreen;
+    ListFileForm = new TListFileForm;
+    AnalysisInput = new TAnalysisInput;
+}
+
+void DestroyForms() {
+    delete AnalysisInput;
+    AnalysisInput = nullptr;
+    delete ListFileForm;
+    ListFileForm = nullptr;
+    delete ReviewScreen;
+    ReviewScreen = nullptr;
+    delete FileScreen;
+    FileScreen = nullptr;
+    Form::SetMainForm(nullptr);
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,59 @@
+#include "list_file.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <stdexcept>
+
+#include "controls.h"
+#include "fonts.h"
+#include "handler.h"
+#include "palette.h"
+
+namespace kelmarin {
+
+TListFileForm::TListFileForm() {
+    setObjectName(QStringLiteral("ListFileForm"));
+    setWindowTitle(QStringLiteral("Kelmarin File Viewer"));
+    resize(368, 421);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    SetType(this, SansSerif(11), Qt::black);
+
+    Bevel1 = Place<QFrame>(this, "Bevel1", {0, 0, 368, 44});
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Title1 = PlaceLabel(this, "Title1", QStringLiteral("File Check :"), {8, 12, 100, 20});
+    FileName = Place<QLineEdit>(this, "FileName", {110, 10, 150, 24}, QStringLiteral("File Check :"));
+    ReturnFileList = PlaceButton(this, "ReturnFileList", QStringLiteral("RETURN"), {272, 8, 88, 28});
+    OutBox = Place<QPlainTextEdit>(this, "OutBox", {0, 44, 368, 377}, QStringLiteral("File text"));
+
+    SetType(Title1, Garamond(16, true), Qt::black);
+    SetType(FileName, Garamond(16, true), Qt::yellow);
+    QPalette caption = FileName->palette();
+    caption.setColor(QPalette::Base, palette().color(QPalette::Inactive, QPalette::Highlight));
+    FileName->setPalette(caption);
+    SetType(ReturnFileList, Garamond(13, true), Qt::red);
+    SetType(OutBox, SansSerif(11), Qt::black);
+    OutBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    OutBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Title1->setBuddy(FileName);
+
+    Bind(ReturnFileList, &QPushButton::clicked, this, &TListFileForm::ReturnFileListClick);
+}
+
+void TListFileForm::ReturnFileListClick(QObject*) { CloseForm(); }
+
+void TListFileForm::LoadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("Cannot open file " + path.toStdString());
+    }
+    if (file.size() > Capacity) throw std::runtime_error("Text exceeds memo capacity");
+    const QByteArray bytes = file.read(Capacity + 1);
+    if (bytes.size() > Capacity) throw std::runtime_error("Text exceeds memo capacity");
+    // Bytes that are not UTF-8 show as replacement characters.
+    QString text = QStringDecoder(QStringDecoder::Utf8)(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    OutBox->setPlainText(text);
+}
+
+}  // namespace kelmarin
