@@ -87,7 +87,13 @@ RunOutcome BatchRun::Run() {
     RunOutcome outcome;
     try {
         Start();
-        for (int index = 0; index < file_count_; ++index) ProcessFile(index);
+        for (int index = 0; index < file_count_; ++index) {
+            if (environment_.stop_requested && environment_.stop_requested()) {
+                throw RunError("The run was stopped before file " + std::to_string(index + 1) + " of " +
+                               std::to_string(file_count_) + ".");
+            }
+            ProcessFile(index);
+        }
         Finish();
         outcome.completed = true;
     } catch (const std::exception& error) {

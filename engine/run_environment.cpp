@@ -8,7 +8,10 @@
 namespace kelmarin {
 
 RunEnvironment RunEnvironment::FromUserLocale() {
-    return RunEnvironment{UserDecimalSeparator(), LocalTimeOfDay};
+    RunEnvironment environment;
+    environment.decimal_separator = UserDecimalSeparator();
+    environment.time_of_day = LocalTimeOfDay;
+    return environment;
 }
 
 std::string LocalTimeOfDay() {

@@ -6,10 +6,12 @@
 namespace kelmarin {
 
 // What a run takes from the user's locale: the decimal separator of the result lines and of
-// Vi and Vf, and the time of day stamped on the summary report.
+// Vi and Vf, and the time of day stamped on the summary report. A caller that may need to stop
+// the run also says how to learn of that; the run looks before each file.
 struct RunEnvironment {
     std::string decimal_separator = ".";
     std::function<std::string()> time_of_day;
+    std::function<bool()> stop_requested;
 
     // The process's current C locale, which the programs set from the environment at start-up.
     static RunEnvironment FromUserLocale();

@@ -1,8 +1,13 @@
 #include "last_screen.h"
 
+#include <QFile>
 #include <QStyle>
+#include <exception>
+#include <memory>
 
+#include "batch_run.h"
 #include "controls.h"
+#include "error_box.h"
 #include "file_manager.h"
 #include "fonts.h"
 #include "forms.h"
@@ -11,22 +16,58 @@
 #include "palette.h"
 
 namespace kelmarin {
+namespace {
+
+// The analysis state exists once in the program; Run stays disabled while a run uses it.
+EngineState& ProgramEngineState() {
+    static const auto state = std::make_unique<EngineState>();
+    return *state;
+}
+
+class SignalSink final : public ResultSink {
+public:
+    explicit SignalSink(TRedDog* worker) : worker_(worker) {}
+    void AppendLine(const std::string& line) override {
+        emit worker_->LineAppended(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
+
+private:
+    TRedDog* worker_;
+};
+
+std::string Bytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+}  // namespace
+
+TRedDog::TRedDog(TReviewScreen* screen, SettingsSnapshot settings, RunEnvironment environment)
+    : settings_(std::move(settings)), environment_(std::move(environment)) {
+    environment_.stop_requested = [this] { return Terminated(); };
+    connect(this, &TRedDog::LineAppended, screen->Memo1, &QPlainTextEdit::appendPlainText,
+            Qt::QueuedConnection);
+    SetFreeOnTerminate(true);
+    SetPriority(QThread::HighPriority);
+    Resume();
+}
+
+void TRedDog::Execute() {
+    SignalSink sink(this);
+    RunOutcome outcome;
+    try {
+        outcome = RunBatch(settings_, sink, ProgramEngineState(), environment_);
+    } catch (const std::exception& error) {
+        outcome.failure = error.what();
+    }
+    QStringList problems;
+    for (const std::string& problem : outcome.report_problems) problems << QString::fromStdString(problem);
+    emit RunEnded(outcome.completed, QString::fromStdString(outcome.failure), problems);
+}
 
 TReviewScreen::TReviewScreen() {
     setObjectName(QStringLiteral("ReviewScreen"));
     setWindowTitle(QStringLiteral("Review Screen"));
     resize(538, 478);
     SetType(this, SansSerif(11), Qt::black);
-
-    BitBtn1 = PlaceButton(this, "BitBtn1", QStringLiteral("Start Over"), {96, 436, 100, 30});
-    Run = PlaceButton(this, "Run", QStringLiteral("RUN"), {219, 436, 100, 30});
-    EndProgram = PlaceButton(this, "EndProgram", QStringLiteral("EXIT"), {342, 436, 100, 30});
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    Run->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    EndProgram->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    EndProgram->setEnabled(false);
-    SetDefaultButton(Run);
-    SetCancelButton(EndProgram);
+    CreateControls();
 
     Bind(BitBtn1, &QPushButton::clicked, this, &TReviewScreen::StartOverClick);
     Bind(Run, &QPushButton::clicked, this, &TReviewScreen::RunClick);
@@ -34,14 +75,77 @@ TReviewScreen::TReviewScreen() {
     Bind(this, &Form::OnShow, this, &TReviewScreen::FormShow);
 }
 
+void TReviewScreen::CreateControls() {
+    Panel1 = Place<QFrame>(this, "Panel1", {8, 8, 330, 420});
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Label1 = PlaceLabel(Panel1, "Label1", QStringLiteral("Get the following information:"), {8, 8, 300, 18});
+    Panel2 = Place<QFrame>(this, "Panel2", {346, 8, 184, 420});
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Label2 = PlaceLabel(Panel2, "Label2", QStringLiteral("For the following files:"), {8, 8, 170, 18});
+    BitBtn1 = PlaceButton(this, "BitBtn1", QStringLiteral("Start Over"), {96, 438, 100, 30});
+    Run = PlaceButton(this, "Run", QStringLiteral("RUN"), {219, 438, 100, 30});
+    ListBox1 = Place<QListWidget>(Panel2, "ListBox1", {8, 32, 168, 380}, QStringLiteral("For the following files:"));
+    Label4 = PlaceLabel(Panel1, "Label4", QStringLiteral("Number of Replicates:"), {8, 40, 130, 16});
+    number_Replicates = Place<QLabel>(Panel1, "number_Replicates", {140, 40, 100, 16},
+                                      QStringLiteral("Number of Replicates"));
+    Label5 = PlaceLabel(Panel1, "Label5", QStringLiteral("Omitting first x scan(s) for analysis. x = "),
+                        {8, 62, 220, 16});
+    Omit_First = Place<QLabel>(Panel1, "Omit_First", {230, 62, 90, 16}, QStringLiteral("Omitting first x scans"));
+    Label6 = PlaceLabel(Panel1, "Label6", QStringLiteral("Moving average smoothing, using"), {8, 84, 200, 16});
+    Smoothing_Num = Place<QLabel>(Panel1, "Smoothing_Num", {210, 84, 40, 16},
+                                  QStringLiteral("Moving average points"));
+    Label7 = PlaceLabel(Panel1, "Label7", QStringLiteral("points."), {254, 84, 60, 16});
+    EndProgram = PlaceButton(this, "EndProgram", QStringLiteral("EXIT"), {342, 438, 100, 30});
+    Memo1 = Place<QPlainTextEdit>(Panel1, "Memo1", {8, 110, 314, 302}, QStringLiteral("Results"));
+
+    SetType(Label1, SansSerif(13), Qt::black);
+    SetType(Label2, SansSerif(13), Qt::black);
+    Memo1->setPlainText(QStringLiteral("Filename       O2 (na)"));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    Run->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    EndProgram->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    EndProgram->setEnabled(false);
+    SetDefaultButton(Run);
+    SetCancelButton(EndProgram);
+}
+
 void TReviewScreen::FormShow(QObject*) { AnalysisInput->SetMinimizedState(); }
+
+// Every setting is taken here, on the user-interface thread, before the worker starts.
+SettingsSnapshot TReviewScreen::TakeSettings() const {
+    SettingsSnapshot settings;
+    settings.directory = Bytes(FileScreen->DirectoryListBox1->Directory());
+    for (const QString& name : FileScreen->ListBox1->Entries()) settings.file_names.push_back(Bytes(name));
+    settings.replicates_text = AnalysisInput->Edit1->text().toStdString();
+    settings.omit_text = AnalysisInput->Edit14->text().toStdString();
+    settings.smoothing_text = AnalysisInput->Edit13->text().toStdString();
+    settings.oxygen_checked = AnalysisInput->CheckBox7->isChecked();
+    settings.vi_text = AnalysisInput->Edit2->text().toStdString();
+    settings.vf_text = AnalysisInput->Edit3->text().toStdString();
+    return settings;
+}
 
 void TReviewScreen::RunClick(QObject*) {
     SetNormalState();
     EndProgram->setEnabled(true);
+    // One run at a time: the analysis state and the report files exist once.
+    if (Worker) return;
+    Run->setEnabled(false);
+    Worker = new TRedDog(this, TakeSettings(), RunEnvironment::FromUserLocale());
+    connect(Worker, &TRedDog::RunEnded, this, &TReviewScreen::RunEnded, Qt::QueuedConnection);
+}
+
+void TReviewScreen::RunEnded(bool completed, const QString& failure, const QStringList& report_problems) {
+    Run->setEnabled(true);
+    if (!completed) ShowErrorBox(failure);
+    if (!report_problems.isEmpty()) ShowErrorBox(report_problems.join(u'\n'));
 }
 
 void TReviewScreen::EndProgramClick(QObject*) {
+    if (RunInProgress()) Worker->Terminate();
     CloseForm();
     AnalysisInput->CloseForm();
     FileScreen->CloseForm();
@@ -51,6 +155,13 @@ void TReviewScreen::StartOverClick(QObject*) {
     CloseForm();
     AnalysisInput->CloseForm();
     FileScreen->SetNormalState();
+}
+
+void TReviewScreen::StopRun() {
+    if (!Worker) return;
+    Worker->Terminate();
+    Worker->wait();
+    delete Worker.data();
 }
 
 }  // namespace kelmarin

@@ -1,26 +1,83 @@
 #pragma once
 
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
+#include "analysis_settings.h"
 #include "form.h"
+#include "run_environment.h"
+#include "thread.h"
 
 namespace kelmarin {
 
-// The review screen, last in the flow: starts the run and lists its results.
+class TReviewScreen;
+
+// The worker of one run: created suspended, deletes itself when the run ends, runs one step
+// above normal priority and starts as the last step of its construction. Its result lines and
+// its end reach the review screen as queued signals; it never touches a widget. A stop request
+// ends the run before its next file.
+class TRedDog : public Thread {
+    Q_OBJECT
+
+public:
+    TRedDog(TReviewScreen* screen, SettingsSnapshot settings, RunEnvironment environment);
+
+signals:
+    void LineAppended(const QString& line);
+    void RunEnded(bool completed, const QString& failure, const QStringList& report_problems);
+
+protected:
+    void Execute() override;
+
+private:
+    SettingsSnapshot settings_;
+    RunEnvironment environment_;
+};
+
+// The review screen, last in the flow: shows the chosen settings and files, starts the run and
+// lists its results.
 class TReviewScreen : public Form {
     Q_OBJECT
 
 public:
     TReviewScreen();
 
+    QFrame* Panel1;
+    QLabel* Label1;
+    QFrame* Panel2;
+    QLabel* Label2;
     QPushButton* BitBtn1;
     QPushButton* Run;
+    QListWidget* ListBox1;
+    QLabel* Label4;
+    QLabel* number_Replicates;
+    QLabel* Label5;
+    QLabel* Omit_First;
+    QLabel* Label6;
+    QLabel* Smoothing_Num;
+    QLabel* Label7;
     QPushButton* EndProgram;
+    QPlainTextEdit* Memo1;
+    // The worker of the latest RUN; empty once it has deleted itself.
+    QPointer<TRedDog> Worker;
 
     void FormShow(QObject* sender);
     void RunClick(QObject* sender);
     void EndProgramClick(QObject* sender);
     void StartOverClick(QObject* sender);
+
+    bool RunInProgress() const { return Worker && Worker->isRunning(); }
+    // Asks a run in progress to stop and waits until it has, for the end of the program.
+    void StopRun();
+
+private:
+    void CreateControls();
+    SettingsSnapshot TakeSettings() const;
+    void RunEnded(bool completed, const QString& failure, const QStringList& report_problems);
 };
 
 }  // namespace kelmarin

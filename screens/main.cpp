@@ -6,6 +6,7 @@
 #include "application.h"
 #include "error_box.h"
 #include "forms.h"
+#include "last_screen.h"
 
 int main(int argc, char** argv) {
     // Assistive tools reach the windows through AT-SPI even when no screen reader asked first.
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int exit_code = application.Run();
+    // A run still going stops before its next file; the windows it reports to go after it.
+    kelmarin::ReviewScreen->StopRun();
     kelmarin::DestroyForms();
     return exit_code;
 }

@@ -72,7 +72,8 @@ TEST(GoldenRun, SamplesGiveTheExpectedReports) {
         settings.replicates_text = c.replicates;
         settings.omit_text = c.omit;
         settings.smoothing_text = c.smoothing;
-        RunEnvironment environment{".", [] { return std::string("12:00:00"); }};
+        RunEnvironment environment;
+        environment.time_of_day = [] { return std::string("12:00:00"); };
         testing::LineCollector sink;
         auto state = std::make_unique<EngineState>();
         ASSERT_TRUE(RunBatch(settings, sink, *state, environment).Succeeded());
