@@ -89,8 +89,8 @@ RunOutcome BatchRun::Run() {
         Start();
         for (int index = 0; index < file_count_; ++index) {
             if (environment_.stop_requested && environment_.stop_requested()) {
-                throw RunError("The run was stopped before file " + std::to_string(index + 1) + " of " +
-                               std::to_string(file_count_) + ".");
+                throw RunError("The run was stopped before file " + std::to_string(index + 1) +
+                               " of " + std::to_string(file_count_) + ".");
             }
             ProcessFile(index);
         }
@@ -166,17 +166,17 @@ void BatchRun::ProcessFile(int index) {
         ++position_;
         return;
     }
-    for (const std::string* field : {&header.FileLabel, &header.Date, &header.Time,
-                                     &header.Aux1, &header.Aux2}) {
+    for (const std::string* field :
+         {&header.FileLabel, &header.Date, &header.Time, &header.Aux1, &header.Aux2}) {
         summary_.Write(*field);
         summary_.Write(FieldGap);
     }
     Measure();
     if (position_ > omit_count_) KeepReplicate();
     WriteMeasurement(position_ == replicates_);
-    sink_.AppendLine(header.FileLabel + "   " +
-                     FormatGeneral(RoundUp4(state_.peak.PeakHeight),
-                                   environment_.decimal_separator));
+    sink_.AppendLine(
+        header.FileLabel + "   " +
+        FormatGeneral(RoundUp4(state_.peak.PeakHeight), environment_.decimal_separator));
     ++position_;
 }
 
@@ -198,13 +198,16 @@ void BatchRun::Measure() {
         state_.peak = PeakResult{};
         return;
     }
-    const auto vi = static_cast<float>(StrToFloat(settings_.ViText(), environment_.decimal_separator));
-    const auto vf = static_cast<float>(StrToFloat(settings_.VfText(), environment_.decimal_separator));
+    const auto vi =
+        static_cast<float>(StrToFloat(settings_.ViText(), environment_.decimal_separator));
+    const auto vf =
+        static_cast<float>(StrToFloat(settings_.VfText(), environment_.decimal_separator));
     MeasureOxygenPeak(state_.scan, vi, vf, state_.peak);
 }
 
 void BatchRun::KeepReplicate() {
-    if (kept_count_ < MaxReplicates) kept_[static_cast<std::size_t>(kept_count_++)] = state_.peak.PeakHeight;
+    if (kept_count_ < MaxReplicates)
+        kept_[static_cast<std::size_t>(kept_count_++)] = state_.peak.PeakHeight;
 }
 
 void BatchRun::WriteMeasurement(bool completes_sample) {
@@ -221,7 +224,8 @@ void BatchRun::WriteMeasurement(bool completes_sample) {
     // A sample needs two scans among its kept replicates for a standard deviation.
     if (completes_sample && kept_count_ >= 2) {
         const SampleStatistics statistics = Statistics(kept_.data(), kept_count_);
-        summary_.Write(statistics.average + " " + statistics.deviation + " " + statistics.error + " ");
+        summary_.Write(statistics.average + " " + statistics.deviation + " " + statistics.error +
+                       " ");
         plot_.Write(state_.header.Time + "\t" + state_.header.Aux1 + "\t" + statistics.average +
                     "\t" + statistics.deviation + "\t" + statistics.error);
         plot_.EndLine();

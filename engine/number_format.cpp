@@ -21,8 +21,8 @@ std::string_view NonFiniteText(double value) {
 void AppendFixed3(std::string& out, double value) {
     // Large enough for the widest double in fixed notation with three decimals.
     std::array<char, 320> digits;
-    const auto result =
-        std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 3);
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                      std::chars_format::fixed, 3);
     const auto length = static_cast<int>(result.ptr - digits.data());
     if (length < FieldWidth) out.append(static_cast<std::size_t>(FieldWidth - length), ' ');
     out.append(digits.data(), result.ptr);
@@ -40,9 +40,11 @@ std::string FormatGeneral(double value, std::string_view decimal_separator) {
 
     // "d.dddddddddddddde+XX": the 15 significant digits and the decimal exponent.
     std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                      std::chars_format::scientific, SignificantDigits - 1);
-    const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                      std::chars_format::scientific, SignificantDigits - 1);
+    const std::string_view scientific(buffer.data(),
+                                      static_cast<std::size_t>(result.ptr - buffer.data()));
     const auto e = scientific.find('e');
     std::string digits;
     digits += scientific[0];

@@ -31,8 +31,8 @@ Window FindWindow(const Samples& potential, float centre) {
     Window window;
     window.upper = WindowBound(centre, WindowHalfWidth);
     const double lower = WindowBound(centre, -WindowHalfWidth);
-    const auto found = std::find_if(potential.begin(), potential.end(),
-                                    [lower](double p) { return p >= lower; });
+    const auto found =
+        std::find_if(potential.begin(), potential.end(), [lower](double p) { return p >= lower; });
     if (found != potential.end()) window.start = static_cast<int>(found - potential.begin());
     return window;
 }
@@ -102,8 +102,7 @@ void FindMinimum(const ScanArrays& scan, const Window& window, PeakResult& resul
 }
 
 // Without a falling step: the first point with the largest asymmetry above zero.
-void FallBackToAsymmetricMinimum(const ScanArrays& scan, const Window& window,
-                                 PeakResult& result) {
+void FallBackToAsymmetricMinimum(const ScanArrays& scan, const Window& window, PeakResult& result) {
     int chosen = NoChoiceIndex;
     if (window.start) {
         float best = 0.0f;

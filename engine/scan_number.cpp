@@ -1,15 +1,17 @@
 #include "scan_number.h"
 
+#include <locale.h>
 #include <charconv>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 #include <system_error>
 
 namespace kelmarin {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Only for values from_chars reports as out of range; strtod_l saturates them as C does.
 double SaturatedValue(std::string_view magnitude) {

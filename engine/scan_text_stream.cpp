@@ -1,10 +1,10 @@
 #include "scan_text_stream.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace kelmarin {
 namespace {
@@ -34,7 +34,9 @@ std::size_t DropCarriageReturns(char* data, std::size_t size) {
 
 ScanTextStream::ScanTextStream() : buffer_(ChunkSize) {}
 
-ScanTextStream::~ScanTextStream() { Close(); }
+ScanTextStream::~ScanTextStream() {
+    Close();
+}
 
 bool ScanTextStream::Open(const std::string& path) {
     Close();
@@ -120,7 +122,8 @@ bool ScanTextStream::FindColon() {
         if (position_ == filled_ && !Refill()) return false;
         const void* colon = std::memchr(buffer_.data() + position_, ':', filled_ - position_);
         if (colon != nullptr) {
-            position_ = static_cast<std::size_t>(static_cast<const char*>(colon) - buffer_.data()) + 1;
+            position_ =
+                static_cast<std::size_t>(static_cast<const char*>(colon) - buffer_.data()) + 1;
             return true;
         }
         position_ = filled_;

@@ -15,7 +15,9 @@ void Application::SetTitle(const QString& title) {
     QApplication::setApplicationDisplayName(title);
 }
 
-QString Application::Title() const { return QApplication::applicationDisplayName(); }
+QString Application::Title() const {
+    return QApplication::applicationDisplayName();
+}
 
 int Application::Run() {
     if (Form* main = Form::MainForm()) RunHandler([main] { main->Show(); });
@@ -23,6 +25,8 @@ int Application::Run() {
     return 0;
 }
 
-void Application::Terminate() { QCoreApplication::exit(0); }
+void Application::Terminate() {
+    QCoreApplication::exit(0);
+}
 
 }  // namespace kelmarin

@@ -24,7 +24,8 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
 
 void DriveComboBox::SetDirectoryList(DirectoryListBox* directories) {
     directories_ = directories;
-    connect(directories, &DirectoryListBox::DirectoryChanged, this, &DriveComboBox::FollowDirectory);
+    connect(directories, &DirectoryListBox::DirectoryChanged, this,
+            &DriveComboBox::FollowDirectory);
 }
 
 void DriveComboBox::FollowDirectory(const QString& directory) {

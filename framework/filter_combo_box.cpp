@@ -12,10 +12,13 @@ FilterComboBox::FilterComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void FilterComboBox::SetFileList(FileListBox* files) {
-    connect(this, &QComboBox::currentIndexChanged, files, [this, files] { files->SetMask(Mask()); });
+    connect(this, &QComboBox::currentIndexChanged, files,
+            [this, files] { files->SetMask(Mask()); });
     files->SetMask(Mask());
 }
 
-QString FilterComboBox::Mask() const { return currentData().toString(); }
+QString FilterComboBox::Mask() const {
+    return currentData().toString();
+}
 
 }  // namespace kelmarin

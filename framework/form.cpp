@@ -27,9 +27,13 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
 Form::~Form() = default;
 
-void Form::SetMainForm(Form* form) { main_form = form; }
+void Form::SetMainForm(Form* form) {
+    main_form = form;
+}
 
-Form* Form::MainForm() { return main_form; }
+Form* Form::MainForm() {
+    return main_form;
+}
 
 void Form::Show() {
     if (isVisible()) {
@@ -118,8 +122,10 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {
-    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && default_button_) {
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        default_button_) {
         Press(default_button_);
         return;
     }

@@ -12,6 +12,8 @@ void Thread::SetFreeOnTerminate(bool free) {
     }
 }
 
-void Thread::run() { Execute(); }
+void Thread::run() {
+    Execute();
+}
 
 }  // namespace kelmarin

@@ -2,7 +2,9 @@
 
 namespace kelmarin {
 
-QString AnalysisList::CounterText() const { return QStringLiteral("    ") + QString::number(Count()); }
+QString AnalysisList::CounterText() const {
+    return QStringLiteral("    ") + QString::number(Count());
+}
 
 void AnalysisList::Clear() {
     entries_.clear();

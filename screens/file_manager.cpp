@@ -44,12 +44,14 @@ void TFileScreen::CreateControls() {
     QPalette bar = Panel1->palette();
     bar.setColor(QPalette::Window, Qt::gray);
     Panel1->setPalette(bar);
-    FileListBox1 = Place<FileListBox>(this, "FileListBox1", {186, 88, 150, 188}, QStringLiteral("Files:"));
-    DirectoryListBox1 =
-        Place<DirectoryListBox>(this, "DirectoryListBox1", {8, 88, 170, 188}, QStringLiteral("Directory:"));
-    DriveComboBox1 = Place<DriveComboBox>(Panel1, "DriveComboBox1", {60, 4, 150, 22}, QStringLiteral("Drives:"));
-    FilterComboBox1 =
-        Place<FilterComboBox>(Panel1, "FilterComboBox1", {310, 4, 160, 22}, QStringLiteral("File Filter:"));
+    FileListBox1 =
+        Place<FileListBox>(this, "FileListBox1", {186, 88, 150, 188}, QStringLiteral("Files:"));
+    DirectoryListBox1 = Place<DirectoryListBox>(this, "DirectoryListBox1", {8, 88, 170, 188},
+                                                QStringLiteral("Directory:"));
+    DriveComboBox1 =
+        Place<DriveComboBox>(Panel1, "DriveComboBox1", {60, 4, 150, 22}, QStringLiteral("Drives:"));
+    FilterComboBox1 = Place<FilterComboBox>(Panel1, "FilterComboBox1", {310, 4, 160, 22},
+                                            QStringLiteral("File Filter:"));
     Label1 = PlaceLabel(this, "Label1", QStringLiteral("Kelmarin Utility"), {8, 4, 300, 22});
     FileScreenExit = PlaceButton(this, "FileScreenExit", QStringLiteral("EXIT"), {500, 2, 88, 30});
     ListBox1 = Place<DropListBox>(this, "ListBox1", {344, 88, 150, 188},
@@ -61,12 +63,14 @@ void TFileScreen::CreateControls() {
     Label4 = PlaceLabel(this, "Label4", QStringLiteral("File Count:"), {400, 334, 78, 18});
     Label5 = PlaceLabel(Panel1, "Label5", QStringLiteral("Drives:"), {8, 7, 50, 16});
     Label6 = PlaceLabel(Panel1, "Label6", QStringLiteral("File Filter:"), {230, 7, 78, 16});
-    Label8 = PlaceLabel(this, "Label8", QStringLiteral("Files To Be Analyzed:"), {344, 66, 200, 20});
+    Label8 =
+        PlaceLabel(this, "Label8", QStringLiteral("Files To Be Analyzed:"), {344, 66, 200, 20});
     Label9 = PlaceLabel(this, "Label9", QStringLiteral("Drag and Drop Each File or Select All"),
                         {8, 346, 300, 16});
     Start = PlaceButton(this, "Start", QStringLiteral("Next"), {500, 34, 88, 30});
     ClearLAST = PlaceButton(this, "ClearLAST", QStringLiteral("Clear LAST"), {422, 282, 72, 26});
-    Label10 = PlaceLabel(this, "Label10", QStringLiteral("DBL-Click to View a File"), {8, 330, 300, 16});
+    Label10 =
+        PlaceLabel(this, "Label10", QStringLiteral("DBL-Click to View a File"), {8, 330, 300, 16});
     Label11 = PlaceLabel(this, "Label11", QStringLiteral("Instructions:"), {8, 314, 300, 16});
     Button1 = PlaceButton(this, "Button1", QStringLiteral("Add All Files"), {186, 282, 150, 26});
 
@@ -74,14 +78,16 @@ void TFileScreen::CreateControls() {
     SetType(Label1, SansSerif(16, true), black);
     for (QLabel* heading : {Label2, Label3, Label8}) SetType(heading, SansSerif(16, true), black);
     for (QLabel* label : {Label5, Label6}) SetType(label, SansSerif(13, true), Qt::white);
-    for (QWidget* browser : {static_cast<QWidget*>(DriveComboBox1), static_cast<QWidget*>(FilterComboBox1),
-                             static_cast<QWidget*>(DirectoryListBox1), static_cast<QWidget*>(FileListBox1)}) {
+    for (QWidget* browser :
+         {static_cast<QWidget*>(DriveComboBox1), static_cast<QWidget*>(FilterComboBox1),
+          static_cast<QWidget*>(DirectoryListBox1), static_cast<QWidget*>(FileListBox1)}) {
         SetType(browser, SansSerif(13), black);
     }
     SetType(ListBox1, SansSerif(13), Qt::blue);
     SetType(FileScreenExit, SansSerif(13, true), Qt::red);
     SetType(Start, SansSerif(13, true), Lime);
-    for (QLabel* note : {Label9, Label10, Label11}) SetType(note, SansSerif(11, true, true), Maroon);
+    for (QLabel* note : {Label9, Label10, Label11})
+        SetType(note, SansSerif(11, true, true), Maroon);
     SetType(Label4, SansSerif(13, true), black);
     SetType(Counter, SansSerif(13, true), Teal);
     FileScreenExit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -97,7 +103,8 @@ void TFileScreen::CreateControls() {
     SetDefaultButton(Start);
     SetCancelButton(FileScreenExit);
     const QWidget* order[] = {DriveComboBox1, FilterComboBox1, FileListBox1, DirectoryListBox1,
-                              FileScreenExit, ListBox1, ClearLIST, Counter, Start, ClearLAST, Button1};
+                              FileScreenExit, ListBox1,        ClearLIST,    Counter,
+                              Start,          ClearLAST,       Button1};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
     }
@@ -117,18 +124,20 @@ void TFileScreen::BindHandlers() {
     Bind(this, &Form::OnActivate, this, &TFileScreen::ClearLISTClick);
     Bind(this, &Form::OnClose, this, &TFileScreen::FormClose);
     Bind(FileListBox1, &FileListBox::DoubleClicked, this, &TFileScreen::FileListBox1DblClick);
-    connect(FileListBox1, &FileListBox::MousePressed, this, [this](Qt::MouseButton button, QPoint position) {
-        RunHandler([&] { FileListBox1MouseDown(FileListBox1, button, position); });
-    });
+    connect(FileListBox1, &FileListBox::MousePressed, this,
+            [this](Qt::MouseButton button, QPoint position) {
+                RunHandler([&] { FileListBox1MouseDown(FileListBox1, button, position); });
+            });
     connect(ListBox1, &DropListBox::DragOver, this, [this](QObject* source, bool* accept) {
         RunHandler([&] { *accept = ListBox1DragOver(ListBox1, source); });
     });
-    connect(ListBox1, &DropListBox::DragDrop, this, [this](QObject* source) {
-        RunHandler([&] { ListBox1DragDrop(ListBox1, source); });
-    });
+    connect(ListBox1, &DropListBox::DragDrop, this,
+            [this](QObject* source) { RunHandler([&] { ListBox1DragDrop(ListBox1, source); }); });
 }
 
-void TFileScreen::UpdateCounter() { Counter->setText(list_.CounterText()); }
+void TFileScreen::UpdateCounter() {
+    Counter->setText(list_.CounterText());
+}
 
 void TFileScreen::ShowList() {
     if (ListBox1->Entries() != list_.Entries()) {
@@ -178,13 +187,21 @@ void TFileScreen::Button1Click(QObject*) {
     UpdateCounter();
 }
 
-void TFileScreen::StartClick(QObject*) { AnalysisInput->Show(); }
+void TFileScreen::StartClick(QObject*) {
+    AnalysisInput->Show();
+}
 
-void TFileScreen::FileScreenExitClick(QObject*) { CloseForm(); }
+void TFileScreen::FileScreenExitClick(QObject*) {
+    CloseForm();
+}
 
-void TFileScreen::FormClose(QObject*) { Application::Terminate(); }
+void TFileScreen::FormClose(QObject*) {
+    Application::Terminate();
+}
 
-void TFileScreen::FormMouseUp(QObject*) { UpdateCounter(); }
+void TFileScreen::FormMouseUp(QObject*) {
+    UpdateCounter();
+}
 
 void TFileScreen::FileListBox1DblClick(QObject*) {
     ViewSelectedFile();

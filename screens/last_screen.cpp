@@ -28,14 +28,17 @@ class SignalSink final : public ResultSink {
 public:
     explicit SignalSink(TRedDog* worker) : worker_(worker) {}
     void AppendLine(const std::string& line) override {
-        emit worker_->LineAppended(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        emit worker_->LineAppended(
+            QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
 
 private:
     TRedDog* worker_;
 };
 
-std::string Bytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
+std::string Bytes(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
 
 }  // namespace
 
@@ -58,7 +61,8 @@ void TRedDog::Execute() {
         outcome.failure = error.what();
     }
     QStringList problems;
-    for (const std::string& problem : outcome.report_problems) problems << QString::fromStdString(problem);
+    for (const std::string& problem : outcome.report_problems)
+        problems << QString::fromStdString(problem);
     emit RunEnded(outcome.completed, QString::fromStdString(outcome.failure), problems);
 }
 
@@ -78,20 +82,27 @@ TReviewScreen::TReviewScreen() {
 void TReviewScreen::CreateControls() {
     Panel1 = Place<QFrame>(this, "Panel1", {8, 8, 330, 420});
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label1 = PlaceLabel(Panel1, "Label1", QStringLiteral("Get the following information:"), {8, 8, 300, 18});
+    Label1 = PlaceLabel(Panel1, "Label1", QStringLiteral("Get the following information:"),
+                        {8, 8, 300, 18});
     Panel2 = Place<QFrame>(this, "Panel2", {346, 8, 184, 420});
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label2 = PlaceLabel(Panel2, "Label2", QStringLiteral("For the following files:"), {8, 8, 170, 18});
+    Label2 =
+        PlaceLabel(Panel2, "Label2", QStringLiteral("For the following files:"), {8, 8, 170, 18});
     BitBtn1 = PlaceButton(this, "BitBtn1", QStringLiteral("Start Over"), {96, 438, 100, 30});
     Run = PlaceButton(this, "Run", QStringLiteral("RUN"), {219, 438, 100, 30});
-    ListBox1 = Place<QListWidget>(Panel2, "ListBox1", {8, 32, 168, 380}, QStringLiteral("For the following files:"));
-    Label4 = PlaceLabel(Panel1, "Label4", QStringLiteral("Number of Replicates:"), {8, 40, 130, 16});
+    ListBox1 = Place<QListWidget>(Panel2, "ListBox1", {8, 32, 168, 380},
+                                  QStringLiteral("For the following files:"));
+    Label4 =
+        PlaceLabel(Panel1, "Label4", QStringLiteral("Number of Replicates:"), {8, 40, 130, 16});
     number_Replicates = Place<QLabel>(Panel1, "number_Replicates", {140, 40, 100, 16},
                                       QStringLiteral("Number of Replicates"));
-    Label5 = PlaceLabel(Panel1, "Label5", QStringLiteral("Omitting first x scan(s) for analysis. x = "),
-                        {8, 62, 220, 16});
-    Omit_First = Place<QLabel>(Panel1, "Omit_First", {230, 62, 90, 16}, QStringLiteral("Omitting first x scans"));
-    Label6 = PlaceLabel(Panel1, "Label6", QStringLiteral("Moving average smoothing, using"), {8, 84, 200, 16});
+    Label5 =
+        PlaceLabel(Panel1, "Label5", QStringLiteral("Omitting first x scan(s) for analysis. x = "),
+                   {8, 62, 220, 16});
+    Omit_First = Place<QLabel>(Panel1, "Omit_First", {230, 62, 90, 16},
+                               QStringLiteral("Omitting first x scans"));
+    Label6 = PlaceLabel(Panel1, "Label6", QStringLiteral("Moving average smoothing, using"),
+                        {8, 84, 200, 16});
     Smoothing_Num = Place<QLabel>(Panel1, "Smoothing_Num", {210, 84, 40, 16},
                                   QStringLiteral("Moving average points"));
     Label7 = PlaceLabel(Panel1, "Label7", QStringLiteral("points."), {254, 84, 60, 16});
@@ -112,13 +123,16 @@ void TReviewScreen::CreateControls() {
     SetCancelButton(EndProgram);
 }
 
-void TReviewScreen::FormShow(QObject*) { AnalysisInput->SetMinimizedState(); }
+void TReviewScreen::FormShow(QObject*) {
+    AnalysisInput->SetMinimizedState();
+}
 
 // Every setting is taken here, on the user-interface thread, before the worker starts.
 SettingsSnapshot TReviewScreen::TakeSettings() const {
     SettingsSnapshot settings;
     settings.directory = Bytes(FileScreen->DirectoryListBox1->Directory());
-    for (const QString& name : FileScreen->ListBox1->Entries()) settings.file_names.push_back(Bytes(name));
+    for (const QString& name : FileScreen->ListBox1->Entries())
+        settings.file_names.push_back(Bytes(name));
     settings.replicates_text = AnalysisInput->Edit1->text().toStdString();
     settings.omit_text = AnalysisInput->Edit14->text().toStdString();
     settings.smoothing_text = AnalysisInput->Edit13->text().toStdString();
@@ -138,7 +152,8 @@ void TReviewScreen::RunClick(QObject*) {
     connect(Worker, &TRedDog::RunEnded, this, &TReviewScreen::RunEnded, Qt::QueuedConnection);
 }
 
-void TReviewScreen::RunEnded(bool completed, const QString& failure, const QStringList& report_problems) {
+void TReviewScreen::RunEnded(bool completed, const QString& failure,
+                             const QStringList& report_problems) {
     Run->setEnabled(true);
     if (!completed) ShowErrorBox(failure);
     if (!report_problems.isEmpty()) ShowErrorBox(report_problems.join(u'\n'));

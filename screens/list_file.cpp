@@ -22,8 +22,10 @@ TListFileForm::TListFileForm() {
     Bevel1 = Place<QFrame>(this, "Bevel1", {0, 0, 368, 44});
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Title1 = PlaceLabel(this, "Title1", QStringLiteral("File Check :"), {8, 12, 100, 20});
-    FileName = Place<QLineEdit>(this, "FileName", {110, 10, 150, 24}, QStringLiteral("File Check :"));
-    ReturnFileList = PlaceButton(this, "ReturnFileList", QStringLiteral("RETURN"), {272, 8, 88, 28});
+    FileName =
+        Place<QLineEdit>(this, "FileName", {110, 10, 150, 24}, QStringLiteral("File Check :"));
+    ReturnFileList =
+        PlaceButton(this, "ReturnFileList", QStringLiteral("RETURN"), {272, 8, 88, 28});
     OutBox = Place<QPlainTextEdit>(this, "OutBox", {0, 44, 368, 377}, QStringLiteral("File text"));
 
     SetType(Title1, Garamond(16, true), Qt::black);
@@ -40,7 +42,9 @@ TListFileForm::TListFileForm() {
     Bind(ReturnFileList, &QPushButton::clicked, this, &TListFileForm::ReturnFileListClick);
 }
 
-void TListFileForm::ReturnFileListClick(QObject*) { CloseForm(); }
+void TListFileForm::ReturnFileListClick(QObject*) {
+    CloseForm();
+}
 
 void TListFileForm::LoadFile(const QString& path) {
     QFile file(path);

@@ -19,7 +19,9 @@ constexpr int MaxReplicateText = 20;
 constexpr int MovingAverage = 1;
 constexpr int NoSmoothing = 0;
 
-int ReadInteger(const QLineEdit* edit) { return StrToInt(edit->text().toStdString()); }
+int ReadInteger(const QLineEdit* edit) {
+    return StrToInt(edit->text().toStdString());
+}
 
 void ReadDecimal(const QLineEdit* edit) {
     StrToFloat(edit->text().toStdString(), UserDecimalSeparator());
@@ -32,8 +34,8 @@ QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text, con
     return edit;
 }
 
-QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
-                         const QString& accessible) {
+QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& caption,
+                         const QRect& geometry, const QString& accessible) {
     auto* box = Place<QCheckBox>(parent, name, geometry, accessible);
     box->setText(caption);
     return box;
@@ -62,16 +64,20 @@ TAnalysisInput::TAnalysisInput() {
 void TAnalysisInput::CreateUpperGroup() {
     Panel1 = Place<QFrame>(this, "Panel1", {8, 8, 457, 112});
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label1 = PlaceLabel(Panel1, "Label1", QStringLiteral("Individual scan smoothing: "), {8, 12, 160, 16});
-    ComboBox1 = Place<QComboBox>(Panel1, "ComboBox1", {170, 8, 110, 22}, QStringLiteral("Individual scan smoothing"));
+    Label1 = PlaceLabel(Panel1, "Label1", QStringLiteral("Individual scan smoothing: "),
+                        {8, 12, 160, 16});
+    ComboBox1 = Place<QComboBox>(Panel1, "ComboBox1", {170, 8, 110, 22},
+                                 QStringLiteral("Individual scan smoothing"));
     ComboBox1->setEditable(true);
     ComboBox1->addItems({QStringLiteral("none"), QStringLiteral("moving average")});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
     Label2 = PlaceLabel(Panel1, "Label2", QStringLiteral("Plus or minus: "), {288, 12, 84, 16});
-    Edit13 = PlaceEdit(Panel1, "Edit13", QStringLiteral("9"), {372, 8, 36, 22}, QStringLiteral("Plus or minus points"));
+    Edit13 = PlaceEdit(Panel1, "Edit13", QStringLiteral("9"), {372, 8, 36, 22},
+                       QStringLiteral("Plus or minus points"));
     Label9 = PlaceLabel(Panel1, "Label9", QStringLiteral("points."), {412, 12, 42, 16});
-    Label3 = PlaceLabel(Panel1, "Label3", QStringLiteral("Number of replicate scans per sample (max. 20): "),
+    Label3 = PlaceLabel(Panel1, "Label3",
+                        QStringLiteral("Number of replicate scans per sample (max. 20): "),
                         {8, 46, 290, 16});
     Edit1 = PlaceEdit(Panel1, "Edit1", QStringLiteral("3"), {300, 42, 50, 22},
                       QStringLiteral("Number of replicate scans per sample (max. 20)"));
@@ -95,27 +101,38 @@ void TAnalysisInput::CreatePeakTable() {
     Label8 = PlaceLabel(Panel3, "Label8", QStringLiteral("Vf:"), {310, 6, 80, 16});
 
     const auto row = [](int index) { return 28 + 30 * index; };
-    CheckBox7 = PlaceCheckBox(Panel3, "CheckBox7", QStringLiteral("Oxygen"), {8, row(0), 180, 22}, QStringLiteral("Oxygen"));
-    CheckBox8 = PlaceCheckBox(Panel3, "CheckBox8", QStringLiteral("Hydrogen peroxide"), {8, row(1), 180, 22},
-                              QStringLiteral("Hydrogen peroxide"));
-    CheckBox9 = PlaceCheckBox(Panel3, "CheckBox9", QStringLiteral("HS-"), {8, row(2), 180, 22}, QStringLiteral("HS-"));
-    CheckBox10 = PlaceCheckBox(Panel3, "CheckBox10", QStringLiteral("FeS"), {8, row(3), 180, 22}, QStringLiteral("FeS"));
-    CheckBox11 = PlaceCheckBox(Panel3, "CheckBox11", QString(), {8, row(4), 20, 22}, QStringLiteral("Other peak"));
-    Edit10 = PlaceEdit(Panel3, "Edit10", QStringLiteral("other"), {30, row(4), 150, 22}, QStringLiteral("Other peak name"));
+    CheckBox7 = PlaceCheckBox(Panel3, "CheckBox7", QStringLiteral("Oxygen"), {8, row(0), 180, 22},
+                              QStringLiteral("Oxygen"));
+    CheckBox8 = PlaceCheckBox(Panel3, "CheckBox8", QStringLiteral("Hydrogen peroxide"),
+                              {8, row(1), 180, 22}, QStringLiteral("Hydrogen peroxide"));
+    CheckBox9 = PlaceCheckBox(Panel3, "CheckBox9", QStringLiteral("HS-"), {8, row(2), 180, 22},
+                              QStringLiteral("HS-"));
+    CheckBox10 = PlaceCheckBox(Panel3, "CheckBox10", QStringLiteral("FeS"), {8, row(3), 180, 22},
+                               QStringLiteral("FeS"));
+    CheckBox11 = PlaceCheckBox(Panel3, "CheckBox11", QString(), {8, row(4), 20, 22},
+                               QStringLiteral("Other peak"));
+    Edit10 = PlaceEdit(Panel3, "Edit10", QStringLiteral("other"), {30, row(4), 150, 22},
+                       QStringLiteral("Other peak name"));
     CheckBox7->setChecked(true);
 
     const QString vi = QStringLiteral(" Vi");
     const QString vf = QStringLiteral(" Vf");
-    Edit2 = PlaceEdit(Panel3, "Edit2", QStringLiteral("0.17"), {200, row(0), 90, 22}, QStringLiteral("Oxygen") + vi);
-    Edit3 = PlaceEdit(Panel3, "Edit3", QStringLiteral("0.66"), {310, row(0), 90, 22}, QStringLiteral("Oxygen") + vf);
-    Edit4 = PlaceEdit(Panel3, "Edit4", {}, {200, row(1), 90, 22}, QStringLiteral("Hydrogen peroxide") + vi);
-    Edit5 = PlaceEdit(Panel3, "Edit5", {}, {310, row(1), 90, 22}, QStringLiteral("Hydrogen peroxide") + vf);
+    Edit2 = PlaceEdit(Panel3, "Edit2", QStringLiteral("0.17"), {200, row(0), 90, 22},
+                      QStringLiteral("Oxygen") + vi);
+    Edit3 = PlaceEdit(Panel3, "Edit3", QStringLiteral("0.66"), {310, row(0), 90, 22},
+                      QStringLiteral("Oxygen") + vf);
+    Edit4 = PlaceEdit(Panel3, "Edit4", {}, {200, row(1), 90, 22},
+                      QStringLiteral("Hydrogen peroxide") + vi);
+    Edit5 = PlaceEdit(Panel3, "Edit5", {}, {310, row(1), 90, 22},
+                      QStringLiteral("Hydrogen peroxide") + vf);
     Edit6 = PlaceEdit(Panel3, "Edit6", {}, {200, row(2), 90, 22}, QStringLiteral("HS-") + vi);
     Edit7 = PlaceEdit(Panel3, "Edit7", {}, {310, row(2), 90, 22}, QStringLiteral("HS-") + vf);
     Edit8 = PlaceEdit(Panel3, "Edit8", {}, {200, row(3), 90, 22}, QStringLiteral("FeS") + vi);
     Edit9 = PlaceEdit(Panel3, "Edit9", {}, {310, row(3), 90, 22}, QStringLiteral("FeS") + vf);
-    Edit11 = PlaceEdit(Panel3, "Edit11", {}, {200, row(4), 90, 22}, QStringLiteral("Other peak") + vi);
-    Edit12 = PlaceEdit(Panel3, "Edit12", {}, {310, row(4), 90, 22}, QStringLiteral("Other peak") + vf);
+    Edit11 =
+        PlaceEdit(Panel3, "Edit11", {}, {200, row(4), 90, 22}, QStringLiteral("Other peak") + vi);
+    Edit12 =
+        PlaceEdit(Panel3, "Edit12", {}, {310, row(4), 90, 22}, QStringLiteral("Other peak") + vf);
 }
 
 void TAnalysisInput::CreateButtons() {
@@ -128,13 +145,16 @@ void TAnalysisInput::CreateButtons() {
 }
 
 void TAnalysisInput::SetTabOrder() {
-    QWidget* const order[] = {ComboBox1, Edit1,  Edit13, Edit14, CheckBox7, CheckBox8, CheckBox9,
-                              CheckBox10, Edit2,  Edit3,  Edit4,  Edit5,     Edit6,     Edit7,
-                              Edit8,      Edit9,  CheckBox11, Edit10, Edit11, Edit12, Next, Back};
+    QWidget* const order[] = {ComboBox1, Edit1,      Edit13, Edit14, CheckBox7,  CheckBox8,
+                              CheckBox9, CheckBox10, Edit2,  Edit3,  Edit4,      Edit5,
+                              Edit6,     Edit7,      Edit8,  Edit9,  CheckBox11, Edit10,
+                              Edit11,    Edit12,     Next,   Back};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
-int TAnalysisInput::SelectedSmoothing() const { return ComboBox1->findText(ComboBox1->currentText()); }
+int TAnalysisInput::SelectedSmoothing() const {
+    return ComboBox1->findText(ComboBox1->currentText());
+}
 
 // Checks the numbers in the order half-width, replicates, Vi, Vf; the first that does not
 // convert ends the handler with nothing changed.
@@ -152,9 +172,13 @@ void TAnalysisInput::NextClick(QObject*) {
     ReviewScreen->Show();
 }
 
-void TAnalysisInput::BackClick(QObject*) { CloseForm(); }
+void TAnalysisInput::BackClick(QObject*) {
+    CloseForm();
+}
 
-void TAnalysisInput::FormShow(QObject*) { FileScreen->SetMinimizedState(); }
+void TAnalysisInput::FormShow(QObject*) {
+    FileScreen->SetMinimizedState();
+}
 
 void TAnalysisInput::Edit1Change(QObject*) {
     // Setting the text runs this handler again, which then finds 20 and stops.
@@ -165,9 +189,10 @@ void TAnalysisInput::Edit14Change(QObject*) {
     const int omit = ReadInteger(Edit14);
     const int replicates = ReadInteger(Edit1);
     if (omit >= replicates && Edit14->text() != QLatin1String("0")) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"),
-                        QStringLiteral("Number of scans to ignore MUST be less than the number of replicates."),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::NoIcon, QStringLiteral("Error"),
+            QStringLiteral("Number of scans to ignore MUST be less than the number of replicates."),
+            QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("OmitWarning"));
         box.exec();
     }

@@ -28,7 +28,9 @@ std::string HeaderText(const std::string& directory, bool oxygen) {
         "Kelmarin Summary Analysis (V 1.01)               12:00:00\r\n"
         "\r\n"
         "\r\n"
-        "Data output for:     " + directory + "\r\n"
+        "Data output for:     " +
+        directory +
+        "\r\n"
         "Input variables for analysis:\r\n"
         "   Moving average window (+/-): 0\r\n"
         "   Number of replicates:   3\r\n"
@@ -97,7 +99,8 @@ TEST(BatchRun, FileThatIsNotAScanKeepsItsPlaceInTheSample) {
         run.Add("b.txt", "Lab notes, not a scan\n");
         run.Add("c.txt", PeakScan("S3", 12.0));
         EXPECT_TRUE(run.Run().Succeeded());
-        EXPECT_EQ(run.sink.lines, (Lines{"S1   9", "Not scan data file", "S3   12", " ", "Job Complete"}));
+        EXPECT_EQ(run.sink.lines,
+                  (Lines{"S1   9", "Not scan data file", "S3   12", " ", "Job Complete"}));
         EXPECT_EQ(run.SummaryBody(),
                   PeakLine("S1", "9.000", Blanks18) + PeakLine("S3", "12.000", c.statistics));
         EXPECT_EQ(run.Plot(), c.plot);
@@ -128,7 +131,8 @@ TEST(BatchRun, SampleCompletedByAFileThatIsNotAScanHasNoStatistics) {
     run.Add("b", PeakScan("B", 10.0));
     run.Add("c", "not a scan");
     EXPECT_TRUE(run.Run().Succeeded());
-    EXPECT_EQ(run.SummaryBody(), PeakLine("A", "9.000", Blanks18) + PeakLine("B", "10.000", Blanks18));
+    EXPECT_EQ(run.SummaryBody(),
+              PeakLine("A", "9.000", Blanks18) + PeakLine("B", "10.000", Blanks18));
     EXPECT_EQ(run.Plot(), "");
 }
 
@@ -144,9 +148,9 @@ TEST(BatchRun, WithoutOxygenEveryFileShowsTheNeverMeasuredState) {
     run.settings.oxygen_checked = false;
     EXPECT_TRUE(run.Run().Succeeded());
     const std::string unmeasured = FirstFields + "0.000   0.000   0.000   ";
-    EXPECT_EQ(run.SummaryBody(), "A" + unmeasured + Blanks18 + "-Vf-Vi\r\n" +
-                                     "B" + unmeasured + Blanks18 + "-Vf-Vi\r\n" +
-                                     "C" + unmeasured + "0.000 0.000 0.000 -Vf-Vi\r\n");
+    EXPECT_EQ(run.SummaryBody(), "A" + unmeasured + Blanks18 + "-Vf-Vi\r\n" + "B" + unmeasured +
+                                     Blanks18 + "-Vf-Vi\r\n" + "C" + unmeasured +
+                                     "0.000 0.000 0.000 -Vf-Vi\r\n");
     EXPECT_EQ(run.Summary().find("Oxygen"), std::string::npos);
     EXPECT_EQ(run.sink.lines, (Lines{"A   0", "B   0", "C   0", " ", "Job Complete"}));
 }
@@ -179,7 +183,8 @@ TEST(BatchRun, SeparatorIsAddedEvenAfterATrailingOne) {
     run.settings.directory = run.dir.str() + "/";
     run.Add("a", PeakScan("A", 9.0));
     EXPECT_TRUE(run.Run().Succeeded());
-    EXPECT_EQ(run.Summary(), HeaderText(run.dir.str() + "/", true) + PeakLine("A", "9.000", Blanks18));
+    EXPECT_EQ(run.Summary(),
+              HeaderText(run.dir.str() + "/", true) + PeakLine("A", "9.000", Blanks18));
 }
 
 TEST(BatchRun, SettingsThatCannotFormSamplesStopTheRunBeforeTheReports) {
@@ -221,7 +226,8 @@ TEST(BatchRun, FailureAtAScanFileKeepsWhatWasWritten) {
     const std::vector<Case> cases = {
         {"Vi that is not a number", "0", "x", "'x' is not a valid floating point value",
          "B" + FirstFields},
-        {"half-width that is not an integer", "abc", "0.17", "'abc' is not a valid integer value", ""},
+        {"half-width that is not an integer", "abc", "0.17", "'abc' is not a valid integer value",
+         ""},
         {"negative half-width", "-2", "0.17",
          "The smoothing half-width '-2' is negative; it must be 0 or more.", ""},
     };
@@ -263,7 +269,9 @@ TEST(BatchRun, EntryGoneFromTheListIsNotAScan) {
         explicit Shrinking(const SettingsSnapshot& s) : inner(s) {}
         std::string Directory() const override { return inner.Directory(); }
         int FileCount() const override { return 2; }
-        std::optional<std::string> FileName(int index) const override { return inner.FileName(index); }
+        std::optional<std::string> FileName(int index) const override {
+            return inner.FileName(index);
+        }
         std::string ReplicatesText() const override { return inner.ReplicatesText(); }
         std::string OmitText() const override { return inner.OmitText(); }
         std::string SmoothingText() const override { return inner.SmoothingText(); }
@@ -283,7 +291,8 @@ TEST(BatchRun, NothingLeaksFromOneFileToTheNext) {
     RunFixture run;
     testing::ScanFile full;
     full.label = "Full";
-    full.WithPoints(std::vector<double>(MaxScanPoints, 1.5), std::vector<double>(MaxScanPoints, 1.0));
+    full.WithPoints(std::vector<double>(MaxScanPoints, 1.5),
+                    std::vector<double>(MaxScanPoints, 1.0));
     testing::ScanFile low;
     low.label = "Low";
     low.WithPoints({0.0, 0.1, 0.2, 0.3}, {1, 2, 3, 4});
@@ -291,7 +300,8 @@ TEST(BatchRun, NothingLeaksFromOneFileToTheNext) {
     run.Add("low", low);
     ASSERT_TRUE(run.Run().Succeeded());
     const std::string body = run.SummaryBody();
-    EXPECT_TRUE(body.ends_with("Low" + FirstFields + "0.000   0.000   666.000   " + Blanks18 + "-Vf\r\n"))
+    EXPECT_TRUE(
+        body.ends_with("Low" + FirstFields + "0.000   0.000   666.000   " + Blanks18 + "-Vf\r\n"))
         << body.substr(body.find("Low"));
 }
 

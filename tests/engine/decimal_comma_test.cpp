@@ -58,8 +58,8 @@ TEST_F(DecimalCommaLocale, ReportsKeepThePointAndResultLinesUseTheComma) {
     run.Add("b", testing::PeakScan("B", 10.5));
     run.Add("c", testing::PeakScan("C", 12.0));
     ASSERT_TRUE(run.Run().Succeeded());
-    EXPECT_EQ(run.sink.lines, (std::vector<std::string>{"A   9,25", "B   10,5", "C   12", " ",
-                                                        "Job Complete"}));
+    EXPECT_EQ(run.sink.lines,
+              (std::vector<std::string>{"A   9,25", "B   10,5", "C   12", " ", "Job Complete"}));
     EXPECT_NE(run.Summary().find("   Oxygen -  Vi: 0,17   Vf: 0,66\r\n"), std::string::npos);
     EXPECT_NE(run.SummaryBody().find("0.200   0.550   9.250   "), std::string::npos);
     EXPECT_EQ(run.Plot(), "10:15:30 AM\tSt01\t11.250\t1.061\t0.750\r\n");

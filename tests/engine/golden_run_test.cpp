@@ -27,7 +27,8 @@ std::vector<std::string> SampleNames() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(KELMARIN_SAMPLES_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".txt" && name != SummaryReportName && name != PlotReportName) {
+        if (entry.path().extension() == ".txt" && name != SummaryReportName &&
+            name != PlotReportName) {
             names.push_back(name);
         }
     }
@@ -82,7 +83,8 @@ TEST(GoldenRun, SamplesGiveTheExpectedReports) {
         std::string lines;
         for (const auto& line : sink.lines) lines += line + "\n";
         EXPECT_EQ(lines, ReadFile(golden / "result-lines.txt"));
-        EXPECT_EQ(ReadFile("samples/KelmarinSummary.txt"), ReadFile(golden / "KelmarinSummary.txt"));
+        EXPECT_EQ(ReadFile("samples/KelmarinSummary.txt"),
+                  ReadFile(golden / "KelmarinSummary.txt"));
         EXPECT_EQ(ReadFile("samples/KelmarinPlot.txt"), ReadFile(golden / "KelmarinPlot.txt"));
     }
 }

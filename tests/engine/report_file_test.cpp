@@ -28,12 +28,14 @@ TEST(ReportFile, FullDiskIsReportedWithTheReportsName) {
     report.Write("line");
     report.EndLine();
     ASSERT_TRUE(report.Problem());
-    EXPECT_EQ(*report.Problem(), "Cannot write the plot report '/dev/full': No space left on device");
+    EXPECT_EQ(*report.Problem(),
+              "Cannot write the plot report '/dev/full': No space left on device");
     // Later lines go nowhere and do not replace the first reason.
     report.Write("more");
     report.EndLine();
     report.Close();
-    EXPECT_EQ(*report.Problem(), "Cannot write the plot report '/dev/full': No space left on device");
+    EXPECT_EQ(*report.Problem(),
+              "Cannot write the plot report '/dev/full': No space left on device");
 }
 
 TEST(ReportFile, MissingDirectoryIsReported) {

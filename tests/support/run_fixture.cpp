@@ -8,9 +8,9 @@ ScanFile PeakScan(const std::string& label, double height) {
     const double top = 1.0 + height;
     std::vector<double> potentials;
     for (int k = 0; k <= 20; ++k) potentials.push_back(k / 20.0);
-    const std::vector<double> currents = {0, 1, 2, 3, 1, 2, 3, 4, 5, 6, 7,
-                                          top, height, top, top + 1, top + 2, top + 3,
-                                          top + 4, top + 5, top + 6, top + 7};
+    const std::vector<double> currents = {
+        0,   1,      2,   3,       1,       2,       3,       4,       5,       6,      7,
+        top, height, top, top + 1, top + 2, top + 3, top + 4, top + 5, top + 6, top + 7};
     return scan.WithPoints(potentials, currents);
 }
 
@@ -25,7 +25,9 @@ void RunFixture::Add(const std::string& name, const std::string& bytes) {
     settings.file_names.push_back(name);
 }
 
-RunOutcome RunFixture::Run() { return RunBatch(settings, sink, *state, environment); }
+RunOutcome RunFixture::Run() {
+    return RunBatch(settings, sink, *state, environment);
+}
 
 std::string RunFixture::SummaryBody() const {
     const std::string summary = Summary();

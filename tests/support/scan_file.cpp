@@ -8,7 +8,9 @@
 namespace kelmarin::testing {
 namespace {
 
-std::string Line(const std::string& text, const std::string& end) { return text + end; }
+std::string Line(const std::string& text, const std::string& end) {
+    return text + end;
+}
 
 std::string Shortest(double value) {
     char text[64];
@@ -36,13 +38,16 @@ std::string ExactAmperes(double nanoamperes) {
 
 std::string ScanFile::Header() const {
     std::string text = Line("AIS instrument export", line_end);
-    for (int line = 2; line <= 4; ++line) text += Line("header line " + std::to_string(line), line_end);
+    for (int line = 2; line <= 4; ++line)
+        text += Line("header line " + std::to_string(line), line_end);
     text += Line("File label: " + label, line_end);
     text += Line("Date: " + date, line_end);
     text += Line("Time: " + time, line_end);
-    for (int line = 8; line <= 27; ++line) text += Line("Setting " + std::to_string(line) + " = 1", line_end);
+    for (int line = 8; line <= 27; ++line)
+        text += Line("Setting " + std::to_string(line) + " = 1", line_end);
     text += Line("Station: " + aux1, line_end);
-    for (int line = 29; line <= 54; ++line) text += Line("Setting " + std::to_string(line) + " = 2", line_end);
+    for (int line = 29; line <= 54; ++line)
+        text += Line("Setting " + std::to_string(line) + " = 2", line_end);
     text += Line("Depth (m): " + aux2, line_end);
     text += Line("", line_end);
     text += Line("Potential/V, Current/A", line_end);
@@ -52,7 +57,8 @@ std::string ScanFile::Header() const {
 
 std::string ScanFile::Text() const {
     std::string text = Header();
-    for (const auto& [potential, current] : points) text += Line(potential + "\t" + current, line_end);
+    for (const auto& [potential, current] : points)
+        text += Line(potential + "\t" + current, line_end);
     return text;
 }
 

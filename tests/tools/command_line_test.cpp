@@ -25,9 +25,9 @@ TEST(CommandLine, DefaultsAreTheSettingsScreensInitialTexts) {
 }
 
 TEST(CommandLine, TextsAreTakenExactlyAsGiven) {
-    const auto command = ParseCommandLine({"--replicates", " 02", "--omit=-1", "--smoothing", "",
-                                           "--no-oxygen", "--vi", "0,2", "--vf=x=y", "--dir=d/",
-                                           "--", "--dir", "-", "a b"});
+    const auto command =
+        ParseCommandLine({"--replicates", " 02", "--omit=-1", "--smoothing", "", "--no-oxygen",
+                          "--vi", "0,2", "--vf=x=y", "--dir=d/", "--", "--dir", "-", "a b"});
     const auto* settings = std::get_if<SettingsSnapshot>(&command);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->replicates_text, " 02");

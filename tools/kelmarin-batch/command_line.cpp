@@ -38,12 +38,9 @@ struct TextOption {
 };
 
 constexpr TextOption TextOptions[] = {
-    {"--dir", &SettingsSnapshot::directory},
-    {"--replicates", &SettingsSnapshot::replicates_text},
-    {"--omit", &SettingsSnapshot::omit_text},
-    {"--smoothing", &SettingsSnapshot::smoothing_text},
-    {"--vi", &SettingsSnapshot::vi_text},
-    {"--vf", &SettingsSnapshot::vf_text},
+    {"--dir", &SettingsSnapshot::directory},  {"--replicates", &SettingsSnapshot::replicates_text},
+    {"--omit", &SettingsSnapshot::omit_text}, {"--smoothing", &SettingsSnapshot::smoothing_text},
+    {"--vi", &SettingsSnapshot::vi_text},     {"--vf", &SettingsSnapshot::vf_text},
 };
 
 const TextOption* FindTextOption(std::string_view name) {

@@ -22,8 +22,8 @@ public:
 int Run(const kelmarin::SettingsSnapshot& settings) {
     auto state = std::make_unique<kelmarin::EngineState>();
     StandardOutputSink sink;
-    const auto outcome = kelmarin::RunBatch(settings, sink, *state,
-                                            kelmarin::RunEnvironment::FromUserLocale());
+    const auto outcome =
+        kelmarin::RunBatch(settings, sink, *state, kelmarin::RunEnvironment::FromUserLocale());
     const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!outcome.completed) {
         std::fprintf(stderr, "kelmarin-batch: the run stopped: %s\n", outcome.failure.c_str());
