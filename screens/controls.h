@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 
 namespace kelmarin {
 
@@ -32,6 +33,15 @@ inline QPushButton* PlaceButton(QWidget* parent, const char* name, const QString
     button->setText(caption);
     button->setAutoDefault(false);
     return button;
+}
+
+// Sets the tab order of `controls`, first to last.
+inline void SetTabChain(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous != nullptr) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 }  // namespace kelmarin

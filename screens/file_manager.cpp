@@ -78,11 +78,9 @@ void TFileScreen::CreateControls() {
     SetType(Label1, SansSerif(16, true), black);
     for (QLabel* heading : {Label2, Label3, Label8}) SetType(heading, SansSerif(16, true), black);
     for (QLabel* label : {Label5, Label6}) SetType(label, SansSerif(13, true), Qt::white);
-    for (QWidget* browser :
-         {static_cast<QWidget*>(DriveComboBox1), static_cast<QWidget*>(FilterComboBox1),
-          static_cast<QWidget*>(DirectoryListBox1), static_cast<QWidget*>(FileListBox1)}) {
-        SetType(browser, SansSerif(13), black);
-    }
+    const std::initializer_list<QWidget*> browsers = {DriveComboBox1, FilterComboBox1,
+                                                      DirectoryListBox1, FileListBox1};
+    for (QWidget* browser : browsers) SetType(browser, SansSerif(13), black);
     SetType(ListBox1, SansSerif(13), Qt::blue);
     SetType(FileScreenExit, SansSerif(13, true), Qt::red);
     SetType(Start, SansSerif(13, true), Lime);
@@ -102,12 +100,8 @@ void TFileScreen::CreateControls() {
 
     SetDefaultButton(Start);
     SetCancelButton(FileScreenExit);
-    const QWidget* order[] = {DriveComboBox1, FilterComboBox1, FileListBox1, DirectoryListBox1,
-                              FileScreenExit, ListBox1,        ClearLIST,    Counter,
-                              Start,          ClearLAST,       Button1};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-        setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
-    }
+    SetTabChain({DriveComboBox1, FilterComboBox1, FileListBox1, DirectoryListBox1, FileScreenExit,
+                 ListBox1, ClearLIST, Counter, Start, ClearLAST, Button1});
 }
 
 void TFileScreen::BindHandlers() {

@@ -145,11 +145,9 @@ void TAnalysisInput::CreateButtons() {
 }
 
 void TAnalysisInput::SetTabOrder() {
-    QWidget* const order[] = {ComboBox1, Edit1,      Edit13, Edit14, CheckBox7,  CheckBox8,
-                              CheckBox9, CheckBox10, Edit2,  Edit3,  Edit4,      Edit5,
-                              Edit6,     Edit7,      Edit8,  Edit9,  CheckBox11, Edit10,
-                              Edit11,    Edit12,     Next,   Back};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    SetTabChain({ComboBox1,  Edit1,  Edit13, Edit14, CheckBox7, CheckBox8, CheckBox9, CheckBox10,
+                 Edit2,      Edit3,  Edit4,  Edit5,  Edit6,     Edit7,     Edit8,     Edit9,
+                 CheckBox11, Edit10, Edit11, Edit12, Next,      Back});
 }
 
 int TAnalysisInput::SelectedSmoothing() const {
