@@ -45,8 +45,10 @@ std::string Bytes(const QString& name) {
 TRedDog::TRedDog(TReviewScreen* screen, SettingsSnapshot settings, RunEnvironment environment)
     : settings_(std::move(settings)), environment_(std::move(environment)) {
     environment_.stop_requested = [this] { return Terminated(); };
+    // Connected before the thread starts, so that not even a run that ends at once is missed.
     connect(this, &TRedDog::LineAppended, screen->Memo1, &QPlainTextEdit::appendPlainText,
             Qt::QueuedConnection);
+    connect(this, &TRedDog::RunEnded, screen, &TReviewScreen::RunEnded, Qt::QueuedConnection);
     SetFreeOnTerminate(true);
     SetPriority(QThread::HighPriority);
     Resume();
@@ -146,14 +148,15 @@ void TReviewScreen::RunClick(QObject*) {
     SetNormalState();
     EndProgram->setEnabled(true);
     // One run at a time: the analysis state and the report files exist once.
-    if (Worker) return;
+    if (run_in_progress_) return;
+    run_in_progress_ = true;
     Run->setEnabled(false);
     Worker = new TRedDog(this, TakeSettings(), RunEnvironment::FromUserLocale());
-    connect(Worker, &TRedDog::RunEnded, this, &TReviewScreen::RunEnded, Qt::QueuedConnection);
 }
 
 void TReviewScreen::RunEnded(bool completed, const QString& failure,
                              const QStringList& report_problems) {
+    run_in_progress_ = false;
     Run->setEnabled(true);
     if (!completed) ShowErrorBox(failure);
     if (!report_problems.isEmpty()) ShowErrorBox(report_problems.join(u'\n'));

@@ -73,11 +73,15 @@ public:
     bool RunInProgress() const { return Worker && Worker->isRunning(); }
     // Asks a run in progress to stop and waits until it has, for the end of the program.
     void StopRun();
+    // The worker's last word, on this thread: RUN may be pressed again.
+    void RunEnded(bool completed, const QString& failure, const QStringList& report_problems);
 
 private:
     void CreateControls();
     SettingsSnapshot TakeSettings() const;
-    void RunEnded(bool completed, const QString& failure, const QStringList& report_problems);
+
+    // From RUN until the worker's end has been handled here.
+    bool run_in_progress_ = false;
 };
 
 }  // namespace kelmarin
