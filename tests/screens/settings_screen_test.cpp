@@ -1,0 +1,511 @@
+// The analysis settings screen: the checks its change handlers make as the user types, and what
+// Next checks, in which order, and writes onto the review screen.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "file_manager.h"
+#include "forms.h"
+#include "last_screen.h"
+#include "next_screen.h"
+#include "temp_dir.h"
+
+using namespace kelmarin;
+
+namespace {
+
+// A modal message box as the user saw it.
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype button_count = 0;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Answers every modal message box that comes up while it exists, as a user pressing its only
+// button would, and remembers what each showed.
+class BoxCloser {
+public:
+    BoxCloser() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+
+    QList<SeenBox> Take() { return std::exchange(seen_, {}); }
+
+private:
+    void Poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        seen_.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
+                      box->standardButtons()});
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+        } else {
+            box->reject();
+        }
+    }
+
+    QTimer timer_;
+    QList<SeenBox> seen_;
+};
+
+const QString OmitWarning =
+    QStringLiteral("Number of scans to ignore MUST be less than the number of replicates.");
+
+QString IntegerError(const QString& text) {
+    // The error box adds a full stop after the closing word.
+    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
+}
+
+QString FloatError(const QString& text) {
+    return QStringLiteral("'%1' is not a valid floating point value.").arg(text);
+}
+
+// Everything on the settings screen the user can set, to show that a handler left it alone.
+QStringList SettingsState() {
+    QStringList state;
+    for (const QLineEdit* edit : AnalysisInput->findChildren<QLineEdit*>()) {
+        if (edit->parent() != AnalysisInput->ComboBox1)
+            state << edit->objectName() + "=" + edit->text();
+    }
+    state << "ComboBox1=" + QString::number(AnalysisInput->ComboBox1->currentIndex()) + "/" +
+                 AnalysisInput->ComboBox1->currentText();
+    state << "CheckBox7=" + QString::number(AnalysisInput->CheckBox7->isChecked());
+    return state;
+}
+
+QtMessageHandler previous_handler = nullptr;
+
+// The offscreen platform cannot raise windows or hint sizes; it says so on every show.
+void DropQpaNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (previous_handler != nullptr) previous_handler(type, context, message);
+}
+
+QStringList ReviewList() {
+    QStringList names;
+    for (int i = 0; i < ReviewScreen->ListBox1->count(); ++i)
+        names << ReviewScreen->ListBox1->item(i)->text();
+    return names;
+}
+
+}  // namespace
+
+class SettingsScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void replicateBoxKeepsAtMostTwenty_data();
+    void replicateBoxKeepsAtMostTwenty();
+    void omitCheckWarnsWhenNotBelowReplicates_data();
+    void omitCheckWarnsWhenNotBelowReplicates();
+    void omitCheckIsNotRepeatedByReplicateChangeOrNext();
+    void choosingNoneSetsHalfWidthToZero();
+    void nextChecksThenFillsReviewScreen_data();
+    void nextChecksThenFillsReviewScreen();
+    void twoPassesAppendBothFileLists();
+
+private:
+    // Puts `names` (files of a fresh directory) into the file selection screen's list, in that
+    // order, by dropping them from its file list.
+    void ChooseFiles(const QStringList& names);
+
+    std::unique_ptr<testing::TempDir> dir_;
+    std::unique_ptr<BoxCloser> boxes_;
+    QString start_directory_;
+};
+
+void SettingsScreenTest::initTestCase() {
+    previous_handler = qInstallMessageHandler(DropQpaNoise);
+    QApplication::setApplicationDisplayName(QStringLiteral("Kelmarin"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    start_directory_ = QDir::currentPath();
+}
+
+void SettingsScreenTest::init() {
+    boxes_ = std::make_unique<BoxCloser>();
+    dir_ = std::make_unique<testing::TempDir>();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir_->Write(name, "not a scan\n");
+    CreateForms();
+    FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(dir_->str()));
+    ChooseFiles({QStringLiteral("b.txt"), QStringLiteral("a.txt")});
+    FileScreen->Start->click();
+    QVERIFY(AnalysisInput->isVisible());
+    QVERIFY(boxes_->Take().isEmpty());
+}
+
+void SettingsScreenTest::cleanup() {
+    DestroyForms();
+    QDir::setCurrent(start_directory_);
+    dir_.reset();
+    boxes_.reset();
+}
+
+void SettingsScreenTest::ChooseFiles(const QStringList& names) {
+    FileListBox* files = FileScreen->FileListBox1;
+    for (const QString& name : names) {
+        const auto found = files->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        files->setCurrentItem(found.front());
+        emit FileScreen->ListBox1->DragDrop(files);
+    }
+    QCOMPARE(FileScreen->ListBox1->Entries(), names);
+}
+
+// Each keystroke re-runs the check: a value above 20 becomes "20", any other integer stays as
+// typed, and a text that is not an integer brings up the conversion error and stays too.
+void SettingsScreenTest::replicateBoxKeepsAtMostTwenty_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("by_keys");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("25 typed") << "25" << true << "20" << QStringList();
+    QTest::newRow("21 typed") << "21" << true << "20" << QStringList();
+    QTest::newRow("20 stays") << "20" << false << "20" << QStringList();
+    QTest::newRow("7 stays") << "7" << false << "7" << QStringList();
+    QTest::newRow("0 stays") << "0" << false << "0" << QStringList();
+    QTest::newRow("-2 stays") << "-2" << false << "-2" << QStringList();
+    QTest::newRow("blank before 7 stays") << " 7" << false << " 7" << QStringList();
+    QTest::newRow("hexadecimal 21") << "0x15" << false << "20" << QStringList();
+    QTest::newRow("hexadecimal 20 stays") << "$14" << false << "$14" << QStringList();
+    QTest::newRow("largest integer") << "2147483647" << false << "20" << QStringList();
+    QTest::newRow("beyond 32 bits is no integer")
+        << "2147483648" << false << "2147483648" << QStringList{IntegerError("2147483648")};
+    QTest::newRow("lone sign") << "-" << false << "-" << QStringList{IntegerError("-")};
+    QTest::newRow("emptied") << "" << true << "" << QStringList{IntegerError("")};
+}
+
+void SettingsScreenTest::replicateBoxKeepsAtMostTwenty() {
+    QFETCH(QString, typed);
+    QFETCH(bool, by_keys);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, errors);
+
+    QLineEdit* edit = AnalysisInput->Edit1;
+    if (by_keys) {
+        edit->setFocus();
+        edit->selectAll();
+        if (typed.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(edit, typed);
+        }
+    } else {
+        edit->setText(typed);
+    }
+
+    QCOMPARE(edit->text(), expected);
+    QStringList shown;
+    for (const SeenBox& box : boxes_->Take()) {
+        QCOMPARE(box.caption, QStringLiteral("Kelmarin"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        shown << box.text;
+    }
+    QCOMPARE(shown, errors);
+}
+
+// The omit count is read first, then the replicate count; the warning comes when the omit count
+// is not below the replicates, unless Edit14 reads exactly "0".
+void SettingsScreenTest::omitCheckWarnsWhenNotBelowReplicates_data() {
+    QTest::addColumn<QString>("replicates");
+    QTest::addColumn<QString>("omit");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("3 of 3") << "3"
+                            << "3" << OmitWarning;
+    QTest::newRow("12 of 3") << "3"
+                             << "12" << OmitWarning;
+    QTest::newRow("2 of 3") << "3"
+                            << "2" << QString();
+    QTest::newRow("03 of 3") << "3"
+                             << "03" << OmitWarning;
+    QTest::newRow("-1 of 3") << "3"
+                             << "-1" << QString();
+    QTest::newRow("0 of 0") << "0"
+                            << "0" << QString();
+    QTest::newRow("00 of 0") << "0"
+                             << "00" << OmitWarning;
+    QTest::newRow("blank 0 of 0") << "0"
+                                  << " 0" << OmitWarning;
+    QTest::newRow("0 of -2") << "-2"
+                             << "0" << QString();
+    QTest::newRow("replicates unreadable") << "abc"
+                                           << "2" << IntegerError("abc");
+    QTest::newRow("both unreadable") << "abc"
+                                     << "xyz" << IntegerError("xyz");
+    QTest::newRow("omit emptied") << "3"
+                                  << "" << IntegerError("");
+}
+
+void SettingsScreenTest::omitCheckWarnsWhenNotBelowReplicates() {
+    QFETCH(QString, replicates);
+    QFETCH(QString, omit);
+    QFETCH(QString, shown);
+
+    AnalysisInput->Edit1->setText(replicates);
+    boxes_->Take();
+    AnalysisInput->Edit14->setText(omit);
+
+    const QList<SeenBox> seen = boxes_->Take();
+    QCOMPARE(AnalysisInput->Edit14->text(), omit);
+    QCOMPARE(AnalysisInput->Edit1->text(), replicates);
+    if (shown.isEmpty()) {
+        QCOMPARE(seen.size(), 0);
+        return;
+    }
+    QCOMPARE(seen.size(), 1);
+    const SeenBox& box = seen.front();
+    QCOMPARE(box.text, shown);
+    QCOMPARE(box.button_count, 1);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    if (shown == OmitWarning) {
+        QCOMPARE(box.caption, QStringLiteral("Error"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+    } else {
+        QCOMPARE(box.caption, QStringLiteral("Kelmarin"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+}
+
+// The warning is advice given when Edit14 changes, nothing more.
+void SettingsScreenTest::omitCheckIsNotRepeatedByReplicateChangeOrNext() {
+    AnalysisInput->Edit14->setText(QStringLiteral("2"));
+    AnalysisInput->Edit1->setText(QStringLiteral("2"));
+    QVERIFY(boxes_->Take().isEmpty());
+
+    AnalysisInput->Next->click();
+    QVERIFY(boxes_->Take().isEmpty());
+    QVERIFY(ReviewScreen->isVisible());
+    QCOMPARE(ReviewScreen->number_Replicates->text(), QStringLiteral("2"));
+    QCOMPARE(ReviewScreen->Omit_First->text(), QStringLiteral("2"));
+}
+
+void SettingsScreenTest::choosingNoneSetsHalfWidthToZero() {
+    QComboBox* combo = AnalysisInput->ComboBox1;
+    AnalysisInput->Edit13->setText(QStringLiteral("7"));
+    combo->setCurrentIndex(0);
+    QCOMPARE(combo->currentText(), QStringLiteral("none"));
+    QCOMPARE(AnalysisInput->Edit13->text(), QStringLiteral("0"));
+
+    combo->setCurrentIndex(1);
+    QCOMPARE(combo->currentText(), QStringLiteral("moving average"));
+    QCOMPARE(AnalysisInput->Edit13->text(), QStringLiteral("0"));
+
+    AnalysisInput->Edit13->setText(QStringLiteral("4"));
+    QCOMPARE(AnalysisInput->Edit13->text(), QStringLiteral("4"));
+    QVERIFY(boxes_->Take().isEmpty());
+}
+
+// One step of preparing the settings screen before Next.
+struct Setting {
+    enum Kind { Smoothing, HalfWidth, Replicates, Omit, Oxygen, Peroxide, Vi, Vf } kind = Smoothing;
+    QString text;
+};
+Q_DECLARE_METATYPE(QList<Setting>)
+
+void SettingsScreenTest::nextChecksThenFillsReviewScreen_data() {
+    QTest::addColumn<QList<Setting>>("settings");
+    // Empty when Next goes on.
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("replicates");
+    QTest::addColumn<QString>("omit");
+    QTest::addColumn<QString>("points");
+
+    using S = Setting;
+    const QString none = QStringLiteral("0");
+    const QString moving = QStringLiteral("1");
+    const QString off = QStringLiteral("0");
+    const QString on = QStringLiteral("1");
+
+    // No item is selected at start-up, so the half-width is 1 whatever Edit13 holds.
+    QTest::newRow("straight after start-up") << QList<S>{} << ""
+                                             << "3"
+                                             << " 1"
+                                             << "3";
+    QTest::newRow("moving average 9") << QList<S>{{S::Smoothing, moving}} << ""
+                                      << "3"
+                                      << " 1"
+                                      << "19";
+    QTest::newRow("none then moving average")
+        << QList<S>{{S::Smoothing, none}, {S::Smoothing, moving}} << ""
+        << "3"
+        << " 1"
+        << "1";
+    QTest::newRow("moving average 0") << QList<S>{{S::Smoothing, moving}, {S::HalfWidth, "0"}} << ""
+                                      << "3"
+                                      << " 1"
+                                      << "1";
+    QTest::newRow("moving average -1")
+        << QList<S>{{S::Smoothing, moving}, {S::HalfWidth, "-1"}} << ""
+        << "3"
+        << " 1"
+        << "-1";
+    QTest::newRow("moving average abc")
+        << QList<S>{{S::Smoothing, moving}, {S::HalfWidth, "abc"}} << IntegerError("abc") << ""
+        << ""
+        << "";
+    QTest::newRow("none with abc") << QList<S>{{S::Smoothing, none}, {S::HalfWidth, "abc"}} << ""
+                                   << "3"
+                                   << " 1"
+                                   << "3";
+    QTest::newRow("no selection with abc") << QList<S>{{S::HalfWidth, "abc"}} << ""
+                                           << "3"
+                                           << " 1"
+                                           << "3";
+    QTest::newRow("replicates emptied") << QList<S>{{S::Replicates, ""}} << IntegerError("") << ""
+                                        << ""
+                                        << "";
+    QTest::newRow("oxygen with Vf x") << QList<S>{{S::Vf, "x"}} << FloatError("x") << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("oxygen with Vi x") << QList<S>{{S::Vi, "x"}} << FloatError("x") << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("oxygen with Vi empty") << QList<S>{{S::Vi, ""}} << FloatError("") << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("oxygen clear, peak window ignored")
+        << QList<S>{{S::Oxygen, off}, {S::Vi, "x"}, {S::Vf, ""}} << ""
+        << "3"
+        << " 1"
+        << "3";
+    QTest::newRow("hydrogen peroxide with empty window") << QList<S>{{S::Peroxide, on}} << ""
+                                                         << "3"
+                                                         << " 1"
+                                                         << "3";
+    QTest::newRow("half-width checked before replicates") << QList<S>{{S::Smoothing, moving},
+                                                                      {S::HalfWidth, "h"},
+                                                                      {S::Replicates, "r"},
+                                                                      {S::Vi, "i"},
+                                                                      {S::Vf, "f"}}
+                                                          << IntegerError("h") << ""
+                                                          << ""
+                                                          << "";
+    QTest::newRow("replicates checked before Vi")
+        << QList<S>{{S::Replicates, "r"}, {S::Vi, "i"}, {S::Vf, "f"}} << IntegerError("r") << ""
+        << ""
+        << "";
+    QTest::newRow("Vi checked before Vf")
+        << QList<S>{{S::Vi, "i"}, {S::Vf, "f"}} << FloatError("i") << ""
+        << ""
+        << "";
+    // The labels show the texts exactly as they stand, and Edit14 is not checked by Next.
+    QTest::newRow("texts kept as typed") << QList<S>{{S::Replicates, " 05"}, {S::Omit, "007"}} << ""
+                                         << " 05"
+                                         << "007"
+                                         << "3";
+    QTest::newRow("unreadable omit text shown") << QList<S>{{S::Omit, "abc"}} << ""
+                                                << "3"
+                                                << "abc"
+                                                << "3";
+    QTest::newRow("replicates clamped") << QList<S>{{S::Replicates, "25"}} << ""
+                                        << "20"
+                                        << " 1"
+                                        << "3";
+}
+
+void SettingsScreenTest::nextChecksThenFillsReviewScreen() {
+    QFETCH(QList<Setting>, settings);
+    QFETCH(QString, error);
+    QFETCH(QString, replicates);
+    QFETCH(QString, omit);
+    QFETCH(QString, points);
+
+    for (const Setting& setting : settings) {
+        switch (setting.kind) {
+            case Setting::Smoothing:
+                AnalysisInput->ComboBox1->setCurrentIndex(setting.text.toInt());
+                break;
+            case Setting::HalfWidth:
+                AnalysisInput->Edit13->setText(setting.text);
+                break;
+            case Setting::Replicates:
+                AnalysisInput->Edit1->setText(setting.text);
+                break;
+            case Setting::Omit:
+                AnalysisInput->Edit14->setText(setting.text);
+                break;
+            case Setting::Oxygen:
+                AnalysisInput->CheckBox7->setChecked(setting.text == "1");
+                break;
+            case Setting::Peroxide:
+                AnalysisInput->CheckBox8->setChecked(setting.text == "1");
+                break;
+            case Setting::Vi:
+                AnalysisInput->Edit2->setText(setting.text);
+                break;
+            case Setting::Vf:
+                AnalysisInput->Edit3->setText(setting.text);
+                break;
+        }
+    }
+    // Boxes raised while typing the settings belong to the change handlers, tested above.
+    boxes_->Take();
+    const QStringList before = SettingsState();
+
+    AnalysisInput->Next->click();
+
+    const QList<SeenBox> seen = boxes_->Take();
+    QCOMPARE(SettingsState(), before);
+    QVERIFY(AnalysisInput->isVisible());
+    if (!error.isEmpty()) {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.front().caption, QStringLiteral("Kelmarin"));
+        QCOMPARE(seen.front().icon, QMessageBox::Critical);
+        QCOMPARE(seen.front().text, error);
+        QVERIFY(!ReviewScreen->isVisible());
+        QCOMPARE(ReviewScreen->number_Replicates->text(), QString());
+        QCOMPARE(ReviewScreen->Omit_First->text(), QString());
+        QCOMPARE(ReviewScreen->Smoothing_Num->text(), QString());
+        QCOMPARE(ReviewScreen->ListBox1->count(), 0);
+        return;
+    }
+    QCOMPARE(seen.size(), 0);
+    QVERIFY(ReviewScreen->isVisible());
+    QCOMPARE(ReviewScreen->number_Replicates->text(), replicates);
+    QCOMPARE(ReviewScreen->Omit_First->text(), omit);
+    QCOMPARE(ReviewScreen->Smoothing_Num->text(), points);
+    QCOMPARE(ReviewList(), (QStringList{"b.txt", "a.txt"}));
+}
+
+// The review list is never cleared: each pass through Next appends the file list as it then
+// stands, so a file chosen in both passes is listed twice.
+void SettingsScreenTest::twoPassesAppendBothFileLists() {
+    AnalysisInput->Next->click();
+    QVERIFY(ReviewScreen->isVisible());
+
+    ReviewScreen->BitBtn1->click();
+    QVERIFY(!ReviewScreen->isVisible());
+    QVERIFY(!AnalysisInput->isVisible());
+    FileScreen->ClearLIST->click();
+    ChooseFiles({QStringLiteral("c.txt"), QStringLiteral("b.txt")});
+    AnalysisInput->Edit1->setText(QStringLiteral("4"));
+    FileScreen->Start->click();
+    AnalysisInput->Next->click();
+
+    QVERIFY(boxes_->Take().isEmpty());
+    QVERIFY(ReviewScreen->isVisible());
+    QCOMPARE(ReviewList(), (QStringList{"b.txt", "a.txt", "c.txt", "b.txt"}));
+    QCOMPARE(ReviewScreen->number_Replicates->text(), QStringLiteral("4"));
+}
+
+QTEST_MAIN(SettingsScreenTest)
+#include "settings_screen_test.moc"
