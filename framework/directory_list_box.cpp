@@ -14,7 +14,8 @@ const QString Indent = QStringLiteral("  ");
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::itemActivated, this, &DirectoryListBox::Open);
+    // A double-click opens a directory; Enter is left to the window's default button.
+    connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryListBox::Open);
 }
 
 void DirectoryListBox::SetDirectory(const QString& directory) {
@@ -44,8 +45,8 @@ void DirectoryListBox::Fill() {
     setCurrentRow(count() - 1);
 
     const QDir dir(directory_);
-    const QStringList children =
-        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList children = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                               QDir::Name | QDir::IgnoreCase);
     for (const QString& child : children) {
         auto* item = new QListWidgetItem(closed, Indent.repeated(depth) + child, this);
         item->setData(PathRole, dir.filePath(child));

@@ -110,6 +110,13 @@ void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
 }
 
+// The entry the user picks is always the selected one; a Ctrl-click does not unselect it.
+QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+    if (index.isValid()) return QItemSelectionModel::ClearAndSelect;
+    return QListWidget::selectionCommand(index, event);
+}
+
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     drag_armed_ = false;
     QListWidget::mouseDoubleClickEvent(event);
