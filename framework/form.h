@@ -33,7 +33,6 @@ public:
     void SetMinimizedState();
 
     State RecordedState() const { return recorded_; }
-    bool IsShownModally() const { return modal_loop_ != nullptr; }
 
     // Enter presses the default button while it is enabled; Esc presses the cancel button.
     void SetDefaultButton(QAbstractButton* button) { default_button_ = button; }
