@@ -1,8 +1,8 @@
 // kelmarin_bench: Google Benchmark figures for the scan reader, the smoothing, the peak
 // measurement and the whole batch run, and the limit baseline they are compared with: reading
 // the same files and converting every number of their data sections with std::from_chars.
-// Ends with a summary of the ratios and the per-scan and per-point costs, all measured in this
-// run. Benchmarks report; they never fail.
+// Ends with a summary: the per-point and per-scan costs, their growth, and the ratio of the batch
+// run to the baseline, all measured in this run. Benchmarks report; they never fail.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -35,6 +36,7 @@ namespace {
 
 using kelmarin::bench::Corpus;
 using kelmarin::bench::CorpusPointsPerScan;
+using kelmarin::bench::CorpusScanCount;
 
 const Corpus* corpus = nullptr;
 
@@ -42,16 +44,20 @@ constexpr int HeaderLines = 58;
 constexpr float DefaultVi = 0.17f;
 constexpr float DefaultVf = 0.66f;
 constexpr int BatchRepetitions = 5;
+constexpr int ReaderRepetitions = 3;
+// Back-to-back pairs of a batch run and a baseline run for the headline ratio.
+constexpr int PairedRounds = 9;
+constexpr double TargetRatio = 1.5;
 
 std::int64_t FileSize(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
 }
 
-std::int64_t TotalSize(const std::string& directory, const std::vector<std::string>& names,
-                       std::size_t count) {
+std::int64_t TotalSize(std::size_t scans) {
     std::int64_t total = 0;
-    for (std::size_t i = 0; i < count; ++i) total += FileSize(directory + "/" + names[i]);
+    for (std::size_t i = 0; i < scans; ++i)
+        total += FileSize(corpus->scan_directory + "/" + corpus->scan_names[i]);
     return total;
 }
 
@@ -81,7 +87,13 @@ void ReadScanFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileSize(path));
     state.counters["per_point"] = PerItem(points);
 }
-BENCHMARK(ReadScanFile)->ArgName("points")->Arg(1000)->Arg(3000)->Arg(10000);
+BENCHMARK(ReadScanFile)
+    ->ArgName("points")
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Repetitions(ReaderRepetitions)
+    ->DisplayAggregatesOnly(true);
 
 // ---------------------------------------------------------------------------------------------
 // The smoothing of one 3000-point scan.
@@ -141,31 +153,48 @@ public:
     std::size_t bytes = 0;
 };
 
+class BatchRunner {
+public:
+    explicit BatchRunner(std::size_t scans)
+        : scans_(scans),
+          environment_(kelmarin::RunEnvironment::FromUserLocale()),
+          engine_(std::make_unique<kelmarin::EngineState>()) {
+        settings_.directory = corpus->scan_directory;
+        settings_.file_names.assign(
+            corpus->scan_names.begin(),
+            corpus->scan_names.begin() + static_cast<std::ptrdiff_t>(scans));
+    }
+
+    // One run; the reason when it did not complete with one result line per file.
+    std::optional<std::string> Run() {
+        CountingSink sink;
+        const kelmarin::RunOutcome outcome =
+            kelmarin::RunBatch(settings_, sink, *engine_, environment_);
+        if (!outcome.Succeeded()) return "the run failed: " + outcome.failure;
+        if (sink.lines != static_cast<std::int64_t>(scans_ + 2))
+            return std::string("the run did not give one result line per file");
+        return std::nullopt;
+    }
+
+private:
+    std::size_t scans_;
+    kelmarin::SettingsSnapshot settings_;
+    kelmarin::RunEnvironment environment_;
+    std::unique_ptr<kelmarin::EngineState> engine_;
+};
+
 void BatchRun(benchmark::State& state) {
     const auto scans = static_cast<std::size_t>(state.range(0));
-    kelmarin::SettingsSnapshot settings;
-    settings.directory = corpus->scan_directory;
-    settings.file_names.assign(corpus->scan_names.begin(),
-                               corpus->scan_names.begin() + static_cast<std::ptrdiff_t>(scans));
-    const kelmarin::RunEnvironment environment = kelmarin::RunEnvironment::FromUserLocale();
-    auto engine = std::make_unique<kelmarin::EngineState>();
-    CountingSink sink;
+    BatchRunner runner(scans);
     for (auto _ : state) {
-        const kelmarin::RunOutcome outcome =
-            kelmarin::RunBatch(settings, sink, *engine, environment);
-        if (!outcome.Succeeded()) {
-            state.SkipWithError(("the run failed: " + outcome.failure).c_str());
+        if (const auto failure = runner.Run()) {
+            state.SkipWithError(failure->c_str());
             return;
         }
     }
-    if (sink.lines != state.iterations() * static_cast<std::int64_t>(scans + 2)) {
-        state.SkipWithError("the run did not give one result line per file");
-        return;
-    }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scans) *
                             CorpusPointsPerScan);
-    state.SetBytesProcessed(state.iterations() *
-                            TotalSize(settings.directory, settings.file_names, scans));
+    state.SetBytesProcessed(state.iterations() * TotalSize(scans));
     state.counters["per_scan"] = PerItem(static_cast<double>(scans));
 }
 BENCHMARK(BatchRun)
@@ -182,72 +211,82 @@ BENCHMARK(BatchRun)
 // read whole into a buffer, its 58 header lines are passed over, and every number of its data
 // section is converted with std::from_chars. Nothing is stored but a running sum.
 
-struct Conversion {
-    std::int64_t numbers = 0;
-    double sum = 0.0;
-    bool failed = false;
-};
+class BaselineRunner {
+public:
+    explicit BaselineRunner(std::size_t scans) : scans_(scans) {}
 
-void ReadWhole(const std::string& path, std::vector<char>& buffer, std::size_t& size,
-               Conversion& conversion) {
-    size = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        conversion.failed = true;
-        return;
-    }
-    for (;;) {
-        if (size == buffer.size()) buffer.resize(std::max<std::size_t>(buffer.size() * 2, 1 << 16));
-        const ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        size += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-}
-
-void ConvertDataSection(const char* p, const char* end, Conversion& conversion) {
-    for (int line = 0; line < HeaderLines && p != end; ++line) {
-        const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        p = feed == nullptr ? end : static_cast<const char*>(feed) + 1;
-    }
-    for (;;) {
-        while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
-        if (p == end) return;
-        double value = 0.0;
-        const auto [stop, error] = std::from_chars(p, end, value);
-        if (error != std::errc{}) {
-            conversion.failed = true;
-            return;
+    // Reads and converts every file once; false when a file or a number failed.
+    bool Run() {
+        numbers_ = 0;
+        failed_ = false;
+        for (std::size_t i = 0; i < scans_; ++i) {
+            const std::size_t size =
+                ReadWhole(corpus->scan_directory + "/" + corpus->scan_names[i]);
+            ConvertDataSection(buffer_.data(), buffer_.data() + size);
         }
-        conversion.sum += value;
-        ++conversion.numbers;
-        p = stop;
+        benchmark::DoNotOptimize(sum_);
+        return !failed_ && numbers_ == static_cast<std::int64_t>(scans_) * 2 * CorpusPointsPerScan;
     }
-}
+
+    // Reads a file whole into the buffer and returns its size.
+    std::size_t ReadWhole(const std::string& path) {
+        std::size_t size = 0;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            failed_ = true;
+            return 0;
+        }
+        for (;;) {
+            if (size == buffer_.size()) buffer_.resize(std::max<std::size_t>(2 * size, 1 << 16));
+            const ssize_t got = ::read(fd, buffer_.data() + size, buffer_.size() - size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            size += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        return size;
+    }
+
+private:
+    void ConvertDataSection(const char* p, const char* end) {
+        for (int line = 0; line < HeaderLines && p != end; ++line) {
+            const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = feed == nullptr ? end : static_cast<const char*>(feed) + 1;
+        }
+        for (;;) {
+            while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
+            if (p == end) return;
+            double value = 0.0;
+            const auto [stop, error] = std::from_chars(p, end, value);
+            if (error != std::errc{}) {
+                failed_ = true;
+                return;
+            }
+            sum_ += value;
+            ++numbers_;
+            p = stop;
+        }
+    }
+
+    std::size_t scans_;
+    std::vector<char> buffer_;
+    std::int64_t numbers_ = 0;
+    double sum_ = 0.0;
+    bool failed_ = false;
+};
 
 void Baseline(benchmark::State& state) {
     const auto scans = static_cast<std::size_t>(state.range(0));
-    const std::string& directory = corpus->scan_directory;
-    std::vector<char> buffer;
-    Conversion conversion;
+    BaselineRunner runner(scans);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < scans; ++i) {
-            std::size_t size = 0;
-            ReadWhole(directory + "/" + corpus->scan_names[i], buffer, size, conversion);
-            ConvertDataSection(buffer.data(), buffer.data() + size, conversion);
+        if (!runner.Run()) {
+            state.SkipWithError("the baseline did not convert every number of the files");
+            return;
         }
-        benchmark::DoNotOptimize(conversion.sum);
-    }
-    const std::int64_t expected =
-        state.iterations() * static_cast<std::int64_t>(scans) * 2 * CorpusPointsPerScan;
-    if (conversion.failed || conversion.numbers != expected) {
-        state.SkipWithError("the baseline did not convert every number of the files");
-        return;
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scans) *
                             CorpusPointsPerScan);
-    state.SetBytesProcessed(state.iterations() * TotalSize(directory, corpus->scan_names, scans));
+    state.SetBytesProcessed(state.iterations() * TotalSize(scans));
     state.counters["per_scan"] = PerItem(static_cast<double>(scans));
 }
 BENCHMARK(Baseline)
@@ -260,12 +299,49 @@ BENCHMARK(Baseline)
     ->Repetitions(BatchRepetitions);
 
 // ---------------------------------------------------------------------------------------------
+// The headline ratio: a batch run and a baseline run on all scans, back to back, their order
+// alternating, so that whatever else the machine does falls on both halves of a pair alike.
+
+struct PairedRatio {
+    std::vector<double> ratios;  // sorted
+    double Median() const { return ratios[ratios.size() / 2]; }
+};
+
+std::optional<PairedRatio> MeasurePairs(std::string& failure) {
+    using Clock = std::chrono::steady_clock;
+    BatchRunner batch(CorpusScanCount);
+    BaselineRunner baseline(CorpusScanCount);
+    PairedRatio result;
+    for (int round = 0; round < PairedRounds; ++round) {
+        double batch_seconds = 0.0;
+        double baseline_seconds = 0.0;
+        for (int half = 0; half < 2; ++half) {
+            const bool batch_now = (half == 0) == (round % 2 == 0);
+            const auto start = Clock::now();
+            if (batch_now) {
+                if (const auto problem = batch.Run()) {
+                    failure = *problem;
+                    return std::nullopt;
+                }
+            } else if (!baseline.Run()) {
+                failure = "the baseline did not convert every number of the files";
+                return std::nullopt;
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            (batch_now ? batch_seconds : baseline_seconds) = seconds;
+        }
+        result.ratios.push_back(batch_seconds / baseline_seconds);
+    }
+    std::sort(result.ratios.begin(), result.ratios.end());
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The console report, plus a summary of the figures that the targets concern.
 
 struct Figure {
-    double real_seconds = 0.0;  // per iteration: the median of the repetitions, or the one run
-    double cpu_seconds = 0.0;
-    double fastest_seconds = 0.0;  // the fastest repetition's real time
+    double real_seconds = 0.0;     // per iteration: the median of the repetitions, or the one run
+    double fastest_seconds = 0.0;  // the fastest repetition's
 };
 
 class SummaryReporter final : public benchmark::ConsoleReporter {
@@ -282,21 +358,15 @@ public:
             if (run.run_type == Run::RT_Iteration) {
                 if (figure.fastest_seconds == 0.0 || real < figure.fastest_seconds)
                     figure.fastest_seconds = real;
-                if (run.repetitions <= 1) {
-                    figure.real_seconds = real;
-                    figure.cpu_seconds = run.GetAdjustedCPUTime() / unit;
-                }
+                if (run.repetitions <= 1) figure.real_seconds = real;
             } else if (run.aggregate_name == "median") {
-                // With repetitions the median stands for the benchmark.
                 figure.real_seconds = real;
-                figure.cpu_seconds = run.GetAdjustedCPUTime() / unit;
             }
         }
     }
 
     void PrintSummary() const {
-        std::printf("\nSummary (wall time; medians of %d repetitions for the batch figures)\n",
-                    BatchRepetitions);
+        std::printf("\nSummary (wall time; medians of the repetitions)\n");
         PrintReader();
         PrintScaling("BatchRun", "batch run");
         PrintScaling("Baseline", "baseline ");
@@ -324,26 +394,27 @@ private:
     }
 
     void PrintScaling(const std::string& name, const char* title) const {
-        const auto small = Find(name + "/scans:500");
-        const auto middle = Find(name + "/scans:1000");
-        const auto large = Find(name + "/scans:2000");
+        const int counts[] = {500, 1000, 2000};
+        std::optional<Figure> figures[3];
         std::printf("  %s:", title);
-        const std::pair<int, const std::optional<Figure>*> rows[] = {
-            {500, &small}, {1000, &middle}, {2000, &large}};
-        for (const auto& [scans, figure] : rows) {
-            if (*figure) {
-                std::printf("  %d scans %.3f s (%.1f us/scan)", scans, (*figure)->real_seconds,
-                            (*figure)->real_seconds / scans * 1e6);
+        for (int i = 0; i < 3; ++i) {
+            figures[i] = Find(name + "/scans:" + std::to_string(counts[i]));
+            if (figures[i]) {
+                std::printf("  %d scans %.3f s (%.1f us/scan)", counts[i], figures[i]->real_seconds,
+                            figures[i]->real_seconds / counts[i] * 1e6);
             } else {
-                std::printf("  %d scans (not measured)", scans);
+                std::printf("  %d scans (not measured)", counts[i]);
             }
         }
         std::printf("\n");
-        if (small && middle && large) {
+        if (figures[0] && figures[1] && figures[2]) {
             std::printf(
-                "    growth with files: 1000/500 = %.2f, 2000/500 = %.2f (linear: 2.00 and 4.00)\n",
-                middle->real_seconds / small->real_seconds,
-                large->real_seconds / small->real_seconds);
+                "    growth with files: 1000/500 = %.2f, 2000/500 = %.2f (linear: 2.00 and "
+                "4.00); fastest repetitions: %.2f and %.2f\n",
+                figures[1]->real_seconds / figures[0]->real_seconds,
+                figures[2]->real_seconds / figures[0]->real_seconds,
+                figures[1]->fastest_seconds / figures[0]->fastest_seconds,
+                figures[2]->fastest_seconds / figures[0]->fastest_seconds);
         }
     }
 
@@ -352,19 +423,26 @@ private:
         const auto baseline = Find("Baseline/scans:2000");
         if (!batch || !baseline) {
             std::printf(
-                "  batch run / baseline: not measured in this run (both need the "
-                "2000-scan figures)\n");
+                "  batch run / baseline: not measured in this run (it needs the "
+                "BatchRun/scans:2000 and Baseline/scans:2000 benchmarks)\n");
             return;
         }
-        const double ratio = batch->real_seconds / baseline->real_seconds;
-        std::printf("  batch run / baseline = %.2f (target <= 1.50): %s\n", ratio,
-                    ratio <= 1.5 ? "met" : "NOT met");
+        std::string failure;
+        const auto pairs = MeasurePairs(failure);
+        if (!pairs) {
+            std::printf("  batch run / baseline: not measured: %s\n", failure.c_str());
+            return;
+        }
+        const double ratio = pairs->Median();
+        std::printf("  batch run / baseline = %.2f (target <= %.2f): %s\n", ratio, TargetRatio,
+                    ratio <= TargetRatio ? "met" : "NOT met");
         std::printf(
-            "    fastest repetitions: %.2f; CPU time: %.2f; baseline %.3f s for %d scans "
-            "of %d points\n",
-            batch->fastest_seconds / baseline->fastest_seconds,
-            batch->cpu_seconds / baseline->cpu_seconds, baseline->real_seconds,
-            kelmarin::bench::CorpusScanCount, CorpusPointsPerScan);
+            "    median of %d back-to-back pairs on %d scans of %d points (range %.2f to "
+            "%.2f); from the benchmark medians above %.2f, from their fastest "
+            "repetitions %.2f\n",
+            PairedRounds, CorpusScanCount, CorpusPointsPerScan, pairs->ratios.front(),
+            pairs->ratios.back(), batch->real_seconds / baseline->real_seconds,
+            batch->fastest_seconds / baseline->fastest_seconds);
     }
 
     std::map<std::string, Figure> figures_;
@@ -372,11 +450,9 @@ private:
 
 // Reads every file once, so that no benchmark pays for the first read from the disk.
 void WarmPageCache(const Corpus& files) {
-    std::vector<char> buffer;
-    Conversion ignored;
-    std::size_t size = 0;
+    BaselineRunner reader(0);
     for (const std::string& name : files.scan_names)
-        ReadWhole(files.scan_directory + "/" + name, buffer, size, ignored);
+        reader.ReadWhole(files.scan_directory + "/" + name);
 }
 
 }  // namespace
@@ -407,7 +483,7 @@ int main(int argc, char** argv) {
     corpus = &files;
     WarmPageCache(files);
     std::printf("Corpus: %s (%d scans of %d points)\n", files.scan_directory.c_str(),
-                kelmarin::bench::CorpusScanCount, CorpusPointsPerScan);
+                CorpusScanCount, CorpusPointsPerScan);
     std::fflush(stdout);
 
     SummaryReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
