@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -302,22 +303,39 @@ BENCHMARK(Baseline)
 // The headline ratio: a batch run and a baseline run on all scans, back to back, their order
 // alternating, so that whatever else the machine does falls on both halves of a pair alike.
 
+// Each pair is timed twice: on the wall clock, and in CPU time of this process, which other
+// programs on a busy machine do not inflate.
 struct PairedRatio {
-    std::vector<double> ratios;  // sorted
-    double Median() const { return ratios[ratios.size() / 2]; }
+    std::vector<double> wall;  // sorted
+    std::vector<double> cpu;   // sorted
+};
+
+double Median(const std::vector<double>& sorted) {
+    return sorted[sorted.size() / 2];
+}
+
+struct Stamp {
+    std::chrono::steady_clock::time_point wall;
+    double cpu_seconds;
+
+    static Stamp Now() {
+        timespec cpu{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        return {std::chrono::steady_clock::now(),
+                static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9};
+    }
 };
 
 std::optional<PairedRatio> MeasurePairs(std::string& failure) {
-    using Clock = std::chrono::steady_clock;
     BatchRunner batch(CorpusScanCount);
     BaselineRunner baseline(CorpusScanCount);
     PairedRatio result;
     for (int round = 0; round < PairedRounds; ++round) {
-        double batch_seconds = 0.0;
-        double baseline_seconds = 0.0;
+        double wall[2] = {0.0, 0.0};  // batch run, baseline
+        double cpu[2] = {0.0, 0.0};
         for (int half = 0; half < 2; ++half) {
             const bool batch_now = (half == 0) == (round % 2 == 0);
-            const auto start = Clock::now();
+            const Stamp start = Stamp::Now();
             if (batch_now) {
                 if (const auto problem = batch.Run()) {
                     failure = *problem;
@@ -327,12 +345,16 @@ std::optional<PairedRatio> MeasurePairs(std::string& failure) {
                 failure = "the baseline did not convert every number of the files";
                 return std::nullopt;
             }
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            (batch_now ? batch_seconds : baseline_seconds) = seconds;
+            const Stamp stop = Stamp::Now();
+            const int slot = batch_now ? 0 : 1;
+            wall[slot] = std::chrono::duration<double>(stop.wall - start.wall).count();
+            cpu[slot] = stop.cpu_seconds - start.cpu_seconds;
         }
-        result.ratios.push_back(batch_seconds / baseline_seconds);
+        result.wall.push_back(wall[0] / wall[1]);
+        result.cpu.push_back(cpu[0] / cpu[1]);
     }
-    std::sort(result.ratios.begin(), result.ratios.end());
+    std::sort(result.wall.begin(), result.wall.end());
+    std::sort(result.cpu.begin(), result.cpu.end());
     return result;
 }
 
@@ -433,15 +455,20 @@ private:
             std::printf("  batch run / baseline: not measured: %s\n", failure.c_str());
             return;
         }
-        const double ratio = pairs->Median();
-        std::printf("  batch run / baseline = %.2f (target <= %.2f): %s\n", ratio, TargetRatio,
-                    ratio <= TargetRatio ? "met" : "NOT met");
+        const auto verdict = [](double ratio) { return ratio <= TargetRatio ? "met" : "NOT met"; };
+        const double wall = Median(pairs->wall);
+        const double cpu = Median(pairs->cpu);
         std::printf(
-            "    median of %d back-to-back pairs on %d scans of %d points (range %.2f to "
-            "%.2f); from the benchmark medians above %.2f, from their fastest "
+            "  batch run / baseline = %.2f in wall time, %.2f in CPU time (target <= %.2f): "
+            "%s, %s\n",
+            wall, cpu, TargetRatio, verdict(wall), verdict(cpu));
+        std::printf(
+            "    medians of %d back-to-back pairs on %d scans of %d points (wall %.2f to %.2f, "
+            "CPU %.2f to %.2f); from the benchmark medians above %.2f, from their fastest "
             "repetitions %.2f\n",
-            PairedRounds, CorpusScanCount, CorpusPointsPerScan, pairs->ratios.front(),
-            pairs->ratios.back(), batch->real_seconds / baseline->real_seconds,
+            PairedRounds, CorpusScanCount, CorpusPointsPerScan, pairs->wall.front(),
+            pairs->wall.back(), pairs->cpu.front(), pairs->cpu.back(),
+            batch->real_seconds / baseline->real_seconds,
             batch->fastest_seconds / baseline->fastest_seconds);
     }
 

@@ -4,6 +4,7 @@
 // to the width of the place where it is stored. On x86-64 `long double` is that format; a plain
 // double operation would round once to 53 bits and can differ in the last bit.
 
+#include <cmath>
 #include <limits>
 
 namespace kelmarin {
@@ -22,7 +23,15 @@ inline double Square(double x) {
     return static_cast<double>(wide * wide);
 }
 
-// x rounded up (towards positive infinity) to a multiple of 0.0001.
-double RoundUp4(double x);
+// x rounded up (towards positive infinity) to a multiple of 0.0001, with x * 10000 and the
+// ceiling times 0.0001 formed in extended precision. The first product needs no extended
+// arithmetic: 10000 has 10 significant bits, so the exact product of a double and 10000 fits
+// the 64-bit significand, and rounding it to double once is what a double multiplication does.
+// 0.0001 is not a binary fraction: its factor is the nearest 64-bit-significand value, and that
+// product does need the extended format.
+inline double RoundUp4(double x) {
+    const double ceiling = std::ceil(x * 10000.0);
+    return static_cast<double>(static_cast<long double>(ceiling) * 0.0001L);
+}
 
 }  // namespace kelmarin

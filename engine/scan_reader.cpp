@@ -3,7 +3,6 @@
 #include "extended_math.h"
 #include "number_text.h"
 #include "run_error.h"
-#include "scan_number.h"
 #include "smoothing.h"
 
 namespace kelmarin {
@@ -63,20 +62,23 @@ void ScanReader::ReadHeader(ScanHeader& header) {
 }
 
 // Reads (potential, current) pairs until the end of the file, a token that is not a number, or
-// a full set of points. A pair cut short is not counted.
+// a full set of points. A pair cut short is not counted. The currents are scaled in a pass of
+// their own, which keeps the extended-precision arithmetic out of the parsing loop.
 void ScanReader::ReadData(ScanArrays& scan) {
     int count = 0;
     while (count < MaxScanPoints) {
-        const auto potential = ParseScanNumber(stream_.NextWord());
-        if (!potential) break;
-        const auto current = ParseScanNumber(stream_.NextWord());
-        if (!current) break;
-        scan.ScanPotential[count] = *potential * -1.0;
-        const long double nanoamperes = static_cast<long double>(*current) * 1e9L;
-        scan.ScanCurrent[count] = RoundUp4(static_cast<double>(nanoamperes));
+        double potential = 0.0;
+        double current = 0.0;
+        if (!stream_.NextNumber(potential) || !stream_.NextNumber(current)) break;
+        scan.ScanPotential[count] = potential * -1.0;
+        scan.ScanCurrent[count] = current;
         ++count;
     }
     scan.ScanPointCount = count;
+    for (int i = 0; i < count; ++i) {
+        const long double nanoamperes = static_cast<long double>(scan.ScanCurrent[i]) * 1e9L;
+        scan.ScanCurrent[i] = RoundUp4(static_cast<double>(nanoamperes));
+    }
 }
 
 }  // namespace kelmarin

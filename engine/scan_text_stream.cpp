@@ -17,19 +17,6 @@ bool IsWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Removes every carriage return from data[0..size) in place and returns the new size.
-std::size_t DropCarriageReturns(char* data, std::size_t size) {
-    char* out = static_cast<char*>(std::memchr(data, '\r', size));
-    if (out == nullptr) return size;
-    const char* in = out;
-    const char* end = data + size;
-    while (in != end) {
-        if (*in != '\r') *out++ = *in;
-        ++in;
-    }
-    return static_cast<std::size_t>(out - data);
-}
-
 }  // namespace
 
 ScanTextStream::ScanTextStream() : buffer_(ChunkSize) {}
@@ -73,7 +60,7 @@ bool ScanTextStream::Refill() {
             size = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.data());
             at_end_ = true;
         }
-        filled_ = DropCarriageReturns(buffer_.data(), size);
+        filled_ = size;
         position_ = 0;
         if (filled_ > 0) return true;
     }
@@ -82,26 +69,44 @@ bool ScanTextStream::Refill() {
 }
 
 int ScanTextStream::Get() {
-    if (position_ == filled_ && !Refill()) return -1;
-    return static_cast<unsigned char>(buffer_[position_++]);
+    for (;;) {
+        if (position_ == filled_ && !Refill()) return -1;
+        const char c = buffer_[position_++];
+        if (c != '\r') return static_cast<unsigned char>(c);
+    }
+}
+
+// Passes over white space and carriage returns; false when the file ends first.
+bool ScanTextStream::SkipWhiteSpace() {
+    for (;;) {
+        while (position_ < filled_ && IsSkipped(buffer_[position_])) ++position_;
+        if (position_ < filled_) return true;
+        if (!Refill()) return false;
+    }
 }
 
 std::string_view ScanTextStream::NextWord() {
-    for (;;) {
-        while (position_ < filled_ && IsWhiteSpace(buffer_[position_])) ++position_;
-        if (position_ < filled_) break;
-        if (!Refill()) return {};
-    }
+    if (!SkipWhiteSpace()) return {};
     const std::size_t start = position_;
-    while (position_ < filled_ && !IsWhiteSpace(buffer_[position_])) ++position_;
-    if (position_ < filled_) return {buffer_.data() + start, position_ - start};
+    while (position_ < filled_ && !IsWhiteSpace(buffer_[position_]) && buffer_[position_] != '\r') {
+        ++position_;
+    }
+    if (position_ < filled_ && buffer_[position_] != '\r') {
+        return {buffer_.data() + start, position_ - start};
+    }
+    return GatherWord(start);
+}
 
-    // The word runs on past this chunk: gather it into storage that outlives the refill.
+// The rest of a word that holds a carriage return or runs on past this chunk, gathered into
+// storage that outlives the refill. The white space after it stays unread.
+std::string_view ScanTextStream::GatherWord(std::size_t start) {
     long_word_.assign(buffer_.data() + start, position_ - start);
-    while (Refill()) {
-        while (position_ < filled_ && !IsWhiteSpace(buffer_[position_])) ++position_;
-        long_word_.append(buffer_.data(), position_);
-        if (position_ < filled_) break;
+    for (;;) {
+        if (position_ == filled_ && !Refill()) break;
+        const char c = buffer_[position_];
+        if (IsWhiteSpace(c)) break;
+        if (c != '\r') long_word_ += c;
+        ++position_;
     }
     return long_word_;
 }

@@ -13,18 +13,45 @@ double MeanOf(const std::array<double, MaxScanPoints>& values, int first, int la
     return sum / static_cast<double>(last - first + 1);
 }
 
+// The centred means of slots [first, last). Neighbouring windows are summed side by side, a
+// lane each: every sum still adds its own points in ascending order, but the lanes' additions
+// overlap in the processor (and the compiler may pack them into vector registers) instead of
+// each waiting on the one before.
+void CentredMeans(const std::array<double, MaxScanPoints>& values, int half_width, int first,
+                  int last, std::array<double, MaxScanPoints>& means) {
+    constexpr int Lanes = 4;
+    const int width = 2 * half_width + 1;
+    const double divisor = static_cast<double>(width);
+    int i = first;
+    for (; i + Lanes <= last; i += Lanes) {
+        const double* window = values.data() + (i - half_width);
+        double sums[Lanes] = {};
+        for (int j = 0; j < width; ++j) {
+            for (int lane = 0; lane < Lanes; ++lane) sums[lane] += window[j + lane];
+        }
+        for (int lane = 0; lane < Lanes; ++lane) means[i + lane] = sums[lane] / divisor;
+    }
+    for (; i < last; ++i) means[i] = MeanOf(values, i - half_width, i + half_width);
+}
+
 }  // namespace
 
 void Smooth(ScanArrays& scan, int half_width) {
     assert(half_width >= 0);
     const int count = scan.ScanPointCount;
     // The head's window for slot i reaches slot 2i, so it stops where that would pass the arrays.
+    // Each head window adds slots 0..2i in ascending order from zero, which is where the previous
+    // window's sum left off: one running sum gives every head mean with the same additions.
     const int head_end = std::min(half_width, MaxScanPoints / 2);
+    double head_sum = 0.0;
     for (int i = 0; i < head_end; ++i) {
-        scan.SmoothedCurrent[i] = MeanOf(scan.ScanCurrent, 0, 2 * i);
+        if (i > 0) head_sum += scan.ScanCurrent[2 * i - 1];
+        head_sum += scan.ScanCurrent[2 * i];
+        scan.SmoothedCurrent[i] = head_sum / static_cast<double>(2 * i + 1);
     }
-    for (int i = half_width; i < count - half_width; ++i) {
-        scan.SmoothedCurrent[i] = MeanOf(scan.ScanCurrent, i - half_width, i + half_width);
+    if (half_width < count - half_width) {
+        CentredMeans(scan.ScanCurrent, half_width, half_width, count - half_width,
+                     scan.SmoothedCurrent);
     }
 }
 

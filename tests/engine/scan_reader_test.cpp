@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "extended_math.h"
 #include "number_text.h"
 #include "run_error.h"
 #include "scan_data.h"
@@ -398,6 +400,38 @@ TEST_F(ScanReaderTest, MoreThan10000PairsStoresTheFirst10000) {
             }
         }
         EXPECT_EQ(scan->SmoothedCurrent[NoChoiceIndex], c.last_smoothed);
+    }
+}
+
+// Pairs written in shifting widths and separators, so that over the file's 64 KiB chunks a
+// number, a sign or a CR LF is cut at every position; some numbers carry a carriage return
+// inside. Each value must read as the whole word it is, carriage returns left out.
+TEST_F(ScanReaderTest, NumbersCutByTheReadChunksReadWhole) {
+    const std::vector<std::string> separators = {" ", "\t", "\r\n", "\n", "  ", "\r\r\n"};
+    std::string data;
+    std::vector<std::string> words;
+    for (int i = 0; i < 2 * MaxScanPoints; ++i) {
+        std::string word = (i % 3 == 0 ? "-" : "") + std::to_string(i % 997) + "." +
+                           std::string(static_cast<std::size_t>(i % 7), '3') +
+                           (i % 2 == 1 ? "e-" + std::to_string(9 + i % 3) : "");
+        words.push_back(word);
+        if (i % 101 == 0) word.insert(word.size() / 2, "\r");
+        data += word + separators[static_cast<std::size_t>(i) % separators.size()];
+    }
+    ASSERT_GT(data.size(), std::size_t{3} << 16);
+    Layout header_only = StandardLayout();
+    header_only.KeepFirst(58);
+    Read(header_only.Text() + data);
+    ASSERT_EQ(scan->ScanPointCount, MaxScanPoints);
+    for (int i = 0; i < MaxScanPoints; ++i) {
+        const double potential = std::strtod(words[2 * i].c_str(), nullptr) * -1.0;
+        const long double current = std::strtod(words[2 * i + 1].c_str(), nullptr);
+        const double nanoamperes = RoundUp4(static_cast<double>(current * 1e9L));
+        if (scan->ScanPotential[i] != potential || scan->ScanCurrent[i] != nanoamperes) {
+            ADD_FAILURE() << "point " << i << " (" << words[2 * i] << ", " << words[2 * i + 1]
+                          << "): " << scan->ScanPotential[i] << ", " << scan->ScanCurrent[i];
+            break;
+        }
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,42 @@ TEST(Smooth, WideHalfWidthsStayInsideTheArrays) {
         EXPECT_EQ(scan->ScanCurrent[0], 0.0);
         EXPECT_EQ(scan->ScanCurrent[NoChoiceIndex], 9999.0);
         EXPECT_EQ(scan->ScanPointCount, MaxScanPoints);
+    }
+}
+
+// Currents where the order of additions shows in the result: large values that swallow small
+// ones, on scans whose body length leaves every remainder when taken four slots at a time. Every
+// head slot i is the ascending sum of slots 0..2i, every body slot that of its centred window.
+TEST(Smooth, EveryWindowIsItsOwnAscendingSum) {
+    std::mt19937 random(7);
+    const double big = std::ldexp(1.0, 54);
+    const std::vector<double> pool = {1.0, -1.0, 3.0, big, -big, 0.5, 2.0 * big, 1e-3};
+    const auto mean = [](const std::vector<double>& values, int first, int last) {
+        double sum = 0.0;
+        for (int j = first; j <= last; ++j) sum += values[j];
+        return sum / (last - first + 1);
+    };
+    for (const int half_width : {0, 1, 2, 3, 9, 50, 1400, 6000}) {
+        for (const int count : {101, 102, 103, 104, 3000, MaxScanPoints}) {
+            SCOPED_TRACE("half-width " + std::to_string(half_width) + ", " + std::to_string(count) +
+                         " points");
+            std::vector<double> currents(MaxScanPoints, 0.0);
+            for (int i = 0; i < count; ++i) currents[i] = pool[random() % pool.size()];
+            auto scan = ScanWithCurrents({currents.begin(), currents.begin() + count});
+            Smooth(*scan, half_width);
+            const int head_end = std::min(half_width, MaxScanPoints / 2);
+            const int body_end = std::max(head_end, count - half_width);
+            for (int i = 0; i < body_end; ++i) {
+                const double expected = i < half_width
+                                            ? mean(currents, 0, 2 * i)
+                                            : mean(currents, i - half_width, i + half_width);
+                if (scan->SmoothedCurrent[i] != expected) {
+                    ADD_FAILURE() << "slot " << i << ": " << scan->SmoothedCurrent[i]
+                                  << ", expected " << expected;
+                    break;
+                }
+            }
+        }
     }
 }
 

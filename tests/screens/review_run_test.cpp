@@ -33,10 +33,11 @@ using testing::TempDir;
 
 namespace {
 
-// Long enough for the run to be caught in progress: many files, each smoothed over a wide
-// window.
+// Long enough for the run to be caught in progress: many full scans, each smoothed over a wide
+// window (every one of its 5000 body slots adds 5001 points).
 constexpr int LongRunFiles = 120;
-const QString LongRunHalfWidth = QStringLiteral("300");
+constexpr int LongRunPoints = 10000;
+const QString LongRunHalfWidth = QStringLiteral("2500");
 constexpr int Patience = 60000;
 
 const QString MemoTitle = QStringLiteral("Filename       O2 (na)");
@@ -97,13 +98,13 @@ struct SmallDirectory {
     TempDir dir;
 };
 
-// LongRunFiles scans of 3000 points, labelled L000, L001, ...
+// LongRunFiles scans of LongRunPoints points, labelled L000, L001, ...
 struct LongDirectory {
     LongDirectory() {
         testing::ScanFile scan;
         char potential[32];
         char current[32];
-        for (int k = 0; k < 3000; ++k) {
+        for (int k = 0; k < LongRunPoints; ++k) {
             std::snprintf(potential, sizeof potential, "%.4f", -0.0005 * k);
             std::snprintf(current, sizeof current, "%.3e", 1e-9 * (k % 13));
             scan.points.emplace_back(potential, current);
