@@ -81,8 +81,14 @@ void CheckFormats(double value, std::string_view separator) {
     if (!std::isfinite(value)) return;
     const std::string general = FormatGeneral(value, separator);
     const std::optional<double> shown = ParseFloat(general, separator);
-    Require(shown.has_value(), "the general format does not read back as a number");
+    // Within 15 significant digits of the largest double the rounding goes past it, and such a
+    // text, like any too large for a double, does not convert.
     const double rounded = std::strtod(Printf("%.14e", value).c_str(), nullptr);
+    if (std::isinf(rounded)) {
+        Require(!shown, "a text beyond the largest double converted");
+        return;
+    }
+    Require(shown.has_value(), "the general format does not read back as a number");
     Require(*shown == rounded, "the general format is not the value to 15 significant digits");
 }
 
