@@ -10,6 +10,8 @@
 namespace kelmarin {
 namespace {
 
+using namespace std::string_literals;
+
 struct IntegerCase {
     std::string text;
     std::optional<int> expected;
@@ -47,6 +49,9 @@ TEST(ParseInteger, ReadsTheTextsUsersType) {
         {"-2147483649", std::nullopt},
         {"99999999999999999999", std::nullopt},
         {"1e3", std::nullopt},
+        // A NUL byte does not end the text.
+        {"1\0"s, std::nullopt},
+        {std::string{'\0', '1'}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text '" + c.text + "'");
@@ -86,6 +91,8 @@ TEST(ParseFloat, UsesOnlyTheLocaleDecimalSeparator) {
         {"0x10", ".", std::nullopt},
         {"1e999", ".", std::nullopt},
         {"1 000", ".", std::nullopt},
+        {"0.5\0"s, ".", std::nullopt},
+        {"\0,5"s, ",", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text '" + c.text + "' with separator '" + c.separator + "'");
