@@ -2,17 +2,13 @@
 // the review screen's result list (Memo1), measured as that thread's CPU time
 // (CLOCK_THREAD_CPUTIME_ID) from the first line to the last one shown, repaints included.
 //
-//   run, one append per line    the review screen as it is: a real TRedDog run over 20000 file
-//                               entries, each result line queued to Memo1->appendPlainText
-//   run, coalesced              the same run on a worker whose lines wait in a list; the
-//                               interface thread takes every waiting line in one append, as
-//                               soon as it can
-//   run, coalesced, 50 ms       the same, but the interface thread takes the waiting lines
-//                               50 ms after the first of them was handed over, so that it
-//                               appends and repaints at most 20 times a second
-//   burst, one append per line  20000 lines queued at once, one appendPlainText each: the
-//                               worst backlog, all handled in one pass of the event loop
-//   burst, batches of 100       the same lines joined by '\n', 100 to an append
+//   run, through the hand-over    the review screen as it is: a real TRedDog run over 20000
+//                                 file entries, its lines taken from the screen's
+//                                 ResultHandOver into Memo1 at most every 50 ms
+//   burst, through the hand-over  20000 lines handed to the screen's ResultHandOver by a thread
+//                                 as fast as it can: the worst backlog
+//   burst, one append per line    for comparison, the same lines queued to Memo1 one
+//                                 appendPlainText each, as the screen once did it
 //
 // Every variant must leave the same text in Memo1; the program checks it. Runs on Qt's
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -22,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
@@ -34,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis_settings.h"
@@ -42,14 +38,13 @@
 #include "extended_math.h"
 #include "last_screen.h"
 #include "number_format.h"
+#include "result_hand_over.h"
 #include "run_environment.h"
 #include "scan_corpus.h"
 
 namespace {
 
 constexpr int LineCount = 20000;
-constexpr int BurstBatch = 100;
-constexpr int CoalescingDelayMs = 50;
 constexpr double TargetSeconds = 1.0;
 // What "well under" the second is taken to mean here.
 constexpr double WellUnderSeconds = 0.25;
@@ -104,24 +99,18 @@ class LineSource : public QThread {
     Q_OBJECT
 
 public:
-    LineSource(QStringList lines, int batch) : lines_(std::move(lines)), batch_(batch) {}
+    explicit LineSource(QStringList lines) : lines_(std::move(lines)) {}
 
 signals:
     void LineAppended(const QString& line);
 
 protected:
     void run() override {
-        if (batch_ <= 1) {
-            for (const QString& line : lines_) emit LineAppended(line);
-            return;
-        }
-        for (qsizetype first = 0; first < lines_.size(); first += batch_)
-            emit LineAppended(lines_.mid(first, batch_).join(u'\n'));
+        for (const QString& line : lines_) emit LineAppended(line);
     }
 
 private:
     QStringList lines_;
-    int batch_;
 };
 
 // Result lines as the run writes them: label, three blanks, the rounded O2 value.
@@ -138,9 +127,9 @@ QStringList ResultLines() {
     return lines;
 }
 
-Measurement Burst(const QStringList& lines, int batch, const QString& expected) {
+Measurement BurstPerLine(const QStringList& lines, const QString& expected) {
     auto screen = ShownReviewScreen();
-    LineSource source(lines, batch);
+    LineSource source(lines);
     QObject::connect(&source, &LineSource::LineAppended, screen->Memo1,
                      &QPlainTextEdit::appendPlainText, Qt::QueuedConnection);
     const int blocks = screen->Memo1->blockCount() + static_cast<int>(lines.size());
@@ -148,7 +137,28 @@ Measurement Burst(const QStringList& lines, int batch, const QString& expected) 
         Measure([&] { source.start(); },
                 [&] { return source.isFinished() && screen->Memo1->blockCount() == blocks; });
     source.wait();
-    measurement.appends = batch <= 1 ? LineCount : (LineCount + batch - 1) / batch;
+    measurement.appends = LineCount;
+    measurement.text_ok = screen->Memo1->toPlainText() == expected;
+    return measurement;
+}
+
+// The same lines handed to the screen's own hand-over by a thread that does nothing else.
+Measurement BurstThroughHandOver(const QStringList& lines, const QString& expected) {
+    auto screen = ShownReviewScreen();
+    int appends = 0;
+    QObject::connect(screen->Memo1, &QPlainTextEdit::textChanged, [&] { ++appends; });
+    kelmarin::ResultHandOver& results = screen->Results();
+    std::thread source;
+    const int blocks = screen->Memo1->blockCount() + static_cast<int>(lines.size());
+    Measurement measurement = Measure(
+        [&] {
+            source = std::thread([&] {
+                for (const QString& line : lines) results.Add(line);
+            });
+        },
+        [&] { return screen->Memo1->blockCount() == blocks; });
+    source.join();
+    measurement.appends = appends;
     measurement.text_ok = screen->Memo1->toPlainText() == expected;
     return measurement;
 }
@@ -168,94 +178,33 @@ kelmarin::SettingsSnapshot RunSettings(const kelmarin::bench::Corpus& corpus) {
     return settings;
 }
 
-// The review screen as it is: its own worker class, one queued append per line.
-Measurement RunPerLine(const kelmarin::SettingsSnapshot& settings, QString& text) {
+// The memo's text after the same run, its lines collected without any window or thread.
+QString ExpectedRunText(const kelmarin::SettingsSnapshot& settings) {
+    struct Collector final : kelmarin::ResultSink {
+        void AppendLine(const std::string& line) override {
+            lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        }
+        QStringList lines{QStringLiteral("Filename       O2 (na)")};
+    } collector;
+    const auto state = std::make_unique<kelmarin::EngineState>();
+    kelmarin::RunBatch(settings, collector, *state, kelmarin::RunEnvironment::FromUserLocale());
+    return collector.lines.join(u'\n');
+}
+
+// The review screen as it is: its own worker class and hand-over.
+Measurement RunThroughHandOver(const kelmarin::SettingsSnapshot& settings, QString& text) {
     auto screen = ShownReviewScreen();
+    int appends = 0;
+    QObject::connect(screen->Memo1, &QPlainTextEdit::textChanged, [&] { ++appends; });
     QPointer<kelmarin::TRedDog> worker;
     Measurement measurement = Measure(
         [&] {
             worker = new kelmarin::TRedDog(screen.get(), settings,
                                            kelmarin::RunEnvironment::FromUserLocale());
         },
-        // The worker deletes itself after its last line has been queued.
+        // The worker deletes itself after the screen has taken its last line.
         [&] { return worker.isNull(); });
-    measurement.appends = screen->Memo1->blockCount() - 1;
-    text = screen->Memo1->toPlainText();
-    return measurement;
-}
-
-// The alternative: the worker's lines wait in a list, and one queued call at a time takes
-// every waiting line into Memo1 with a single append, `delay_ms` after the first of them came.
-class CoalescingRun : public QThread {
-public:
-    CoalescingRun(kelmarin::SettingsSnapshot settings, QPlainTextEdit* memo, int delay_ms)
-        : settings_(std::move(settings)), memo_(memo), delay_ms_(delay_ms) {}
-
-    int appends = 0;
-
-protected:
-    void run() override {
-        Sink sink(*this);
-        auto state = std::make_unique<kelmarin::EngineState>();
-        kelmarin::RunBatch(settings_, sink, *state, kelmarin::RunEnvironment::FromUserLocale());
-    }
-
-private:
-    class Sink final : public kelmarin::ResultSink {
-    public:
-        explicit Sink(CoalescingRun& run) : run_(run) {}
-        void AppendLine(const std::string& line) override {
-            run_.Hand(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-        }
-
-    private:
-        CoalescingRun& run_;
-    };
-
-    void Hand(QString line) {
-        QMutexLocker lock(&mutex_);
-        waiting_ << std::move(line);
-        if (take_queued_) return;
-        take_queued_ = true;
-        if (delay_ms_ == 0) {
-            QMetaObject::invokeMethod(
-                memo_, [this] { Take(); }, Qt::QueuedConnection);
-        } else {
-            QMetaObject::invokeMethod(
-                memo_, [this] { QTimer::singleShot(delay_ms_, memo_, [this] { Take(); }); },
-                Qt::QueuedConnection);
-        }
-    }
-
-    // On the interface thread.
-    void Take() {
-        QStringList lines;
-        {
-            QMutexLocker lock(&mutex_);
-            lines.swap(waiting_);
-            take_queued_ = false;
-        }
-        memo_->appendPlainText(lines.join(u'\n'));
-        ++appends;
-    }
-
-    kelmarin::SettingsSnapshot settings_;
-    QPlainTextEdit* memo_;
-    int delay_ms_;
-    QMutex mutex_;
-    QStringList waiting_;
-    bool take_queued_ = false;
-};
-
-Measurement RunCoalesced(const kelmarin::SettingsSnapshot& settings, int delay_ms, QString& text) {
-    auto screen = ShownReviewScreen();
-    CoalescingRun run(settings, screen->Memo1, delay_ms);
-    const int blocks = screen->Memo1->blockCount() + LineCount + 2;
-    Measurement measurement =
-        Measure([&] { run.start(); },
-                [&] { return run.isFinished() && screen->Memo1->blockCount() == blocks; });
-    run.wait();
-    measurement.appends = run.appends;
+    measurement.appends = appends;
     text = screen->Memo1->toPlainText();
     return measurement;
 }
@@ -291,39 +240,27 @@ int main(int argc, char** argv) {
                 qPrintable(QGuiApplication::platformName()));
 
     const kelmarin::SettingsSnapshot settings = RunSettings(corpus);
-    QString per_line_text;
-    QString coalesced_text;
-    QString delayed_text;
-    Measurement per_line = RunPerLine(settings, per_line_text);
-    Measurement coalesced = RunCoalesced(settings, 0, coalesced_text);
-    Measurement delayed = RunCoalesced(settings, CoalescingDelayMs, delayed_text);
-    per_line.text_ok = per_line.appends == LineCount + 2;
-    coalesced.text_ok = per_line.text_ok && coalesced_text == per_line_text;
-    delayed.text_ok = per_line.text_ok && delayed_text == per_line_text;
-    Print("run, one append per line", per_line);
-    Print("run, coalesced", coalesced);
-    Print("run, coalesced, 50 ms", delayed);
+    QString run_text;
+    Measurement run = RunThroughHandOver(settings, run_text);
+    run.text_ok = run_text == ExpectedRunText(settings);
+    Print("run, through the hand-over", run);
 
     const QStringList lines = ResultLines();
     const QString expected = QStringLiteral("Filename       O2 (na)\n") + lines.join(u'\n');
-    const Measurement burst = Burst(lines, 1, expected);
-    const Measurement batched = Burst(lines, BurstBatch, expected);
-    Print("burst, one append per line", burst);
-    Print("burst, batches of 100", batched);
+    const Measurement burst = BurstThroughHandOver(lines, expected);
+    const Measurement per_line = BurstPerLine(lines, expected);
+    Print("burst, through the hand-over", burst);
+    Print("burst, one append per line", per_line);
 
     std::printf(
         "  target: %d lines take well under %.0f s of the interface thread (read here as "
         "under %.2f s)\n",
         LineCount, TargetSeconds, WellUnderSeconds);
-    std::printf("    one append per line (the review screen now): run %.3f s, burst %.3f s: %s\n",
-                per_line.ui_cpu_seconds, burst.ui_cpu_seconds,
-                Verdict(std::max(per_line.ui_cpu_seconds, burst.ui_cpu_seconds)));
-    std::printf("    coalesced as they come: run %.3f s: %s\n", coalesced.ui_cpu_seconds,
-                Verdict(coalesced.ui_cpu_seconds));
-    std::printf("    coalesced, 50 ms: run %.3f s: %s\n", delayed.ui_cpu_seconds,
-                Verdict(delayed.ui_cpu_seconds));
-    std::printf("    batches of 100: burst %.3f s: %s\n", batched.ui_cpu_seconds,
-                Verdict(batched.ui_cpu_seconds));
+    std::printf("    through the hand-over (the review screen now): run %.3f s, burst %.3f s: %s\n",
+                run.ui_cpu_seconds, burst.ui_cpu_seconds,
+                Verdict(std::max(run.ui_cpu_seconds, burst.ui_cpu_seconds)));
+    std::printf("    one append per line, for comparison: burst %.3f s: %s\n",
+                per_line.ui_cpu_seconds, Verdict(per_line.ui_cpu_seconds));
     return 0;
 }
 

@@ -21,6 +21,7 @@ void CreateForms() {
 }
 
 void DestroyForms() {
+    if (ReviewScreen != nullptr) ReviewScreen->StopRun();
     delete AnalysisInput;
     AnalysisInput = nullptr;
     delete ListFileForm;

@@ -17,7 +17,8 @@ extern TAnalysisInput* AnalysisInput;
 // Creates the four windows, hidden, in this order: FileScreen (the main window), ReviewScreen,
 // ListFileForm, AnalysisInput.
 void CreateForms();
-// Destroys them, last created first.
+// Destroys them, last created first, once a run still going has stopped: its lines go to
+// ReviewScreen.
 void DestroyForms();
 
 }  // namespace kelmarin

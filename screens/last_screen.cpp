@@ -24,16 +24,15 @@ EngineState& ProgramEngineState() {
     return *state;
 }
 
-class SignalSink final : public ResultSink {
+class HandOverSink final : public ResultSink {
 public:
-    explicit SignalSink(TRedDog* worker) : worker_(worker) {}
+    explicit HandOverSink(ResultHandOver& results) : results_(results) {}
     void AppendLine(const std::string& line) override {
-        emit worker_->LineAppended(
-            QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        results_.Add(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
 
 private:
-    TRedDog* worker_;
+    ResultHandOver& results_;
 };
 
 std::string Bytes(const QString& name) {
@@ -43,29 +42,26 @@ std::string Bytes(const QString& name) {
 }  // namespace
 
 TRedDog::TRedDog(TReviewScreen* screen, SettingsSnapshot settings, RunEnvironment environment)
-    : settings_(std::move(settings)), environment_(std::move(environment)) {
+    : settings_(std::move(settings)),
+      environment_(std::move(environment)),
+      results_(screen->Results()) {
     environment_.stop_requested = [this] { return Terminated(); };
-    // Connected before the thread starts, so that not even a run that ends at once is missed.
-    connect(this, &TRedDog::LineAppended, screen->Memo1, &QPlainTextEdit::appendPlainText,
-            Qt::QueuedConnection);
-    connect(this, &TRedDog::RunEnded, screen, &TReviewScreen::RunEnded, Qt::QueuedConnection);
     SetFreeOnTerminate(true);
     SetPriority(QThread::HighPriority);
     Resume();
 }
 
+// Finish is the worker's last use of anything the user-interface thread reads or frees, the
+// worker itself included.
 void TRedDog::Execute() {
-    SignalSink sink(this);
+    HandOverSink sink(results_);
     RunOutcome outcome;
     try {
         outcome = RunBatch(settings_, sink, ProgramEngineState(), environment_);
     } catch (const std::exception& error) {
         outcome.failure = error.what();
     }
-    QStringList problems;
-    for (const std::string& problem : outcome.report_problems)
-        problems << QString::fromStdString(problem);
-    emit RunEnded(outcome.completed, QString::fromStdString(outcome.failure), problems);
+    results_.Finish(std::move(outcome));
 }
 
 TReviewScreen::TReviewScreen() {
@@ -74,6 +70,8 @@ TReviewScreen::TReviewScreen() {
     resize(538, 478);
     SetType(this, SansSerif(11), Qt::black);
     CreateControls();
+    results_ = new ResultHandOver(Memo1);
+    connect(results_, &ResultHandOver::Ended, this, &TReviewScreen::RunEnded, Qt::QueuedConnection);
 
     Bind(BitBtn1, &QPushButton::clicked, this, &TReviewScreen::StartOverClick);
     Bind(Run, &QPushButton::clicked, this, &TReviewScreen::RunClick);
@@ -154,12 +152,18 @@ void TReviewScreen::RunClick(QObject*) {
     Worker = new TRedDog(this, TakeSettings(), RunEnvironment::FromUserLocale());
 }
 
-void TReviewScreen::RunEnded(bool completed, const QString& failure,
-                             const QStringList& report_problems) {
+void TReviewScreen::RunEnded() {
+    results_->Flush();
+    const RunOutcome outcome = results_->TakeOutcome();
     run_in_progress_ = false;
     Run->setEnabled(true);
-    if (!completed) ShowErrorBox(failure);
-    if (!report_problems.isEmpty()) ShowErrorBox(report_problems.join(u'\n'));
+    if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
+    if (!outcome.report_problems.empty()) {
+        QStringList problems;
+        for (const std::string& problem : outcome.report_problems)
+            problems << QString::fromStdString(problem);
+        ShowErrorBox(problems.join(u'\n'));
+    }
 }
 
 void TReviewScreen::EndProgramClick(QObject*) {
@@ -179,6 +183,8 @@ void TReviewScreen::StopRun() {
     if (!Worker) return;
     Worker->Terminate();
     Worker->wait();
+    // Taking the lines also takes the hand-over's lock, after the worker's last use of it.
+    results_->Flush();
     delete Worker.data();
 }
 

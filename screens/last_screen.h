@@ -9,6 +9,7 @@
 
 #include "analysis_settings.h"
 #include "form.h"
+#include "result_hand_over.h"
 #include "run_environment.h"
 #include "thread.h"
 
@@ -18,17 +19,13 @@ class TReviewScreen;
 
 // The worker of one run: created suspended, deletes itself when the run ends, runs one step
 // above normal priority and starts as the last step of its construction. Its result lines and
-// its end reach the review screen as queued signals; it never touches a widget. A stop request
-// ends the run before its next file.
+// its end reach the review screen through the screen's ResultHandOver; it never touches a
+// widget. A stop request ends the run before its next file.
 class TRedDog : public Thread {
     Q_OBJECT
 
 public:
     TRedDog(TReviewScreen* screen, SettingsSnapshot settings, RunEnvironment environment);
-
-signals:
-    void LineAppended(const QString& line);
-    void RunEnded(bool completed, const QString& failure, const QStringList& report_problems);
 
 protected:
     void Execute() override;
@@ -36,6 +33,8 @@ protected:
 private:
     SettingsSnapshot settings_;
     RunEnvironment environment_;
+    // Outlives the worker: the screen stops and waits for a run before it goes.
+    ResultHandOver& results_;
 };
 
 // The review screen, last in the flow: shows the chosen settings and files, starts the run and
@@ -71,14 +70,20 @@ public:
     void StartOverClick(QObject* sender);
 
     bool RunInProgress() const { return Worker && Worker->isRunning(); }
-    // Asks a run in progress to stop and waits until it has, for the end of the program.
+    // Asks a run in progress to stop and waits until it has, for the end of the program; the
+    // lines it handed over are in Memo1 afterwards.
     void StopRun();
-    // The worker's last word, on this thread: RUN may be pressed again.
-    void RunEnded(bool completed, const QString& failure, const QStringList& report_problems);
+    // The worker's last word, on this thread: Memo1 gets every line first, then RUN may be
+    // pressed again.
+    void RunEnded();
+
+    ResultHandOver& Results() { return *results_; }
 
 private:
     void CreateControls();
     SettingsSnapshot TakeSettings() const;
+
+    ResultHandOver* results_;
 
     // From RUN until the worker's end has been handled here.
     bool run_in_progress_ = false;

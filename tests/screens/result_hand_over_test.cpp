@@ -1,0 +1,110 @@
+// The hand-over of result lines from a run's worker thread to the review screen's memo: every
+// line arrives whole, in order and before the run's end is handled, and lines that pile up
+// while the user-interface thread is busy go into the memo together.
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QtTest>
+#include <thread>
+
+#include "result_hand_over.h"
+
+using kelmarin::ResultHandOver;
+using kelmarin::RunOutcome;
+
+namespace {
+
+constexpr int Patience = 60000;
+
+QStringList Lines(int count, const QString& prefix) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("%1%2   %3.5").arg(prefix).arg(i).arg(i % 97);
+    return lines;
+}
+
+}  // namespace
+
+class ResultHandOverTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linesArriveWholeInOrderBeforeTheEnd_data();
+    void linesArriveWholeInOrderBeforeTheEnd();
+    void waitingLinesGoInOneAppend();
+};
+
+void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd_data() {
+    QTest::addColumn<int>("line_count");
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("no lines, failed run") << 0 << false;
+    QTest::newRow("one line") << 1 << true;
+    QTest::newRow("20000 lines") << 20000 << true;
+}
+
+// The worker adds its lines as fast as it can while this thread keeps taking them; when the
+// end arrives, the memo must already be complete once the pending lines are taken, as the
+// review screen does it.
+void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
+    QFETCH(int, line_count);
+    QFETCH(bool, completed);
+    QPlainTextEdit memo(QStringLiteral("Filename       O2 (na)"));
+    ResultHandOver results(&memo);
+    const QStringList lines = Lines(line_count, QStringLiteral("S"));
+
+    QString memo_at_end;
+    RunOutcome outcome_at_end;
+    bool ended = false;
+    QObject::connect(&results, &ResultHandOver::Ended, &memo, [&] {
+        results.Flush();
+        memo_at_end = memo.toPlainText();
+        outcome_at_end = results.TakeOutcome();
+        ended = true;
+    });
+
+    std::thread worker([&] {
+        for (const QString& line : lines) results.Add(line);
+        RunOutcome outcome;
+        outcome.completed = completed;
+        outcome.failure = completed ? "" : "stopped";
+        outcome.report_problems = {"plot report: full"};
+        results.Finish(outcome);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return ended; }, Patience));
+    worker.join();
+
+    QStringList expected{QStringLiteral("Filename       O2 (na)")};
+    expected += lines;
+    QCOMPARE(memo_at_end.split(u'\n'), expected);
+    QCOMPARE(outcome_at_end.completed, completed);
+    QCOMPARE(outcome_at_end.failure, std::string(completed ? "" : "stopped"));
+    QCOMPARE(outcome_at_end.report_problems, std::vector<std::string>{"plot report: full"});
+    // Taken once: nothing is left for a later end.
+    QCOMPARE(results.TakeOutcome().report_problems, std::vector<std::string>{});
+}
+
+// Lines added while this thread does not look are all taken in one append, however many.
+void ResultHandOverTest::waitingLinesGoInOneAppend() {
+    QPlainTextEdit memo(QStringLiteral("Filename       O2 (na)"));
+    ResultHandOver results(&memo);
+    QSignalSpy appends(&memo, &QPlainTextEdit::textChanged);
+    const QStringList first = Lines(5000, QStringLiteral("A"));
+    const QStringList second = Lines(5000, QStringLiteral("B"));
+
+    for (const QStringList* batch : {&first, &second}) {
+        std::thread worker([&] {
+            for (const QString& line : *batch) results.Add(line);
+        });
+        worker.join();
+        const int blocks = memo.blockCount() + static_cast<int>(batch->size());
+        QVERIFY(QTest::qWaitFor([&] { return memo.blockCount() == blocks; }, Patience));
+    }
+
+    QCOMPARE(appends.count(), 2);
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Filename       O2 (na)\n") + first.join(u'\n') +
+                                     u'\n' + second.join(u'\n'));
+}
+
+QTEST_MAIN(ResultHandOverTest)
+#include "result_hand_over_test.moc"
