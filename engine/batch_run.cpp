@@ -3,7 +3,10 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "extended_math.h"
 #include "number_format.h"
@@ -78,6 +81,7 @@ private:
     int replicates_ = 0;
     int omit_count_ = 0;
     int position_ = 1;
+    std::vector<std::string> file_problems_;
     // The kept replicates of the current sample that were scan files, in position order.
     std::array<double, MaxReplicates> kept_{};
     int kept_count_ = 0;
@@ -104,6 +108,7 @@ RunOutcome BatchRun::Run() {
     for (const ReportFile* report : {&summary_, &plot_}) {
         if (report->Problem()) outcome.report_problems.push_back(*report->Problem());
     }
+    outcome.file_problems = std::move(file_problems_);
     return outcome;
 }
 
@@ -187,8 +192,11 @@ void BatchRun::ReadFile(int index) {
         state_.header.FileLabel = NotScanDataFile;
         return;
     }
-    state_.reader.ReadScanFile(settings_.Directory() + "/" + *name, settings_.SmoothingText(),
-                               state_.scan, state_.header);
+    const std::string path = settings_.Directory() + "/" + *name;
+    state_.reader.ReadScanFile(path, settings_.SmoothingText(), state_.scan, state_.header);
+    const std::string& problem = state_.reader.Problem();
+    if (!problem.empty())
+        file_problems_.push_back("Cannot read the scan file '" + path + "': " + problem);
 }
 
 // Without the oxygen setting nothing is measured, and the file shows the never-measured state

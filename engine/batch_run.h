@@ -21,8 +21,11 @@ struct RunOutcome {
     std::string failure;
     // Reports that could not be created or written completely, and why.
     std::vector<std::string> report_problems;
+    // Listed files that could not be read, and why. Each one was taken as not a scan file, so
+    // its results are missing from the reports.
+    std::vector<std::string> file_problems;
 
-    bool Succeeded() const { return completed && report_problems.empty(); }
+    bool Succeeded() const { return completed && report_problems.empty() && file_problems.empty(); }
 };
 
 // Reads, smooths and measures every file of the list in order, groups the files into samples,

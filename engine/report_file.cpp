@@ -1,20 +1,13 @@
 #include "report_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
+
+#include "system_error_text.h"
 
 namespace kelmarin {
-namespace {
-
-std::string ErrorText(int error) {
-    char buffer[256];
-    // The GNU strerror_r returns the message, which may not be in `buffer`.
-    return strerror_r(error, buffer, sizeof buffer);
-}
-
-}  // namespace
 
 ReportFile::~ReportFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -23,7 +16,7 @@ ReportFile::~ReportFile() {
 void ReportFile::Create(std::string path) {
     path_ = std::move(path);
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail("create", errno);
+    if (fd_ < 0) Fail("create", SystemErrorText(errno));
 }
 
 void ReportFile::EndLine() {
@@ -34,9 +27,15 @@ void ReportFile::EndLine() {
 void ReportFile::Close() {
     Flush();
     if (fd_ < 0) return;
+    // A report removed while it was open takes every line and keeps none of them.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && info.st_nlink == 0) {
+        Fail("keep", "it was deleted before the run ended");
+        return;
+    }
     const int result = ::close(fd_);
     fd_ = -1;
-    if (result != 0) Fail("write", errno);
+    if (result != 0) Fail("write", SystemErrorText(errno));
 }
 
 void ReportFile::Flush() {
@@ -46,7 +45,7 @@ void ReportFile::Flush() {
         const ssize_t written = ::write(fd_, data, left);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            Fail("write", written < 0 ? errno : EIO);
+            Fail("write", SystemErrorText(written < 0 ? errno : EIO));
             break;
         }
         data += written;
@@ -55,9 +54,9 @@ void ReportFile::Flush() {
     line_.clear();
 }
 
-void ReportFile::Fail(std::string_view action, int error) {
+void ReportFile::Fail(std::string_view action, std::string_view reason) {
     problem_ = "Cannot " + std::string(action) + " the " + title_ + " '" + path_ +
-               "': " + ErrorText(error);
+               "': " + std::string(reason);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }

@@ -28,7 +28,7 @@ public:
 
 private:
     void Flush();
-    void Fail(std::string_view action, int error);
+    void Fail(std::string_view action, std::string_view reason);
 
     std::string title_;
     std::string path_;

@@ -1,5 +1,8 @@
 #include "scan_reader.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "extended_math.h"
 #include "number_text.h"
 #include "run_error.h"
@@ -33,16 +36,23 @@ void ScanReader::ReadScanFile(const std::string& path, std::string_view smoothin
         stream_.Close();
         return;
     }
-    ReadHeader(header);
-    ReadData(scan);
+    ScanHeader read_header;
+    ReadHeader(read_header);
+    const int count = ReadData(scan);
     stream_.Close();
+    if (!stream_.Problem().empty()) {
+        std::fill_n(scan.ScanPotential.begin(), count, 0.0);
+        std::fill_n(scan.ScanCurrent.begin(), count, 0.0);
+        return;
+    }
+    header = std::move(read_header);
+    scan.ScanPointCount = count;
     scan.SmoothedCurrent[NoChoiceIndex] = EndMarker;
     Smooth(scan, HalfWidth(smoothing_text));
 }
 
 // A header that ends early leaves the fields it did not reach empty.
 void ScanReader::ReadHeader(ScanHeader& header) {
-    header = ScanHeader{};
     stream_.SkipLines(SkipsBeforeLabel);
     if (!stream_.FindColon()) return;
     header.FileLabel = stream_.NextWord();
@@ -62,9 +72,10 @@ void ScanReader::ReadHeader(ScanHeader& header) {
 }
 
 // Reads (potential, current) pairs until the end of the file, a token that is not a number, or
-// a full set of points. A pair cut short is not counted. The currents are scaled in a pass of
-// their own, which keeps the extended-precision arithmetic out of the parsing loop.
-void ScanReader::ReadData(ScanArrays& scan) {
+// a full set of points, and returns how many it read. A pair cut short is not counted. The
+// currents are scaled in a pass of their own, which keeps the extended-precision arithmetic out
+// of the parsing loop.
+int ScanReader::ReadData(ScanArrays& scan) {
     int count = 0;
     while (count < MaxScanPoints) {
         double potential = 0.0;
@@ -74,11 +85,11 @@ void ScanReader::ReadData(ScanArrays& scan) {
         scan.ScanCurrent[count] = current;
         ++count;
     }
-    scan.ScanPointCount = count;
     for (int i = 0; i < count; ++i) {
         const long double nanoamperes = static_cast<long double>(scan.ScanCurrent[i]) * 1e9L;
         scan.ScanCurrent[i] = RoundUp4(static_cast<double>(nanoamperes));
     }
+    return count;
 }
 
 }  // namespace kelmarin

@@ -5,6 +5,9 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "system_error_text.h"
 
 namespace kelmarin {
 namespace {
@@ -27,17 +30,23 @@ ScanTextStream::~ScanTextStream() {
 
 bool ScanTextStream::Open(const std::string& path) {
     Close();
+    problem_.clear();
     // Non-blocking, so that a FIFO given by name cannot hold the run; it is refused below.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return Refuse(SystemErrorText(errno));
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        Close();
-        return false;
-    }
+    if (::fstat(fd_, &info) != 0) return Refuse(SystemErrorText(errno));
+    if (S_ISDIR(info.st_mode)) return Refuse("it is a directory");
+    if (!S_ISREG(info.st_mode)) return Refuse("it is not a regular file");
     at_end_ = false;
     position_ = filled_ = 0;
     return true;
+}
+
+bool ScanTextStream::Refuse(std::string problem) {
+    problem_ = std::move(problem);
+    Close();
+    return false;
 }
 
 void ScanTextStream::Close() {
@@ -51,6 +60,7 @@ bool ScanTextStream::Refill() {
     while (!at_end_) {
         ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) problem_ = SystemErrorText(errno);
         if (got <= 0) {
             at_end_ = true;
             break;

@@ -23,6 +23,11 @@ public:
     bool Open(const std::string& path);
     void Close();
 
+    // Why the file could not be opened, or why reading it stopped before its end, in words for
+    // the user; empty while nothing has gone wrong. A read error ends the text as the end of the
+    // file would, so callers check this once they are done.
+    const std::string& Problem() const { return problem_; }
+
     // Passes over white space, then takes every character up to the next white space or the
     // end of the file. The view stays valid until the next call; it is empty at the end.
     std::string_view NextWord();
@@ -64,8 +69,11 @@ private:
     bool SkipWhiteSpace();
     std::string_view GatherWord(std::size_t start);
 
+    bool Refuse(std::string problem);
+
     int fd_ = -1;
     bool at_end_ = false;
+    std::string problem_;
     std::vector<char> buffer_;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;

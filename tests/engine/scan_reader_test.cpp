@@ -200,6 +200,7 @@ TEST_F(ScanReaderTest, FirstWordOtherThanAisIsNoScanFile) {
         std::string name;
         std::optional<std::string> content;  // none: the path names no regular file
         std::function<std::string(const TempDir&)> path = {};
+        std::string problem = {};  // why the reader could not read it, if it could not
     };
     const std::string rest = [] {
         Layout layout = StandardLayout();
@@ -207,12 +208,17 @@ TEST_F(ScanReaderTest, FirstWordOtherThanAisIsNoScanFile) {
         return layout.Text();
     }();
     const std::vector<NotScanCase> cases = {
-        {"a missing file", std::nullopt, [](const TempDir& d) { return d.str() + "/missing.txt"; }},
+        {"a missing file", std::nullopt, [](const TempDir& d) { return d.str() + "/missing.txt"; },
+         "No such file or directory"},
         {"a directory", std::nullopt,
          [](const TempDir& d) {
              std::filesystem::create_directories(d.path() / "sub");
              return (d.path() / "sub").string();
-         }},
+         },
+         "it is a directory"},
+        // A regular file whose first read fails: the memory at address 0 is never mapped.
+        {"a file that fails to read", std::nullopt,
+         [](const TempDir&) { return std::string("/proc/self/mem"); }, "Input/output error"},
         {"an empty file", ""},
         {"white space only", " \n\t\r\n\v\f\n"},
         {"ais in lower case", "ais " + rest},
@@ -247,6 +253,7 @@ TEST_F(ScanReaderTest, FirstWordOtherThanAisIsNoScanFile) {
         const std::string path = c.content ? dir.Write("other.txt", *c.content) : c.path(dir);
         // The smoothing text is converted only for a scan file.
         EXPECT_NO_THROW(ReadPath(path, "abc"));
+        EXPECT_EQ(reader.Problem(), c.problem);
         ExpectFields(header,
                      {std::string(NotScanDataFile), "2001-01-01", "09:00:00 PM", "A1", "A2"});
         EXPECT_EQ(scan->ScanPointCount, 2);

@@ -376,6 +376,7 @@ class Engine:
         self.count = 0
         self.label = NOT_SCAN
         self.date = self.time = self.aux1 = self.aux2 = b""
+        self.unreadable = None
 
     def clear(self):
         """Before each file: potentials and currents wholly, the smoothed
@@ -388,13 +389,16 @@ class Engine:
         """Loads one file; returns True for a scan file.  Raises RunFailure
         when the half-width text is not usable."""
         self.label = NOT_SCAN
+        self.unreadable = None
         try:
             st = os.stat(path)
             if not stat.S_ISREG(st.st_mode):
+                self.unreadable = "not a regular file"
                 return False
             with open(path, "rb") as f:
                 raw = f.read()
-        except OSError:
+        except OSError as exc:
+            self.unreadable = exc.strerror or str(exc)
             return False
         eof = raw.find(b"\x1a")
         if eof >= 0:
@@ -676,7 +680,8 @@ class Settings:
 
 def run_batch(cfg, emit, err):
     """One run.  emit(bytes) receives each result line, err(str) each error.
-    Returns the exit status: 0 for a completed run with both reports written."""
+    Returns the exit status: 0 for a completed run with every listed file read
+    and both reports written."""
     sep = cfg.decimal_separator
     try:
         replicates = text_to_int(cfg.replicates_text)
@@ -717,6 +722,7 @@ def run_batch(cfg, emit, err):
     engine = Engine()
     position = 1
     kept = []
+    unreadable = False
     try:
         for name in cfg.file_names:
             if position > replicates:
@@ -726,6 +732,11 @@ def run_batch(cfg, emit, err):
             engine.clear()
             if not engine.read_scan_file(directory + b"/" + name,
                                          cfg.smoothing_text):
+                if engine.unreadable is not None:
+                    # listed as not a scan, but its results are lost: no success
+                    err("cannot read %s: %s" % (name.decode("utf-8", "backslashreplace"),
+                                                engine.unreadable))
+                    unreadable = True
                 emit(NOT_SCAN)
                 position += 1
                 continue
@@ -779,7 +790,7 @@ def run_batch(cfg, emit, err):
     emit(b" ")
     emit(b"Job Complete")
     plot.close()
-    status = 0
+    status = 1 if unreadable else 0
     for rep in (summary, plot):
         if rep.error is not None:
             err("report %s was not written: %s"

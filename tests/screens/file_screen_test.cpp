@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <unistd.h>
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
@@ -27,12 +26,14 @@
 #include "list_file.h"
 #include "modal_watch.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 using kelmarin::FileScreen;
 using kelmarin::JustDoubleClicked;
 using kelmarin::ListFileForm;
 using kelmarin::testing::ModalWatch;
 using kelmarin::testing::TempDir;
+using kelmarin::testing::Unprivileged;
 
 namespace {
 
@@ -692,8 +693,6 @@ void FileScreenTest::viewerFailures() {
     QFETCH(QString, message);
     QFETCH(QString, fileNameShown);
 
-    if (spoil == u"lock" && geteuid() == 0) QSKIP("permissions do not stop the superuser");
-
     // A list to keep: the failure must leave it, its counter and Start as they were.
     ShowDirectory("keep");
     QVERIFY(DragAndDrop(QStringLiteral("keep.txt")));
@@ -715,7 +714,15 @@ void FileScreenTest::viewerFailures() {
     // The double-click's handler, run as every handler is; the press report that follows a
     // real double-click would clear the flag whatever the handler did.
     const ModalWatch watch;
-    kelmarin::RunHandler([] { FileScreen->FileListBox1DblClick(FileScreen->FileListBox1); });
+    {
+        std::optional<Unprivileged> ordinary_user;
+        if (spoil == u"lock") {
+            Unprivileged::ShareDirectory(fresh.path());
+            ordinary_user.emplace();
+            if (!ordinary_user->Problem().empty()) QSKIP(ordinary_user->Problem().c_str());
+        }
+        kelmarin::RunHandler([] { FileScreen->FileListBox1DblClick(FileScreen->FileListBox1); });
+    }
     QCOMPARE(watch.Count(), 1);
     QCOMPARE(watch.Boxes().size(), 1);
     QCOMPARE(watch.Boxes().front().text, message);

@@ -26,8 +26,9 @@ Options (texts are used exactly as given, as if typed on the settings screen):
   -h, --help           show this help and exit
 
 Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
-Exit status: 0 when the run completed with both reports written, 1 when it failed or a
-report could not be written, 2 for a wrong command line.
+Exit status: 0 when the run completed with every file read and both reports written, 1 when
+it failed, a file could not be read or a report could not be written, 2 for a wrong command
+line. A file that cannot be read is listed as "Not scan data file" and named on stderr.
 )";
 
 namespace {

@@ -28,6 +28,9 @@ int Run(const kelmarin::SettingsSnapshot& settings) {
     if (!outcome.completed) {
         std::fprintf(stderr, "kelmarin-batch: the run stopped: %s\n", outcome.failure.c_str());
     }
+    for (const std::string& problem : outcome.file_problems) {
+        std::fprintf(stderr, "kelmarin-batch: %s\n", problem.c_str());
+    }
     for (const std::string& problem : outcome.report_problems) {
         std::fprintf(stderr, "kelmarin-batch: %s\n", problem.c_str());
     }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace kelmarin {
+
+// The operating system's words for an errno value, such as "Permission denied".
+std::string SystemErrorText(int error);
+
+}  // namespace kelmarin

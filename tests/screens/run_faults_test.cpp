@@ -1,0 +1,142 @@
+// Runs started from the screens on files and directories that go wrong: odd file names chosen
+// on the file selection screen reach the run byte for byte, and reports that cannot be created
+// are named in the error box once the results are listed.
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "file_manager.h"
+#include "forms.h"
+#include "last_screen.h"
+#include "modal_watch.h"
+#include "next_screen.h"
+#include "run_fixture.h"
+#include "temp_dir.h"
+#include "unprivileged.h"
+
+using namespace kelmarin;
+using testing::ModalWatch;
+using testing::TempDir;
+using testing::Unprivileged;
+
+namespace {
+
+constexpr int Patience = 60000;
+const QString MemoTitle = QStringLiteral("Filename       O2 (na)");
+const QString JobComplete = QStringLiteral("Job Complete");
+
+QStringList MemoLines() {
+    return ReviewScreen->Memo1->toPlainText().split(u'\n');
+}
+
+}  // namespace
+
+class RunFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void oddNamesReachTheRun();
+    void readOnlyDirectoryNamedAfterJobComplete();
+
+private:
+    // Chooses every file of `directory`, goes through the settings screen with half-width 0 and
+    // presses RUN.
+    void StartRun(const TempDir& directory);
+
+    QString start_directory_;
+};
+
+void RunFaultsTest::initTestCase() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Kelmarin"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    start_directory_ = QDir::currentPath();
+}
+
+void RunFaultsTest::init() {
+    CreateForms();
+}
+
+void RunFaultsTest::cleanup() {
+    ReviewScreen->StopRun();
+    DestroyForms();
+    QDir::setCurrent(start_directory_);
+}
+
+void RunFaultsTest::StartRun(const TempDir& directory) {
+    FileScreen->Show();
+    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
+    FileScreen->Button1->click();
+    FileScreen->Start->click();
+    AnalysisInput->Edit13->setText(QStringLiteral("0"));
+    AnalysisInput->Next->click();
+    QVERIFY(ReviewScreen->isVisible());
+    ReviewScreen->Run->click();
+}
+
+// Names that hold blanks, quotes or a line break are files like any other. The file list shows
+// names as text, so it lists only names that read as UTF-8; other bytes in names are the
+// engine's and the batch tool's concern.
+void RunFaultsTest::oddNamesReachTheRun() {
+    TempDir dir;
+    const std::string names[] = {"scan one.scn", "it's \"quoted\".scn", "line\nbreak.scn"};
+    for (const std::string& name : names) dir.Write(name, testing::PeakScan("N", 10.0).Text());
+
+    const ModalWatch boxes;
+    StartRun(dir);
+    QCOMPARE(FileScreen->ListBox1->count(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), Patience);
+    QTRY_VERIFY(ReviewScreen->Worker.isNull());
+    const QString result = QStringLiteral("N   10");
+    QCOMPARE(MemoLines(), (QStringList{MemoTitle, result, result, result, " ", JobComplete}));
+    QCOMPARE(boxes.Count(), 0);
+}
+
+// The reports cannot be created: the run lists every result and "Job Complete", and then the
+// error box names both reports and the reason; reports of an earlier run stay as they were.
+void RunFaultsTest::readOnlyDirectoryNamedAfterJobComplete() {
+    TempDir dir;
+    dir.Write("a1.scn", testing::PeakScan("A1", 9.0).Text());
+    dir.Write("a2.scn", testing::PeakScan("A2", 10.0).Text());
+    dir.Write(SummaryReportName, "earlier summary");
+    dir.Write(PlotReportName, "earlier plot");
+    namespace fs = std::filesystem;
+    using enum fs::perms;
+    fs::permissions(dir.path(),
+                    owner_read | owner_exec | group_read | group_exec | others_read | others_exec);
+
+    const ModalWatch boxes;
+    {
+        const Unprivileged ordinary_user;
+        if (!ordinary_user.Problem().empty()) QSKIP(ordinary_user.Problem().c_str());
+        StartRun(dir);
+        QTRY_VERIFY_WITH_TIMEOUT(ReviewScreen->Worker.isNull(), Patience);
+    }
+    // The earlier reports are files of the directory too, and are listed as such.
+    QCOMPARE(MemoLines(), (QStringList{MemoTitle, "A1   9", "A2   10", "Not scan data file",
+                                       "Not scan data file", " ", JobComplete}));
+    QTRY_COMPARE(boxes.Boxes().size(), 1);
+    const QString text = boxes.Boxes().front().text;
+    const QString directory = QString::fromStdString(dir.str());
+    QVERIFY2(text.contains("Cannot create the summary report '" + directory +
+                           "/KelmarinSummary.txt': Permission denied"),
+             qPrintable(text));
+    QVERIFY2(text.contains("Cannot create the plot report '" + directory +
+                           "/KelmarinPlot.txt': Permission denied"),
+             qPrintable(text));
+    QCOMPARE(boxes.Boxes().front().title, QStringLiteral("Kelmarin"));
+    QCOMPARE(dir.Read(SummaryReportName), std::string("earlier summary"));
+    QCOMPARE(dir.Read(PlotReportName), std::string("earlier plot"));
+}
+
+QTEST_MAIN(RunFaultsTest)
+#include "run_faults_test.moc"
