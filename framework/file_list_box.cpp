@@ -6,9 +6,13 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "drag_data.h"
+#include "file_name_text.h"
 
 namespace kelmarin {
 namespace {
@@ -28,10 +32,21 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setDragEnabled(false);
 }
 
+// Read with the system's own calls rather than QDir, which passes over names that are not
+// UTF-8; those are files of the directory like any other.
 QStringList FileListBox::ListFiles(const QString& directory, const QString& mask) {
+    namespace fs = std::filesystem;
     QStringList names;
-    const QDir dir(directory);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+    std::error_code error;
+    // As with QDir, no directory means the working directory.
+    const fs::path path(directory.isEmpty() ? std::string(".")
+                                            : FileNameBytes(directory).toStdString());
+    for (fs::directory_iterator entries(path, error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::string bytes = entries->path().filename().native();
+        std::error_code ignored;
+        if (bytes.starts_with('.') || !entries->is_regular_file(ignored)) continue;
+        const QString name = FileNameText(QByteArray::fromStdString(bytes));
         if (Matches(name, mask)) names << name;
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -100,7 +115,7 @@ void FileListBox::mouseMoveEvent(QMouseEvent* event) {
     if (currentItem() == nullptr) return;
     auto* drag = new QDrag(this);
     auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(FileNameMimeType), currentItem()->text().toUtf8());
+    mime->setData(QString::fromLatin1(FileNameMimeType), FileNameBytes(currentItem()->text()));
     drag->setMimeData(mime);
     drag->exec(Qt::CopyAction);
 }

@@ -1,6 +1,5 @@
 #include "last_screen.h"
 
-#include <QFile>
 #include <QStyle>
 #include <exception>
 #include <memory>
@@ -9,6 +8,7 @@
 #include "controls.h"
 #include "error_box.h"
 #include "file_manager.h"
+#include "file_name_text.h"
 #include "fonts.h"
 #include "forms.h"
 #include "handler.h"
@@ -17,6 +17,8 @@
 
 namespace kelmarin {
 namespace {
+
+constexpr qsizetype MaxProblemsShown = 10;
 
 // The analysis state exists once in the program; Run stays disabled while a run uses it.
 EngineState& ProgramEngineState() {
@@ -36,7 +38,7 @@ private:
 };
 
 std::string Bytes(const QString& name) {
-    return QFile::encodeName(name).toStdString();
+    return FileNameBytes(name).toStdString();
 }
 
 }  // namespace
@@ -158,12 +160,18 @@ void TReviewScreen::RunEnded() {
     run_in_progress_ = false;
     Run->setEnabled(true);
     if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
-    if (!outcome.report_problems.empty()) {
-        QStringList problems;
-        for (const std::string& problem : outcome.report_problems)
-            problems << QString::fromStdString(problem);
-        ShowErrorBox(problems.join(u'\n'));
+    // Files that could not be read, then reports that could not be written, in one box.
+    QStringList problems;
+    for (const auto* list : {&outcome.file_problems, &outcome.report_problems}) {
+        for (const std::string& problem : *list) problems << QString::fromStdString(problem);
     }
+    // A directory removed during a run makes every later file a problem; the box stays short.
+    if (problems.size() > MaxProblemsShown) {
+        const qsizetype more = problems.size() - MaxProblemsShown;
+        problems.resize(MaxProblemsShown);
+        problems << QStringLiteral("... and %1 more.").arg(more);
+    }
+    if (!problems.isEmpty()) ShowErrorBox(problems.join(u'\n'));
 }
 
 void TReviewScreen::EndProgramClick(QObject*) {

@@ -1,10 +1,14 @@
 #include "list_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QStringDecoder>
 #include <stdexcept>
 
 #include "controls.h"
+#include "file_name_text.h"
 #include "fonts.h"
 #include "handler.h"
 #include "palette.h"
@@ -47,8 +51,12 @@ void TListFileForm::ReturnFileListClick(QObject*) {
 }
 
 void TListFileForm::LoadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened by its bytes: QFile would turn a name that is not UTF-8 into another name.
+    const int descriptor = ::open(FileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (descriptor < 0 ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0) ::close(descriptor);
         throw std::runtime_error("Cannot open file " + path.toStdString());
     }
     if (file.size() > Capacity) throw std::runtime_error("Text exceeds memo capacity");

@@ -1,18 +1,21 @@
 // Runs started from the screens on files and directories that go wrong: odd file names chosen
-// on the file selection screen reach the run byte for byte, and reports that cannot be created
-// are named in the error box once the results are listed.
+// on the file selection screen reach the run byte for byte, and files that cannot be read and
+// reports that cannot be created are named in the error box once the results are listed.
 
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "file_manager.h"
 #include "forms.h"
 #include "last_screen.h"
+#include "list_file.h"
 #include "modal_watch.h"
 #include "next_screen.h"
 #include "run_fixture.h"
@@ -46,11 +49,14 @@ private slots:
 
     void oddNamesReachTheRun();
     void readOnlyDirectoryNamedAfterJobComplete();
+    void filesRemovedBeforeRunNamedAfterJobComplete_data();
+    void filesRemovedBeforeRunNamedAfterJobComplete();
 
 private:
-    // Chooses every file of `directory`, goes through the settings screen with half-width 0 and
-    // presses RUN.
-    void StartRun(const TempDir& directory);
+    // Chooses every file of `directory`, goes through the settings screen with half-width 0,
+    // calls `before_run` and presses RUN.
+    void StartRun(
+        const TempDir& directory, const std::function<void()>& before_run = [] {});
 
     QString start_directory_;
 };
@@ -71,7 +77,7 @@ void RunFaultsTest::cleanup() {
     QDir::setCurrent(start_directory_);
 }
 
-void RunFaultsTest::StartRun(const TempDir& directory) {
+void RunFaultsTest::StartRun(const TempDir& directory, const std::function<void()>& before_run) {
     FileScreen->Show();
     QVERIFY(QTest::qWaitForWindowActive(FileScreen));
     FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
@@ -80,24 +86,31 @@ void RunFaultsTest::StartRun(const TempDir& directory) {
     AnalysisInput->Edit13->setText(QStringLiteral("0"));
     AnalysisInput->Next->click();
     QVERIFY(ReviewScreen->isVisible());
+    before_run();
     ReviewScreen->Run->click();
 }
 
-// Names that hold blanks, quotes or a line break are files like any other. The file list shows
-// names as text, so it lists only names that read as UTF-8; other bytes in names are the
-// engine's and the batch tool's concern.
+// Names that hold blanks, quotes, a line break or bytes that are not UTF-8 are files like any
+// other: listed, viewed and read.
 void RunFaultsTest::oddNamesReachTheRun() {
     TempDir dir;
-    const std::string names[] = {"scan one.scn", "it's \"quoted\".scn", "line\nbreak.scn"};
+    const std::string names[] = {"scan one.scn", "it's \"quoted\".scn", "line\nbreak.scn",
+                                 "\xff\xfe latin1 caf\xe9.scn"};
     for (const std::string& name : names) dir.Write(name, testing::PeakScan("N", 10.0).Text());
 
     const ModalWatch boxes;
-    StartRun(dir);
-    QCOMPARE(FileScreen->ListBox1->count(), 3);
+    StartRun(dir, [] {
+        for (const QString& name : FileScreen->FileListBox1->Names()) {
+            ListFileForm->LoadFile(name);
+            QVERIFY2(ListFileForm->OutBox->toPlainText().startsWith(u"AIS"), qPrintable(name));
+        }
+    });
+    QCOMPARE(FileScreen->ListBox1->count(), 4);
     QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), Patience);
     QTRY_VERIFY(ReviewScreen->Worker.isNull());
     const QString result = QStringLiteral("N   10");
-    QCOMPARE(MemoLines(), (QStringList{MemoTitle, result, result, result, " ", JobComplete}));
+    QCOMPARE(MemoLines(),
+             (QStringList{MemoTitle, result, result, result, result, " ", JobComplete}));
     QCOMPARE(boxes.Count(), 0);
 }
 
@@ -136,6 +149,54 @@ void RunFaultsTest::readOnlyDirectoryNamedAfterJobComplete() {
     QCOMPARE(boxes.Boxes().front().title, QStringLiteral("Kelmarin"));
     QCOMPARE(dir.Read(SummaryReportName), std::string("earlier summary"));
     QCOMPARE(dir.Read(PlotReportName), std::string("earlier plot"));
+}
+
+void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete_data() {
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("last_line");
+    QTest::newRow("one file") << 1 << QString();
+    // Beyond ten, the box says how many more there are instead of naming them.
+    QTest::newRow("twelve files") << 12 << QStringLiteral("... and 2 more.");
+}
+
+// Files chosen and then removed are listed as not scan files, and the box after "Job Complete"
+// names each of them and why it could not be read.
+void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete() {
+    QFETCH(int, removed);
+    QFETCH(QString, last_line);
+    TempDir dir;
+    dir.Write("a.scn", testing::PeakScan("A", 9.0).Text());
+    QStringList gone;
+    for (int i = 0; i < removed; ++i) {
+        const QString name = QStringLiteral("b%1.scn").arg(i, 2, 10, QChar(u'0'));
+        dir.Write(name.toStdString(), testing::PeakScan("B", 10.0).Text());
+        gone << name;
+    }
+    dir.Write("c.scn", testing::PeakScan("C", 12.0).Text());
+
+    const ModalWatch boxes;
+    StartRun(dir, [&] {
+        for (const QString& name : gone) std::filesystem::remove(dir.path() / name.toStdString());
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ReviewScreen->Worker.isNull(), Patience);
+    QStringList expected{MemoTitle, "A   9"};
+    for (int i = 0; i < removed; ++i) expected << "Not scan data file";
+    expected << "C   12"
+             << " " << JobComplete;
+    QCOMPARE(MemoLines(), expected);
+
+    QTRY_COMPARE(boxes.Boxes().size(), 1);
+    const QString directory = QString::fromStdString(dir.str());
+    QStringList named;
+    for (int i = 0; i < std::min<int>(removed, 10); ++i) {
+        named << "Cannot read the scan file '" + directory + "/" + gone[i] +
+                     "': No such file or directory";
+    }
+    if (!last_line.isEmpty()) named << last_line;
+    QString expected_text = named.join(u'\n');
+    // The error box ends every message with a full stop.
+    if (!expected_text.endsWith(u'.')) expected_text += u'.';
+    QCOMPARE(boxes.Boxes().front().text, expected_text);
 }
 
 QTEST_MAIN(RunFaultsTest)
