@@ -4,7 +4,7 @@
 //
 //   run, through the hand-over    the review screen as it is: a real TRedDog run over 20000
 //                                 file entries, its lines taken from the screen's
-//                                 ResultHandOver into Memo1 at most every 50 ms
+//                                 ResultHandOver into Memo1 at most every 100 ms
 //   burst, through the hand-over  20000 lines handed to the screen's ResultHandOver by a thread
 //                                 as fast as it can: the worst backlog
 //   burst, one append per line    for comparison, the same lines queued to Memo1 one

@@ -22,7 +22,7 @@ class ResultHandOver : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int GatheringMs = 50;
+    static constexpr int GatheringMs = 100;
 
     // Lives as long as `memo`, as its child.
     explicit ResultHandOver(QPlainTextEdit* memo);
