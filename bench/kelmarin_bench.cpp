@@ -25,13 +25,13 @@
 #include <system_error>
 #include <vector>
 
-#include "analysis_settings.h"
-#include "batch_run.h"
-#include "engine_state.h"
-#include "oxygen_peak.h"
-#include "run_environment.h"
-#include "scan_corpus.h"
-#include "smoothing.h"
+#include "bench/scan_corpus.h"
+#include "engine/analysis_settings.h"
+#include "engine/batch_run.h"
+#include "engine/engine_state.h"
+#include "engine/oxygen_peak.h"
+#include "engine/run_environment.h"
+#include "engine/smoothing.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void ReadScanFile(benchmark::State& state) {
     const std::string path = corpus->SinglePath(points);
     auto engine = std::make_unique<kelmarin::EngineState>();
     for (auto _ : state) {
-        engine->reader.ReadScanFile(path, "0", engine->scan, engine->header);
+        engine->reader.ReadScanFile(path, engine->scan, engine->header);
         benchmark::DoNotOptimize(engine->scan.ScanPointCount);
     }
     if (engine->scan.ScanPointCount != points) {
@@ -102,7 +102,7 @@ BENCHMARK(ReadScanFile)
 void Smooth(benchmark::State& state) {
     const int half_width = static_cast<int>(state.range(0));
     auto engine = std::make_unique<kelmarin::EngineState>();
-    engine->reader.ReadScanFile(corpus->SinglePath(CorpusPointsPerScan), "0", engine->scan,
+    engine->reader.ReadScanFile(corpus->SinglePath(CorpusPointsPerScan), engine->scan,
                                 engine->header);
     for (auto _ : state) {
         kelmarin::Smooth(engine->scan, half_width);
@@ -121,8 +121,9 @@ BENCHMARK(Smooth)->ArgName("half_width")->Arg(0)->Arg(9)->Arg(50);
 void MeasureOxygenPeak(benchmark::State& state, bool rising) {
     auto engine = std::make_unique<kelmarin::EngineState>();
     engine->reader.ReadScanFile(
-        rising ? corpus->RisingPath() : corpus->SinglePath(CorpusPointsPerScan), "9", engine->scan,
+        rising ? corpus->RisingPath() : corpus->SinglePath(CorpusPointsPerScan), engine->scan,
         engine->header);
+    kelmarin::Smooth(engine->scan, 9);
     kelmarin::PeakResult result;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
@@ -160,10 +161,9 @@ public:
         : scans_(scans),
           environment_(kelmarin::RunEnvironment::FromUserLocale()),
           engine_(std::make_unique<kelmarin::EngineState>()) {
-        settings_.directory = corpus->scan_directory;
-        settings_.file_names.assign(
-            corpus->scan_names.begin(),
-            corpus->scan_names.begin() + static_cast<std::ptrdiff_t>(scans));
+        settings_.Directory = corpus->scan_directory;
+        settings_.FileNames.assign(corpus->scan_names.begin(),
+                                   corpus->scan_names.begin() + static_cast<std::ptrdiff_t>(scans));
     }
 
     // One run; the reason when it did not complete with one result line per file.
@@ -179,7 +179,7 @@ public:
 
 private:
     std::size_t scans_;
-    kelmarin::SettingsSnapshot settings_;
+    kelmarin::AnalysisSettings settings_;
     kelmarin::RunEnvironment environment_;
     std::unique_ptr<kelmarin::EngineState> engine_;
 };

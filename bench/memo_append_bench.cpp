@@ -32,15 +32,15 @@
 #include <thread>
 #include <vector>
 
-#include "analysis_settings.h"
-#include "batch_run.h"
-#include "engine_state.h"
-#include "extended_math.h"
-#include "last_screen.h"
-#include "number_format.h"
-#include "result_hand_over.h"
-#include "run_environment.h"
-#include "scan_corpus.h"
+#include "bench/scan_corpus.h"
+#include "engine/analysis_settings.h"
+#include "engine/batch_run.h"
+#include "engine/engine_state.h"
+#include "engine/extended_math.h"
+#include "engine/number_format.h"
+#include "engine/run_environment.h"
+#include "screens/last_screen.h"
+#include "screens/result_hand_over.h"
 
 namespace {
 
@@ -166,20 +166,20 @@ Measurement BurstThroughHandOver(const QStringList& lines, const QString& expect
 // ---------------------------------------------------------------------------------------------
 // Run: the engine goes through the corpus listed over and over, 20000 entries in all.
 
-kelmarin::SettingsSnapshot RunSettings(const kelmarin::bench::Corpus& corpus) {
-    kelmarin::SettingsSnapshot settings;
-    settings.directory = corpus.scan_directory;
-    while (settings.file_names.size() < static_cast<std::size_t>(LineCount)) {
+kelmarin::AnalysisSettings RunSettings(const kelmarin::bench::Corpus& corpus) {
+    kelmarin::AnalysisSettings settings;
+    settings.Directory = corpus.scan_directory;
+    while (settings.FileNames.size() < static_cast<std::size_t>(LineCount)) {
         const std::size_t take =
-            std::min(corpus.scan_names.size(), LineCount - settings.file_names.size());
-        settings.file_names.insert(settings.file_names.end(), corpus.scan_names.begin(),
-                                   corpus.scan_names.begin() + static_cast<std::ptrdiff_t>(take));
+            std::min(corpus.scan_names.size(), LineCount - settings.FileNames.size());
+        settings.FileNames.insert(settings.FileNames.end(), corpus.scan_names.begin(),
+                                  corpus.scan_names.begin() + static_cast<std::ptrdiff_t>(take));
     }
     return settings;
 }
 
 // The memo's text after the same run, its lines collected without any window or thread.
-QString ExpectedRunText(const kelmarin::SettingsSnapshot& settings) {
+QString ExpectedRunText(const kelmarin::AnalysisSettings& settings) {
     struct Collector final : kelmarin::ResultSink {
         void AppendLine(const std::string& line) override {
             lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
@@ -192,7 +192,7 @@ QString ExpectedRunText(const kelmarin::SettingsSnapshot& settings) {
 }
 
 // The review screen as it is: its own worker class and hand-over.
-Measurement RunThroughHandOver(const kelmarin::SettingsSnapshot& settings, QString& text) {
+Measurement RunThroughHandOver(const kelmarin::AnalysisSettings& settings, QString& text) {
     auto screen = ShownReviewScreen();
     int appends = 0;
     QObject::connect(screen->Memo1, &QPlainTextEdit::textChanged, [&] { ++appends; });
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
     std::printf("Result list of the review screen: %d lines on the %s platform\n", LineCount,
                 qPrintable(QGuiApplication::platformName()));
 
-    const kelmarin::SettingsSnapshot settings = RunSettings(corpus);
+    const kelmarin::AnalysisSettings settings = RunSettings(corpus);
     QString run_text;
     Measurement run = RunThroughHandOver(settings, run_text);
     run.text_ok = run_text == ExpectedRunText(settings);

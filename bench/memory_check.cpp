@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan_corpus.h"
+#include "bench/scan_corpus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scan_corpus.h"
+#include "bench/scan_corpus.h"
 
 #include <sys/stat.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "batch_run.h"
+#include "engine/batch_run.h"
 
 #include <array>
 #include <cmath>
@@ -8,15 +8,18 @@
 #include <utility>
 #include <vector>
 
-#include "extended_math.h"
-#include "number_format.h"
-#include "number_text.h"
-#include "report_file.h"
-#include "run_error.h"
+#include "engine/extended_math.h"
+#include "engine/number_format.h"
+#include "engine/number_text.h"
+#include "engine/report_file.h"
+#include "engine/run_error.h"
+#include "engine/scan_analysis.h"
 
 namespace kelmarin {
 namespace {
 
+// Deliberate: the title keeps the blanks before the time stamp, as the reports have always had
+// them (batch_run_test's HeaderText and the golden reports pin them).
 constexpr std::string_view Title = "Kelmarin Summary Analysis (V 1.01)               ";
 constexpr std::string_view Heading =
     "File Name      Date       Time      AUX2    Vi      Vf      O2(na)  AVG   SD   SE   status";
@@ -25,30 +28,22 @@ constexpr std::string_view FieldGap = "   ";
 // As wide as the three statistics with their blanks.
 constexpr std::string_view NoStatistics = "                  ";
 
-struct SampleStatistics {
-    std::string average;
-    std::string deviation;
-    std::string error;
-};
-
 // AVG, SD and SE of the kept replicates, summed in position order.
 SampleStatistics Statistics(const double* values, int count) {
+    SampleStatistics statistics;
+    statistics.Kept.assign(values, values + count);
     double sum = 0.0;
     for (int k = 0; k < count; ++k) sum += values[k];
     const double average = sum / count;
     double squares = 0.0;
     for (int k = 0; k < count; ++k) squares += Square(Difference(values[k], average));
-    const double deviation = std::sqrt(squares / (count - 1));
-    const double error = deviation / std::sqrt(static_cast<double>(count));
-    return {FormatFixed3(RoundUp4(average)), FormatFixed3(RoundUp4(deviation)),
-            FormatFixed3(RoundUp4(error))};
-}
-
-std::string_view Status(const PeakResult& peak) {
-    if (peak.MaxFound && peak.MinFound) return "OK ";
-    if (peak.MinFound) return "-Vf";
-    if (peak.MaxFound) return "-Vi";
-    return "-Vf-Vi";
+    statistics.Average = average;
+    statistics.Deviation = std::sqrt(squares / (count - 1));
+    statistics.Error = statistics.Deviation / std::sqrt(static_cast<double>(count));
+    statistics.AverageText = FormatFixed3(RoundUp4(statistics.Average));
+    statistics.DeviationText = FormatFixed3(RoundUp4(statistics.Deviation));
+    statistics.ErrorText = FormatFixed3(RoundUp4(statistics.Error));
+    return statistics;
 }
 
 class BatchRun {
@@ -64,10 +59,9 @@ private:
     void CheckSampleSettings() const;
     void WriteSummaryHeader();
     void ProcessFile(int index);
-    void ReadFile(int index);
-    void Measure();
+    bool ReadFile(int index);
     void KeepReplicate();
-    void WriteMeasurement(bool completes_sample);
+    void WriteMeasurement(bool completes_sample, FileRecord& record);
     void Finish();
 
     const AnalysisSettings& settings_;
@@ -81,6 +75,7 @@ private:
     int replicates_ = 0;
     int omit_count_ = 0;
     int position_ = 1;
+    int sample_ = 0;
     std::vector<std::string> file_problems_;
     // The kept replicates of the current sample that were scan files, in position order.
     std::array<double, MaxReplicates> kept_{};
@@ -92,6 +87,7 @@ RunOutcome BatchRun::Run() {
     try {
         Start();
         for (int index = 0; index < file_count_; ++index) {
+            if (environment_.before_file) environment_.before_file(index);
             if (environment_.stop_requested && environment_.stop_requested()) {
                 throw RunError("The run was stopped before file " + std::to_string(index + 1) +
                                " of " + std::to_string(file_count_) + ".");
@@ -114,13 +110,12 @@ RunOutcome BatchRun::Run() {
 
 void BatchRun::Start() {
     state_.RunTimeStamp = environment_.time_of_day ? environment_.time_of_day() : std::string();
-    file_count_ = settings_.FileCount();
-    replicates_ = StrToInt(settings_.ReplicatesText());
-    omit_count_ = StrToInt(settings_.OmitText());
+    file_count_ = static_cast<int>(settings_.FileNames.size());
+    replicates_ = StrToInt(settings_.ReplicatesText);
+    omit_count_ = StrToInt(settings_.OmitText);
     CheckSampleSettings();
-    const std::string directory = settings_.Directory();
-    summary_.Create(directory + "/" + SummaryReportName);
-    plot_.Create(directory + "/" + PlotReportName);
+    summary_.Create(settings_.Directory + "/" + SummaryReportName);
+    plot_.Create(settings_.Directory + "/" + PlotReportName);
     WriteSummaryHeader();
     position_ = 1;
 }
@@ -147,13 +142,13 @@ void BatchRun::WriteSummaryHeader() {
     line(Title, state_.RunTimeStamp);
     line("");
     line("");
-    line("Data output for:     ", settings_.Directory());
+    line("Data output for:     ", settings_.Directory);
     line("Input variables for analysis:");
-    line("   Moving average window (+/-): ", settings_.SmoothingText());
-    line("   Number of replicates:   ", settings_.ReplicatesText());
-    line("   Ignore first x replicate(s): x =", settings_.OmitText());
-    if (settings_.OxygenChecked()) {
-        line("   Oxygen -  Vi: " + settings_.ViText() + "   Vf: ", settings_.VfText());
+    line("   Moving average window (+/-): ", settings_.SmoothingText);
+    line("   Number of replicates:   ", settings_.ReplicatesText);
+    line("   Ignore first x replicate(s): x =", settings_.OmitText);
+    if (settings_.OxygenChecked) {
+        line("   Oxygen -  Vi: " + settings_.ViText + "   Vf: ", settings_.VfText);
     }
     line("");
     line(std::string(RuleWidth, '='));
@@ -163,54 +158,52 @@ void BatchRun::WriteSummaryHeader() {
 
 void BatchRun::ProcessFile(int index) {
     if (position_ > replicates_) position_ = 1;
-    if (position_ == 1) kept_count_ = 0;
-    ReadFile(index);
+    if (position_ == 1) {
+        kept_count_ = 0;
+        ++sample_;
+    }
+    FileRecord record;
+    record.ListPosition = index + 1;
+    record.Sample = sample_;
+    record.ReplicatePosition = position_;
+    record.Name = settings_.FileNames[static_cast<std::size_t>(index)];
+    record.IsScan = ReadFile(index);
     const ScanHeader& header = state_.header;
-    if (header.FileLabel == NotScanDataFile) {
+    if (!record.IsScan) {
         sink_.AppendLine(header.FileLabel);
+        sink_.FileDone(record);
         ++position_;
         return;
     }
+    SmoothScanStep(settings_.SmoothingText, state_);
     for (const std::string* field :
          {&header.FileLabel, &header.Date, &header.Time, &header.Aux1, &header.Aux2}) {
         summary_.Write(*field);
         summary_.Write(FieldGap);
     }
-    Measure();
+    MeasureScanStep(settings_, environment_.decimal_separator, state_);
+    record.Kept = position_ > omit_count_ && kept_count_ < MaxReplicates;
     if (position_ > omit_count_) KeepReplicate();
-    WriteMeasurement(position_ == replicates_);
+    WriteMeasurement(position_ == replicates_, record);
     sink_.AppendLine(
         header.FileLabel + "   " +
         FormatGeneral(RoundUp4(state_.peak.PeakHeight), environment_.decimal_separator));
+    record.Header = header;
+    record.PointCount = state_.scan.ScanPointCount;
+    record.Peak = state_.peak;
+    record.Status = PeakStatus(state_.peak);
+    sink_.FileDone(record);
     ++position_;
 }
 
-void BatchRun::ReadFile(int index) {
-    state_.scan.ClearForNextFile();
-    const auto name = settings_.FileName(index);
-    if (!name) {
-        state_.header.FileLabel = NotScanDataFile;
-        return;
-    }
-    const std::string path = settings_.Directory() + "/" + *name;
-    state_.reader.ReadScanFile(path, settings_.SmoothingText(), state_.scan, state_.header);
+bool BatchRun::ReadFile(int index) {
+    const std::string path =
+        settings_.Directory + "/" + settings_.FileNames[static_cast<std::size_t>(index)];
+    const bool is_scan = ReadScanStep(path, state_);
     const std::string& problem = state_.reader.Problem();
     if (!problem.empty())
         file_problems_.push_back("Cannot read the scan file '" + path + "': " + problem);
-}
-
-// Without the oxygen setting nothing is measured, and the file shows the never-measured state
-// rather than an earlier file's values.
-void BatchRun::Measure() {
-    if (!settings_.OxygenChecked()) {
-        state_.peak = PeakResult{};
-        return;
-    }
-    const auto vi =
-        static_cast<float>(StrToFloat(settings_.ViText(), environment_.decimal_separator));
-    const auto vf =
-        static_cast<float>(StrToFloat(settings_.VfText(), environment_.decimal_separator));
-    MeasureOxygenPeak(state_.scan, vi, vf, state_.peak);
+    return is_scan;
 }
 
 void BatchRun::KeepReplicate() {
@@ -218,7 +211,7 @@ void BatchRun::KeepReplicate() {
         kept_[static_cast<std::size_t>(kept_count_++)] = state_.peak.PeakHeight;
 }
 
-void BatchRun::WriteMeasurement(bool completes_sample) {
+void BatchRun::WriteMeasurement(bool completes_sample, FileRecord& record) {
     const PeakResult& peak = state_.peak;
     std::string columns;
     AppendFixed3(columns, RoundUp4(peak.MinPotential));
@@ -231,16 +224,17 @@ void BatchRun::WriteMeasurement(bool completes_sample) {
 
     // A sample needs two scans among its kept replicates for a standard deviation.
     if (completes_sample && kept_count_ >= 2) {
-        const SampleStatistics statistics = Statistics(kept_.data(), kept_count_);
-        summary_.Write(statistics.average + " " + statistics.deviation + " " + statistics.error +
-                       " ");
-        plot_.Write(state_.header.Time + "\t" + state_.header.Aux1 + "\t" + statistics.average +
-                    "\t" + statistics.deviation + "\t" + statistics.error);
+        const SampleStatistics& statistics =
+            record.Statistics.emplace(Statistics(kept_.data(), kept_count_));
+        summary_.Write(statistics.AverageText + " " + statistics.DeviationText + " " +
+                       statistics.ErrorText + " ");
+        plot_.Write(state_.header.Time + "\t" + state_.header.Aux1 + "\t" + statistics.AverageText +
+                    "\t" + statistics.DeviationText + "\t" + statistics.ErrorText);
         plot_.EndLine();
     } else {
         summary_.Write(NoStatistics);
     }
-    summary_.Write(Status(peak));
+    summary_.Write(PeakStatus(peak));
     summary_.EndLine();
 }
 

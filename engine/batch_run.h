@@ -4,15 +4,47 @@
 #include <string>
 #include <vector>
 
-#include "analysis_settings.h"
-#include "engine_state.h"
-#include "run_environment.h"
+#include "engine/analysis_settings.h"
+#include "engine/engine_state.h"
+#include "engine/run_environment.h"
 
 namespace kelmarin {
 
 inline constexpr int MaxReplicates = 20;
 inline constexpr const char* SummaryReportName = "KelmarinSummary.txt";
 inline constexpr const char* PlotReportName = "KelmarinPlot.txt";
+
+// AVG, SD and SE of a completed sample's kept replicates, unrounded, and as the reports write
+// them.
+struct SampleStatistics {
+    double Average = 0.0;
+    double Deviation = 0.0;
+    double Error = 0.0;
+    std::string AverageText;
+    std::string DeviationText;
+    std::string ErrorText;
+    // The kept replicates' O2 values, in position order.
+    std::vector<double> Kept;
+};
+
+// One listed file as the run handled it.
+struct FileRecord {
+    // 1-based: the file's place in the list, its sample, and its place in that sample.
+    int ListPosition = 0;
+    int Sample = 0;
+    int ReplicatePosition = 0;
+    std::string Name;
+    bool IsScan = false;
+    // Counted in its sample's statistics.
+    bool Kept = false;
+    // For a scan file: what was read and measured.
+    ScanHeader Header;
+    int PointCount = 0;
+    PeakResult Peak;
+    std::string Status;
+    // On the file that completes a sample with statistics, the sample's plot report line.
+    std::optional<SampleStatistics> Statistics;
+};
 
 struct RunOutcome {
     // The run went through every file and appended its closing lines.

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "oxygen_peak.h"
-#include "scan_data.h"
-#include "scan_reader.h"
+#include "engine/oxygen_peak.h"
+#include "engine/scan_data.h"
+#include "engine/scan_reader.h"
 
 namespace kelmarin {
 

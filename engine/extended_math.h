@@ -4,13 +4,24 @@
 // to the width of the place where it is stored. On x86-64 `long double` is that format; a plain
 // double operation would round once to 53 bits and can differ in the last bit.
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
-namespace kelmarin {
-
+// Every digit of the reports depends on each operation rounding where the code says. These hold
+// on x86-64 with GCC or clang and their default options; a build that breaks one of them would
+// change reported digits without a word.
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559,
+              "the analysis needs IEEE-754 single and double precision");
+static_assert(FLT_EVAL_METHOD == 0,
+              "double and float operations must round to their own type, not to a wider one");
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the analysis needs long double to be the 80-bit extended format");
+#ifdef __FAST_MATH__
+#error "-ffast-math reorders and fuses the arithmetic that decides the reports' digits"
+#endif
+
+namespace kelmarin {
 
 // a - b formed in extended precision, rounded to double.
 inline double Difference(double a, double b) {

@@ -1,9 +1,9 @@
-#include "oxygen_peak.h"
+#include "engine/oxygen_peak.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "extended_math.h"
+#include "engine/extended_math.h"
 
 namespace kelmarin {
 namespace {
@@ -68,6 +68,7 @@ void FindMaximum(const ScanArrays& scan, const Window& window, PeakResult& resul
         if (!result.MaxFound || s[i] > static_cast<double>(result.MaxCurrent)) {
             result.MaxCurrent = static_cast<float>(s[i]);
             result.MaxPotential = static_cast<float>(p[i]);
+            result.MaxIndex = i;
         }
         result.MaxFound = true;
     }
@@ -84,6 +85,7 @@ void FallBackToSmoothMaximum(const ScanArrays& scan, const Window& window, PeakR
     }
     result.MaxCurrent = static_cast<float>(scan.SmoothedCurrent[chosen]);
     result.MaxPotential = static_cast<float>(scan.ScanPotential[chosen]);
+    result.MaxIndex = chosen;
 }
 
 void FindMinimum(const ScanArrays& scan, const Window& window, PeakResult& result) {
@@ -96,6 +98,7 @@ void FindMinimum(const ScanArrays& scan, const Window& window, PeakResult& resul
         if (!result.MinFound || s[i + 1] < static_cast<double>(result.MinCurrent)) {
             result.MinCurrent = static_cast<float>(s[i + 1]);
             result.MinPotential = static_cast<float>(p[i + 1]);
+            result.MinIndex = i + 1;
         }
         result.MinFound = true;
     }
@@ -117,6 +120,7 @@ void FallBackToAsymmetricMinimum(const ScanArrays& scan, const Window& window, P
     }
     result.MinCurrent = static_cast<float>(scan.SmoothedCurrent[chosen]);
     result.MinPotential = static_cast<float>(scan.ScanPotential[chosen]);
+    result.MinIndex = chosen;
 }
 
 }  // namespace

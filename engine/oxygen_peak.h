@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan_data.h"
+#include "engine/scan_data.h"
 
 namespace kelmarin {
 
@@ -12,6 +12,10 @@ struct PeakResult {
     float MaxPotential = 0.0f;
     float MinPotential = 0.0f;
     double PeakHeight = 0.0;
+    // The slots of the chosen maximum and minimum; NoChoiceIndex when a fallback chose none (or
+    // nothing was measured), which is where the end marker sits.
+    int MaxIndex = NoChoiceIndex;
+    int MinIndex = NoChoiceIndex;
 };
 
 // Window half-width around Vi and Vf, in volts.

@@ -1,11 +1,11 @@
-#include "report_file.h"
+#include "engine/report_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
-#include "system_error_text.h"
+#include "engine/system_error_text.h"
 
 namespace kelmarin {
 

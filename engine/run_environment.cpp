@@ -1,9 +1,9 @@
-#include "run_environment.h"
+#include "engine/run_environment.h"
 
 #include <array>
 #include <ctime>
 
-#include "number_text.h"
+#include "engine/number_text.h"
 
 namespace kelmarin {
 

@@ -12,6 +12,9 @@ struct RunEnvironment {
     std::string decimal_separator = ".";
     std::function<std::string()> time_of_day;
     std::function<bool()> stop_requested;
+    // Called with the 0-based index before each file, before the stop request is looked at: a
+    // test holds a run open here, at a point it chooses, for as long as it needs.
+    std::function<void(int)> before_file;
 
     // The process's current C locale, which the programs set from the environment at start-up.
     static RunEnvironment FromUserLocale();

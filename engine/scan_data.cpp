@@ -1,4 +1,4 @@
-#include "scan_data.h"
+#include "engine/scan_data.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "scan_number.h"
+#include "engine/scan_number.h"
 
 #include <locale.h>
 #include <cstdlib>

@@ -1,12 +1,9 @@
-#include "scan_reader.h"
+#include "engine/scan_reader.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "extended_math.h"
-#include "number_text.h"
-#include "run_error.h"
-#include "smoothing.h"
+#include "engine/extended_math.h"
 
 namespace kelmarin {
 namespace {
@@ -17,19 +14,9 @@ constexpr int SkipsBeforeAux1 = 21;
 constexpr int SkipsBeforeAux2 = 27;
 constexpr int SkipsBeforeData = 4;
 
-int HalfWidth(std::string_view smoothing_text) {
-    const int half_width = StrToInt(smoothing_text);
-    if (half_width < 0) {
-        throw RunError("The smoothing half-width '" + std::string(smoothing_text) +
-                       "' is negative; it must be 0 or more.");
-    }
-    return half_width;
-}
-
 }  // namespace
 
-void ScanReader::ReadScanFile(const std::string& path, std::string_view smoothing_text,
-                              ScanArrays& scan, ScanHeader& header) {
+void ScanReader::ReadScanFile(const std::string& path, ScanArrays& scan, ScanHeader& header) {
     header.FileLabel = NotScanDataFile;
     if (!stream_.Open(path)) return;
     if (stream_.NextWord() != "AIS") {
@@ -47,8 +34,9 @@ void ScanReader::ReadScanFile(const std::string& path, std::string_view smoothin
     }
     header = std::move(read_header);
     scan.ScanPointCount = count;
+    // Deliberate: the end marker is what a fallback that chooses no point reports (666.0 in the
+    // O2 column); oxygen_peak_test and scan_reader_test pin it.
     scan.SmoothedCurrent[NoChoiceIndex] = EndMarker;
-    Smooth(scan, HalfWidth(smoothing_text));
 }
 
 // A header that ends early leaves the fields it did not reach empty.

@@ -3,23 +3,21 @@
 #include <string>
 #include <string_view>
 
-#include "scan_data.h"
-#include "scan_text_stream.h"
+#include "engine/scan_data.h"
+#include "engine/scan_text_stream.h"
 
 namespace kelmarin {
 
-// Loads one file into the scan arrays and the header. A file that cannot be read or whose first
-// word is not "AIS" leaves FileLabel as "Not scan data file" and everything else as it was.
-// For a scan file, `smoothing_text` is converted once the data section has been read; a text
-// that is not an integer raises ConversionError, a negative half-width raises RunError.
+// Loads one file into the scan arrays and the header; the run smooths the scan afterwards. A file
+// that cannot be read or whose first word is not "AIS" leaves FileLabel as "Not scan data file"
+// and everything else as it was.
 //
 // A file that fails to read part-way is not a scan file either: half a scan would be measured
 // as if it were whole. The data slots it had filled are cleared again, as the caller cleared
 // them before the file.
 class ScanReader {
 public:
-    void ReadScanFile(const std::string& path, std::string_view smoothing_text, ScanArrays& scan,
-                      ScanHeader& header);
+    void ReadScanFile(const std::string& path, ScanArrays& scan, ScanHeader& header);
 
     // Why the last file could not be read, such as "Permission denied"; empty when it was read
     // to its end, whether or not it turned out to be a scan file.

@@ -1,4 +1,4 @@
-#include "scan_text_stream.h"
+#include "engine/scan_text_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "system_error_text.h"
+#include "engine/system_error_text.h"
 
 namespace kelmarin {
 namespace {

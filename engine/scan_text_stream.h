@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan_number.h"
+#include "engine/scan_number.h"
 
 namespace kelmarin {
 

@@ -1,4 +1,4 @@
-#include "smoothing.h"
+#include "engine/smoothing.h"
 
 #include <algorithm>
 #include <cassert>

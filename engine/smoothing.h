@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan_data.h"
+#include "engine/scan_data.h"
 
 namespace kelmarin {
 

@@ -1,4 +1,4 @@
-#include "system_error_text.h"
+#include "engine/system_error_text.h"
 
 #include <cstring>
 

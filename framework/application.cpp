@@ -1,7 +1,7 @@
-#include "application.h"
+#include "framework/application.h"
 
-#include "form.h"
-#include "handler.h"
+#include "framework/form.h"
+#include "framework/handler.h"
 
 namespace kelmarin {
 

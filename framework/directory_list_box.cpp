@@ -1,4 +1,4 @@
-#include "directory_list_box.h"
+#include "framework/directory_list_box.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "drive_combo_box.h"
+#include "framework/drive_combo_box.h"
 
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <algorithm>
 
-#include "directory_list_box.h"
+#include "framework/directory_list_box.h"
 
 namespace kelmarin {
 

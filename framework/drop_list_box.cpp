@@ -1,10 +1,10 @@
-#include "drop_list_box.h"
+#include "framework/drop_list_box.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 
-#include "drag_data.h"
+#include "framework/drag_data.h"
 
 namespace kelmarin {
 

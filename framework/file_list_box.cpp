@@ -1,4 +1,4 @@
-#include "file_list_box.h"
+#include "framework/file_list_box.h"
 
 #include <QDir>
 #include <QDrag>
@@ -11,8 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "drag_data.h"
-#include "file_name_text.h"
+#include "framework/drag_data.h"
+#include "framework/file_name_text.h"
 
 namespace kelmarin {
 namespace {

@@ -1,4 +1,4 @@
-#include "file_name_text.h"
+#include "framework/file_name_text.h"
 
 namespace kelmarin {
 namespace {

@@ -1,6 +1,6 @@
-#include "filter_combo_box.h"
+#include "framework/filter_combo_box.h"
 
-#include "file_list_box.h"
+#include "framework/file_list_box.h"
 
 namespace kelmarin {
 

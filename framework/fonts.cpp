@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "framework/fonts.h"
 
 namespace kelmarin {
 

@@ -1,4 +1,4 @@
-#include "form.h"
+#include "framework/form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "handler.h"
+#include "framework/handler.h"
 
 namespace kelmarin {
 namespace {

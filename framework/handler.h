@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "error_box.h"
+#include "framework/error_box.h"
 
 namespace kelmarin {
 

@@ -1,4 +1,4 @@
-#include "thread.h"
+#include "framework/thread.h"
 
 namespace kelmarin {
 

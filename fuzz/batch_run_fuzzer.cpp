@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_run.h"
-#include "fuzz_input.h"
+#include "engine/batch_run.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -100,28 +100,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto* const state = new EngineState;
 
     fuzzing::FuzzInput input(data, size);
-    SettingsSnapshot settings;
-    settings.directory = directory.Path();
-    settings.replicates_text = input.TakeLine();
-    settings.omit_text = input.TakeLine();
-    settings.smoothing_text = input.TakeLine();
+    AnalysisSettings settings;
+    settings.Directory = directory.Path();
+    settings.ReplicatesText = input.TakeLine();
+    settings.OmitText = input.TakeLine();
+    settings.SmoothingText = input.TakeLine();
     const std::string_view oxygen = input.TakeLine();
-    settings.oxygen_checked = !(oxygen.empty() || oxygen == "0");
-    settings.vi_text = input.TakeLine();
-    settings.vf_text = input.TakeLine();
+    settings.OxygenChecked = !(oxygen.empty() || oxygen == "0");
+    settings.ViText = input.TakeLine();
+    settings.VfText = input.TakeLine();
     RunEnvironment environment;
     environment.decimal_separator = fuzzing::LocaleSeparator(input.TakeLine());
     environment.time_of_day = [] { return std::string("12:00:00"); };
     for (int index = 0; index < MostFiles && !input.Rest().empty(); ++index) {
-        settings.file_names.push_back(directory.Write(index, input.TakeUntil(FileBreak)));
+        settings.FileNames.push_back(directory.Write(index, input.TakeUntil(FileBreak)));
     }
 
     Lines sink;
     const RunOutcome outcome = RunBatch(settings, sink, *state, environment);
     Require(outcome.completed || !outcome.failure.empty(), "a run stopped without a reason");
     if (outcome.completed) {
-        CheckCompletedRun(outcome, sink, settings.FileCount(), directory.Read(SummaryReportName),
-                          directory.Read(PlotReportName));
+        CheckCompletedRun(outcome, sink, static_cast<int>(settings.FileNames.size()),
+                          directory.Read(SummaryReportName), directory.Read(PlotReportName));
     }
     return 0;
 }

@@ -1,10 +1,10 @@
-#include "memory_file.h"
+#include "fuzz/memory_file.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 #include <cerrno>
 
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 namespace kelmarin::fuzzing {
 

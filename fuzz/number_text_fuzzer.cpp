@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "extended_math.h"
-#include "fuzz_input.h"
-#include "number_format.h"
-#include "number_text.h"
+#include "engine/extended_math.h"
+#include "engine/number_format.h"
+#include "engine/number_text.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 

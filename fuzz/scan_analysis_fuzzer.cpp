@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine_state.h"
-#include "extended_math.h"
-#include "fuzz_input.h"
-#include "memory_file.h"
-#include "number_format.h"
-#include "number_text.h"
-#include "run_error.h"
+#include "engine/engine_state.h"
+#include "engine/extended_math.h"
+#include "engine/number_format.h"
+#include "engine/number_text.h"
+#include "engine/run_error.h"
+#include "engine/scan_analysis.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/memory_file.h"
 
 namespace {
 
@@ -110,17 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EngineState& state = State();
     state.scan.ClearForNextFile();
     const CarriedOver before = CarriedOver::From(state);
-    try {
-        state.reader.ReadScanFile(file.Path(), smoothing_text, state.scan, state.header);
-    } catch (const ConversionError&) {
-        return 0;  // the run stops here, as it does for a half-width that is not an integer
-    } catch (const RunError&) {
-        return 0;
-    }
+    state.reader.ReadScanFile(file.Path(), state.scan, state.header);
     Require(state.scan.ScanPointCount >= 0 && state.scan.ScanPointCount <= MaxScanPoints,
             "the point count is outside the arrays");
     if (state.header.FileLabel == NotScanDataFile) {
         CheckNotScanFile(before, state);
+        return 0;
+    }
+    try {
+        SmoothScanStep(smoothing_text, state);
+    } catch (const ConversionError&) {
+        return 0;  // the run stops here, as it does for a half-width that is not an integer
+    } catch (const RunError&) {
         return 0;
     }
     const std::optional<int> half_width = ParseInteger(smoothing_text);

@@ -1,4 +1,4 @@
-#include "analysis_list.h"
+#include "screens/analysis_list.h"
 
 namespace kelmarin {
 

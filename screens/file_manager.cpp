@@ -1,17 +1,17 @@
-#include "file_manager.h"
+#include "screens/file_manager.h"
 
 #include <QDir>
 #include <QFrame>
 #include <QMouseEvent>
 
-#include "application.h"
-#include "controls.h"
-#include "fonts.h"
-#include "forms.h"
-#include "handler.h"
-#include "list_file.h"
-#include "next_screen.h"
-#include "palette.h"
+#include "framework/application.h"
+#include "framework/fonts.h"
+#include "framework/handler.h"
+#include "screens/controls.h"
+#include "screens/forms.h"
+#include "screens/list_file.h"
+#include "screens/next_screen.h"
+#include "screens/palette.h"
 
 namespace kelmarin {
 

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "analysis_list.h"
-#include "directory_list_box.h"
-#include "drive_combo_box.h"
-#include "drop_list_box.h"
-#include "file_list_box.h"
-#include "filter_combo_box.h"
-#include "form.h"
+#include "framework/directory_list_box.h"
+#include "framework/drive_combo_box.h"
+#include "framework/drop_list_box.h"
+#include "framework/file_list_box.h"
+#include "framework/filter_combo_box.h"
+#include "framework/form.h"
+#include "screens/analysis_list.h"
 
 class QFrame;
 

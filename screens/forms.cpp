@@ -1,9 +1,9 @@
-#include "forms.h"
+#include "screens/forms.h"
 
-#include "file_manager.h"
-#include "last_screen.h"
-#include "list_file.h"
-#include "next_screen.h"
+#include "screens/file_manager.h"
+#include "screens/last_screen.h"
+#include "screens/list_file.h"
+#include "screens/next_screen.h"
 
 namespace kelmarin {
 

@@ -1,19 +1,19 @@
-#include "last_screen.h"
+#include "screens/last_screen.h"
 
 #include <QStyle>
 #include <exception>
 #include <memory>
 
-#include "batch_run.h"
-#include "controls.h"
-#include "error_box.h"
-#include "file_manager.h"
-#include "file_name_text.h"
-#include "fonts.h"
-#include "forms.h"
-#include "handler.h"
-#include "next_screen.h"
-#include "palette.h"
+#include "engine/batch_run.h"
+#include "framework/error_box.h"
+#include "framework/file_name_text.h"
+#include "framework/fonts.h"
+#include "framework/handler.h"
+#include "screens/controls.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/next_screen.h"
+#include "screens/palette.h"
 
 namespace kelmarin {
 namespace {
@@ -43,7 +43,7 @@ std::string Bytes(const QString& name) {
 
 }  // namespace
 
-TRedDog::TRedDog(TReviewScreen* screen, SettingsSnapshot settings, RunEnvironment environment)
+TRedDog::TRedDog(TReviewScreen* screen, AnalysisSettings settings, RunEnvironment environment)
     : settings_(std::move(settings)),
       environment_(std::move(environment)),
       results_(screen->Results()) {
@@ -130,17 +130,17 @@ void TReviewScreen::FormShow(QObject*) {
 }
 
 // Every setting is taken here, on the user-interface thread, before the worker starts.
-SettingsSnapshot TReviewScreen::TakeSettings() const {
-    SettingsSnapshot settings;
-    settings.directory = Bytes(FileScreen->DirectoryListBox1->Directory());
+AnalysisSettings TReviewScreen::TakeSettings() const {
+    AnalysisSettings settings;
+    settings.Directory = Bytes(FileScreen->DirectoryListBox1->Directory());
     for (const QString& name : FileScreen->ListBox1->Entries())
-        settings.file_names.push_back(Bytes(name));
-    settings.replicates_text = AnalysisInput->Edit1->text().toStdString();
-    settings.omit_text = AnalysisInput->Edit14->text().toStdString();
-    settings.smoothing_text = AnalysisInput->Edit13->text().toStdString();
-    settings.oxygen_checked = AnalysisInput->CheckBox7->isChecked();
-    settings.vi_text = AnalysisInput->Edit2->text().toStdString();
-    settings.vf_text = AnalysisInput->Edit3->text().toStdString();
+        settings.FileNames.push_back(Bytes(name));
+    settings.ReplicatesText = AnalysisInput->Edit1->text().toStdString();
+    settings.OmitText = AnalysisInput->Edit14->text().toStdString();
+    settings.SmoothingText = AnalysisInput->Edit13->text().toStdString();
+    settings.OxygenChecked = AnalysisInput->CheckBox7->isChecked();
+    settings.ViText = AnalysisInput->Edit2->text().toStdString();
+    settings.VfText = AnalysisInput->Edit3->text().toStdString();
     return settings;
 }
 

@@ -7,11 +7,11 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "analysis_settings.h"
-#include "form.h"
-#include "result_hand_over.h"
-#include "run_environment.h"
-#include "thread.h"
+#include "engine/analysis_settings.h"
+#include "engine/run_environment.h"
+#include "framework/form.h"
+#include "framework/thread.h"
+#include "screens/result_hand_over.h"
 
 namespace kelmarin {
 
@@ -25,13 +25,13 @@ class TRedDog : public Thread {
     Q_OBJECT
 
 public:
-    TRedDog(TReviewScreen* screen, SettingsSnapshot settings, RunEnvironment environment);
+    TRedDog(TReviewScreen* screen, AnalysisSettings settings, RunEnvironment environment);
 
 protected:
     void Execute() override;
 
 private:
-    SettingsSnapshot settings_;
+    AnalysisSettings settings_;
     RunEnvironment environment_;
     // Outlives the worker: the screen stops and waits for a run before it goes.
     ResultHandOver& results_;
@@ -81,7 +81,7 @@ public:
 
 private:
     void CreateControls();
-    SettingsSnapshot TakeSettings() const;
+    AnalysisSettings TakeSettings() const;
 
     ResultHandOver* results_;
 

@@ -1,4 +1,4 @@
-#include "list_file.h"
+#include "screens/list_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <QStringDecoder>
 #include <stdexcept>
 
-#include "controls.h"
-#include "file_name_text.h"
-#include "fonts.h"
-#include "handler.h"
-#include "palette.h"
+#include "framework/file_name_text.h"
+#include "framework/fonts.h"
+#include "framework/handler.h"
+#include "screens/controls.h"
+#include "screens/palette.h"
 
 namespace kelmarin {
 

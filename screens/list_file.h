@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "form.h"
+#include "framework/form.h"
 
 namespace kelmarin {
 

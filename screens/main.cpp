@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-#include "application.h"
-#include "program.h"
+#include "framework/application.h"
+#include "screens/program.h"
 
 int main(int argc, char** argv) {
     // Assistive tools reach the windows through AT-SPI even when no screen reader asked first.

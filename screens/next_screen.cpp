@@ -1,16 +1,16 @@
-#include "next_screen.h"
+#include "screens/next_screen.h"
 
 #include <QMessageBox>
 #include <QStyle>
 
-#include "controls.h"
-#include "file_manager.h"
-#include "fonts.h"
-#include "forms.h"
-#include "handler.h"
-#include "last_screen.h"
-#include "number_text.h"
-#include "palette.h"
+#include "engine/number_text.h"
+#include "framework/fonts.h"
+#include "framework/handler.h"
+#include "screens/controls.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/last_screen.h"
+#include "screens/palette.h"
 
 namespace kelmarin {
 namespace {

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "form.h"
+#include "framework/form.h"
 
 namespace kelmarin {
 

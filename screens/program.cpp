@@ -1,11 +1,11 @@
-#include "program.h"
+#include "screens/program.h"
 
 #include <QString>
 #include <exception>
 
-#include "application.h"
-#include "error_box.h"
-#include "forms.h"
+#include "framework/application.h"
+#include "framework/error_box.h"
+#include "screens/forms.h"
 
 namespace kelmarin {
 

@@ -1,4 +1,4 @@
-#include "result_hand_over.h"
+#include "screens/result_hand_over.h"
 
 #include <algorithm>
 #include <utility>

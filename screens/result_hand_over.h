@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <mutex>
 
-#include "batch_run.h"
+#include "engine/batch_run.h"
 
 namespace kelmarin {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "batch_run.h"
-#include "run_fixture.h"
-#include "unprivileged.h"
+#include "engine/batch_run.h"
+#include "tests/support/run_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace kelmarin {
 namespace {
@@ -135,8 +135,8 @@ TEST(BatchFaults, FileContentsThatAreNotAsExpected) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RunFixture run;
-        run.settings.replicates_text = "1";
-        run.settings.omit_text = "0";
+        run.settings.ReplicatesText = "1";
+        run.settings.OmitText = "0";
         run.Add("a", PeakScan("A", 9.0));
         run.Add("b", c.bytes());
         run.Add("c", PeakScan("C", 12.0));

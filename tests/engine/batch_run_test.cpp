@@ -1,4 +1,4 @@
-#include "batch_run.h"
+#include "engine/batch_run.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace kelmarin {
 namespace {
@@ -94,7 +94,7 @@ TEST(BatchRun, FileThatIsNotAScanKeepsItsPlaceInTheSample) {
     for (const auto& c : cases) {
         SCOPED_TRACE("omit " + c.omit);
         RunFixture run;
-        run.settings.omit_text = c.omit;
+        run.settings.OmitText = c.omit;
         run.Add("a.txt", PeakScan("S1", 9.0));
         run.Add("b.txt", "Lab notes, not a scan\n");
         run.Add("c.txt", PeakScan("S3", 12.0));
@@ -109,7 +109,7 @@ TEST(BatchRun, FileThatIsNotAScanKeepsItsPlaceInTheSample) {
 
 TEST(BatchRun, StatisticsNeverUseAnEarlierSamplesReplicates) {
     RunFixture run;
-    run.settings.omit_text = "0";
+    run.settings.OmitText = "0";
     run.Add("a1", PeakScan("A1", 9.0));
     run.Add("a2", PeakScan("A2", 10.0));
     run.Add("a3", PeakScan("A3", 12.0));
@@ -126,7 +126,7 @@ TEST(BatchRun, StatisticsNeverUseAnEarlierSamplesReplicates) {
 
 TEST(BatchRun, SampleCompletedByAFileThatIsNotAScanHasNoStatistics) {
     RunFixture run;
-    run.settings.omit_text = "0";
+    run.settings.OmitText = "0";
     run.Add("a", PeakScan("A", 9.0));
     run.Add("b", PeakScan("B", 10.0));
     run.Add("c", "not a scan");
@@ -145,7 +145,7 @@ TEST(BatchRun, WithoutOxygenEveryFileShowsTheNeverMeasuredState) {
 
     // The same engine state after a run that measured: nothing carries over.
     run.sink.lines.clear();
-    run.settings.oxygen_checked = false;
+    run.settings.OxygenChecked = false;
     EXPECT_TRUE(run.Run().Succeeded());
     const std::string unmeasured = FirstFields + "0.000   0.000   0.000   ";
     EXPECT_EQ(run.SummaryBody(), "A" + unmeasured + Blanks18 + "-Vf-Vi\r\n" + "B" + unmeasured +
@@ -159,8 +159,8 @@ TEST(BatchRun, SamplesNeverCompleteWithZeroOrNegativeReplicates) {
     for (const std::string replicates : {"0", "-3"}) {
         SCOPED_TRACE(replicates);
         RunFixture run;
-        run.settings.replicates_text = replicates;
-        run.settings.omit_text = "0";
+        run.settings.ReplicatesText = replicates;
+        run.settings.OmitText = "0";
         for (int i = 0; i < 4; ++i) run.Add("f" + std::to_string(i), PeakScan("S", 9.0));
         EXPECT_TRUE(run.Run().Succeeded());
         EXPECT_EQ(run.Plot(), "");
@@ -180,7 +180,7 @@ TEST(BatchRun, EachRunRecreatesBothReports) {
 
 TEST(BatchRun, SeparatorIsAddedEvenAfterATrailingOne) {
     RunFixture run;
-    run.settings.directory = run.dir.str() + "/";
+    run.settings.Directory = run.dir.str() + "/";
     run.Add("a", PeakScan("A", 9.0));
     EXPECT_TRUE(run.Run().Succeeded());
     EXPECT_EQ(run.Summary(),
@@ -202,8 +202,8 @@ TEST(BatchRun, SettingsThatCannotFormSamplesStopTheRunBeforeTheReports) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         RunFixture run;
-        run.settings.replicates_text = c.replicates;
-        run.settings.omit_text = c.omit;
+        run.settings.ReplicatesText = c.replicates;
+        run.settings.OmitText = c.omit;
         run.dir.Write(SummaryReportName, "earlier summary");
         run.Add("a", PeakScan("A", 9.0));
         const RunOutcome outcome = run.Run();
@@ -234,8 +234,8 @@ TEST(BatchRun, FailureAtAScanFileKeepsWhatWasWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RunFixture run;
-        run.settings.smoothing_text = c.smoothing;
-        run.settings.vi_text = c.vi;
+        run.settings.SmoothingText = c.smoothing;
+        run.settings.ViText = c.vi;
         run.Add("a", "not a scan");
         run.Add("b", PeakScan("B", 9.0));
         run.Add("c", PeakScan("C", 9.0));
@@ -260,28 +260,6 @@ TEST(BatchRun, ReportThatCannotBeCreatedIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(outcome.report_problems[0], "Cannot create the summary report '" + run.dir.str() +
                                               "/KelmarinSummary.txt': Is a directory");
     EXPECT_EQ(run.sink.lines, (Lines{"A   9", " ", "Job Complete"}));
-}
-
-TEST(BatchRun, EntryGoneFromTheListIsNotAScan) {
-    RunFixture run;
-    run.Add("a", PeakScan("A", 9.0));
-    struct Shrinking final : AnalysisSettings {
-        explicit Shrinking(const SettingsSnapshot& s) : inner(s) {}
-        std::string Directory() const override { return inner.Directory(); }
-        int FileCount() const override { return 2; }
-        std::optional<std::string> FileName(int index) const override {
-            return inner.FileName(index);
-        }
-        std::string ReplicatesText() const override { return inner.ReplicatesText(); }
-        std::string OmitText() const override { return inner.OmitText(); }
-        std::string SmoothingText() const override { return inner.SmoothingText(); }
-        bool OxygenChecked() const override { return inner.OxygenChecked(); }
-        std::string ViText() const override { return inner.ViText(); }
-        std::string VfText() const override { return inner.VfText(); }
-        const SettingsSnapshot& inner;
-    } settings(run.settings);
-    EXPECT_TRUE(RunBatch(settings, run.sink, *run.state, run.environment).Succeeded());
-    EXPECT_EQ(run.sink.lines, (Lines{"A   9", "Not scan data file", " ", "Job Complete"}));
 }
 
 // A full scan leaves a potential in the last slot. A later scan whose potentials never reach

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "batch_run.h"
-#include "run_fixture.h"
+#include "engine/batch_run.h"
+#include "tests/support/run_fixture.h"
 
 namespace kelmarin {
 namespace {
@@ -52,8 +52,8 @@ TEST_F(DecimalCommaLocale, ReportsKeepThePointAndResultLinesUseTheComma) {
     run.environment = RunEnvironment::FromUserLocale();
     ASSERT_EQ(run.environment.decimal_separator, ",");
     run.environment.time_of_day = [] { return std::string("12:00:00"); };
-    run.settings.vi_text = "0,17";
-    run.settings.vf_text = "0,66";
+    run.settings.ViText = "0,17";
+    run.settings.VfText = "0,66";
     run.Add("a", testing::PeakScan("A", 9.25));
     run.Add("b", testing::PeakScan("B", 10.5));
     run.Add("c", testing::PeakScan("C", 12.0));

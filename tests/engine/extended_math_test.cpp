@@ -1,4 +1,4 @@
-#include "extended_math.h"
+#include "engine/extended_math.h"
 
 #include <gtest/gtest.h>
 

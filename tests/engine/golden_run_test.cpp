@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "batch_run.h"
-#include "run_fixture.h"
+#include "engine/batch_run.h"
+#include "tests/support/run_fixture.h"
 
 namespace kelmarin {
 namespace {
@@ -67,12 +67,12 @@ TEST(GoldenRun, SamplesGiveTheExpectedReports) {
         fs::copy(KELMARIN_SAMPLES_DIR, work.path() / "samples");
         WorkingDirectory inside(work.path());
 
-        SettingsSnapshot settings;
-        settings.directory = "samples";
-        settings.file_names = SampleNames();
-        settings.replicates_text = c.replicates;
-        settings.omit_text = c.omit;
-        settings.smoothing_text = c.smoothing;
+        AnalysisSettings settings;
+        settings.Directory = "samples";
+        settings.FileNames = SampleNames();
+        settings.ReplicatesText = c.replicates;
+        settings.OmitText = c.omit;
+        settings.SmoothingText = c.smoothing;
         RunEnvironment environment;
         environment.time_of_day = [] { return std::string("12:00:00"); };
         testing::LineCollector sink;

@@ -1,4 +1,4 @@
-#include "oxygen_peak.h"
+#include "engine/oxygen_peak.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_data.h"
+#include "engine/scan_data.h"
 
 namespace kelmarin {
 namespace {

@@ -1,8 +1,8 @@
-#include "report_file.h"
+#include "engine/report_file.h"
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace kelmarin {
 namespace {

@@ -1,4 +1,4 @@
-#include "scan_reader.h"
+#include "engine/scan_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "extended_math.h"
-#include "number_text.h"
-#include "run_error.h"
-#include "scan_data.h"
-#include "scan_file.h"
-#include "temp_dir.h"
+#include "engine/engine_state.h"
+#include "engine/extended_math.h"
+#include "engine/number_text.h"
+#include "engine/run_error.h"
+#include "engine/scan_analysis.h"
+#include "engine/scan_data.h"
+#include "tests/support/scan_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace kelmarin {
 namespace {
@@ -91,16 +93,19 @@ Layout StandardLayout() {
     return layout;
 }
 
-// One reader, one set of arrays and one header across every read of a test, as in a batch.
+// One reader, one set of arrays and one header across every read of a test, as in a batch. A
+// scan file is then smoothed, as the run's next step does.
 class ScanReaderTest : public ::testing::Test {
 protected:
-    ScanReader reader;
-    std::unique_ptr<ScanArrays> scan = std::make_unique<ScanArrays>();
-    ScanHeader header;
+    std::unique_ptr<EngineState> state = std::make_unique<EngineState>();
+    ScanReader& reader = state->reader;
+    ScanArrays* const scan = &state->scan;
+    ScanHeader& header = state->header;
     TempDir dir;
 
     void ReadPath(const std::string& path, std::string_view smoothing = "0") {
-        reader.ReadScanFile(path, smoothing, *scan, header);
+        reader.ReadScanFile(path, *scan, header);
+        if (header.FileLabel != NotScanDataFile) SmoothScanStep(smoothing, *state);
     }
     void Read(std::string_view bytes, std::string_view smoothing = "0") {
         ReadPath(dir.Write("scan.txt", bytes), smoothing);
@@ -364,7 +369,7 @@ TEST_F(ScanReaderTest, DataSection) {
     header_only.KeepFirst(58);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scan = std::make_unique<ScanArrays>();
+        *scan = ScanArrays{};
         scan->SmoothedCurrent[NoChoiceIndex] = 123.0;
         Read(header_only.Text() + c.data);
         EXPECT_EQ(header.FileLabel, "S1");
@@ -396,7 +401,7 @@ TEST_F(ScanReaderTest, MoreThan10000PairsStoresTheFirst10000) {
     // the last point uncomputed, so the marker stays.
     for (const auto& c : std::vector<FullCase>{{"0", 4999.0}, {"1", EndMarker}}) {
         SCOPED_TRACE("smoothing " + c.smoothing);
-        scan = std::make_unique<ScanArrays>();
+        *scan = ScanArrays{};
         Read(text, c.smoothing);
         ASSERT_EQ(scan->ScanPointCount, MaxScanPoints);
         for (int i = 0; i < MaxScanPoints; ++i) {
@@ -463,7 +468,7 @@ TEST_F(ScanReaderTest, SmoothingTextIsReadAsAnInteger) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");
-        scan = std::make_unique<ScanArrays>();
+        *scan = ScanArrays{};
         Read(file.Text(), c.text);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(scan->SmoothedCurrent[i], c.smoothed[i]) << i;
     }
@@ -488,7 +493,7 @@ TEST_F(ScanReaderTest, BadSmoothingTextFailsBeforeSmoothing) {
     file.WithPoints({0.1, 0.2, 0.3}, {1, 2, 3});
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");
-        scan = std::make_unique<ScanArrays>();
+        *scan = ScanArrays{};
         header = ScanHeader{};
         const int descriptors = OpenDescriptors();
         if (c.message.empty()) {

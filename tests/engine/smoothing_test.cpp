@@ -1,4 +1,4 @@
-#include "smoothing.h"
+#include "engine/smoothing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_data.h"
+#include "engine/scan_data.h"
 
 namespace kelmarin {
 namespace {

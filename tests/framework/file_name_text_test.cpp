@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "file_name_text.h"
+#include "framework/file_name_text.h"
 
 using namespace kelmarin;
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QtTest>
 
-#include "analysis_list.h"
+#include "screens/analysis_list.h"
 
 using kelmarin::AnalysisList;
 

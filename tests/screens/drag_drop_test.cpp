@@ -12,12 +12,12 @@
 #include <optional>
 #include <string>
 
-#include "application.h"
-#include "drag_data.h"
-#include "drop_list_box.h"
-#include "file_manager.h"
-#include "forms.h"
-#include "temp_dir.h"
+#include "framework/application.h"
+#include "framework/drag_data.h"
+#include "framework/drop_list_box.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "tests/support/temp_dir.h"
 
 using kelmarin::FileScreen;
 using kelmarin::testing::TempDir;

@@ -7,10 +7,10 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "application.h"
-#include "error_box.h"
-#include "handler.h"
-#include "modal_watch.h"
+#include "framework/application.h"
+#include "framework/error_box.h"
+#include "framework/handler.h"
+#include "tests/screens/modal_watch.h"
 
 using kelmarin::testing::BoxSeen;
 using kelmarin::testing::ModalWatch;

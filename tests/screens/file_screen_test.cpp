@@ -18,15 +18,15 @@
 #include <optional>
 #include <string>
 
-#include "application.h"
-#include "drag_data.h"
-#include "file_manager.h"
-#include "forms.h"
-#include "handler.h"
-#include "list_file.h"
-#include "modal_watch.h"
-#include "temp_dir.h"
-#include "unprivileged.h"
+#include "framework/application.h"
+#include "framework/drag_data.h"
+#include "framework/handler.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/list_file.h"
+#include "tests/screens/modal_watch.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 using kelmarin::FileScreen;
 using kelmarin::JustDoubleClicked;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <utility>
 
-#include "form.h"
+#include "framework/form.h"
 
 namespace kelmarin::testing {
 

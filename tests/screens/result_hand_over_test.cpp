@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <thread>
 
-#include "result_hand_over.h"
+#include "screens/result_hand_over.h"
 
 using kelmarin::ResultHandOver;
 using kelmarin::RunOutcome;

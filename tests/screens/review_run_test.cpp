@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "file_manager.h"
-#include "forms.h"
-#include "last_screen.h"
-#include "next_screen.h"
-#include "run_fixture.h"
-#include "scan_file.h"
-#include "temp_dir.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/last_screen.h"
+#include "screens/next_screen.h"
+#include "tests/support/run_fixture.h"
+#include "tests/support/scan_file.h"
+#include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
 using testing::TempDir;

@@ -12,15 +12,15 @@
 #include <optional>
 #include <string>
 
-#include "file_manager.h"
-#include "forms.h"
-#include "last_screen.h"
-#include "list_file.h"
-#include "modal_watch.h"
-#include "next_screen.h"
-#include "run_fixture.h"
-#include "temp_dir.h"
-#include "unprivileged.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/last_screen.h"
+#include "screens/list_file.h"
+#include "screens/next_screen.h"
+#include "tests/screens/modal_watch.h"
+#include "tests/support/run_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 using namespace kelmarin;
 using testing::ModalWatch;

@@ -17,15 +17,15 @@
 #include <memory>
 #include <string>
 
-#include "application.h"
-#include "file_manager.h"
-#include "forms.h"
-#include "last_screen.h"
-#include "modal_watch.h"
-#include "next_screen.h"
-#include "program.h"
-#include "scan_file.h"
-#include "temp_dir.h"
+#include "framework/application.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/last_screen.h"
+#include "screens/next_screen.h"
+#include "screens/program.h"
+#include "tests/screens/modal_watch.h"
+#include "tests/support/scan_file.h"
+#include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
 using testing::ModalWatch;

@@ -10,14 +10,14 @@
 #include <functional>
 #include <optional>
 
-#include "application.h"
-#include "file_manager.h"
-#include "forms.h"
-#include "last_screen.h"
-#include "list_file.h"
-#include "modal_watch.h"
-#include "next_screen.h"
-#include "temp_dir.h"
+#include "framework/application.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/last_screen.h"
+#include "screens/list_file.h"
+#include "screens/next_screen.h"
+#include "tests/screens/modal_watch.h"
+#include "tests/support/temp_dir.h"
 
 using kelmarin::AnalysisInput;
 using kelmarin::FileScreen;

@@ -13,11 +13,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "file_manager.h"
-#include "forms.h"
-#include "last_screen.h"
-#include "next_screen.h"
-#include "temp_dir.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/last_screen.h"
+#include "screens/next_screen.h"
+#include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
 

@@ -1,4 +1,4 @@
-#include "run_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace kelmarin::testing {
 
@@ -15,14 +15,14 @@ ScanFile PeakScan(const std::string& label, double height) {
 }
 
 RunFixture::RunFixture() {
-    settings.directory = dir.str();
-    settings.smoothing_text = "0";
+    settings.Directory = dir.str();
+    settings.SmoothingText = "0";
     environment.time_of_day = [] { return std::string("12:00:00"); };
 }
 
 void RunFixture::Add(const std::string& name, const std::string& bytes) {
     dir.Write(name, bytes);
-    settings.file_names.push_back(name);
+    settings.FileNames.push_back(name);
 }
 
 RunOutcome RunFixture::Run() {

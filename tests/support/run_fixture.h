@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "batch_run.h"
-#include "scan_file.h"
-#include "temp_dir.h"
+#include "engine/batch_run.h"
+#include "tests/support/scan_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace kelmarin::testing {
 
@@ -39,7 +39,7 @@ public:
     std::string SummaryBody() const;
 
     TempDir dir;
-    SettingsSnapshot settings;
+    AnalysisSettings settings;
     RunEnvironment environment;
     std::unique_ptr<EngineState> state = std::make_unique<EngineState>();
     LineCollector sink;

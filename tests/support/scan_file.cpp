@@ -1,4 +1,4 @@
-#include "scan_file.h"
+#include "tests/support/scan_file.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "tools/kelmarin-batch/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +12,32 @@ using Arguments = std::vector<std::string>;
 
 TEST(CommandLine, DefaultsAreTheSettingsScreensInitialTexts) {
     const auto command = ParseCommandLine({"--dir", "data", "a.txt", "b.txt"});
-    const auto* settings = std::get_if<SettingsSnapshot>(&command);
+    const auto* settings = std::get_if<AnalysisSettings>(&command);
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->directory, "data");
-    EXPECT_EQ(settings->file_names, (Arguments{"a.txt", "b.txt"}));
-    EXPECT_EQ(settings->replicates_text, "3");
-    EXPECT_EQ(settings->omit_text, " 1");
-    EXPECT_EQ(settings->smoothing_text, "9");
-    EXPECT_TRUE(settings->oxygen_checked);
-    EXPECT_EQ(settings->vi_text, "0.17");
-    EXPECT_EQ(settings->vf_text, "0.66");
+    EXPECT_EQ(settings->Directory, "data");
+    EXPECT_EQ(settings->FileNames, (Arguments{"a.txt", "b.txt"}));
+    EXPECT_EQ(settings->ReplicatesText, "3");
+    EXPECT_EQ(settings->OmitText, " 1");
+    EXPECT_EQ(settings->SmoothingText, "9");
+    EXPECT_TRUE(settings->OxygenChecked);
+    EXPECT_EQ(settings->ViText, "0.17");
+    EXPECT_EQ(settings->VfText, "0.66");
 }
 
 TEST(CommandLine, TextsAreTakenExactlyAsGiven) {
     const auto command =
         ParseCommandLine({"--replicates", " 02", "--omit=-1", "--smoothing", "", "--no-oxygen",
                           "--vi", "0,2", "--vf=x=y", "--dir=d/", "--", "--dir", "-", "a b"});
-    const auto* settings = std::get_if<SettingsSnapshot>(&command);
+    const auto* settings = std::get_if<AnalysisSettings>(&command);
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->replicates_text, " 02");
-    EXPECT_EQ(settings->omit_text, "-1");
-    EXPECT_EQ(settings->smoothing_text, "");
-    EXPECT_FALSE(settings->oxygen_checked);
-    EXPECT_EQ(settings->vi_text, "0,2");
-    EXPECT_EQ(settings->vf_text, "x=y");
-    EXPECT_EQ(settings->directory, "d/");
-    EXPECT_EQ(settings->file_names, (Arguments{"--dir", "-", "a b"}));
+    EXPECT_EQ(settings->ReplicatesText, " 02");
+    EXPECT_EQ(settings->OmitText, "-1");
+    EXPECT_EQ(settings->SmoothingText, "");
+    EXPECT_FALSE(settings->OxygenChecked);
+    EXPECT_EQ(settings->ViText, "0,2");
+    EXPECT_EQ(settings->VfText, "x=y");
+    EXPECT_EQ(settings->Directory, "d/");
+    EXPECT_EQ(settings->FileNames, (Arguments{"--dir", "-", "a b"}));
 }
 
 TEST(CommandLine, WrongCommandLinesAreExplained) {

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "tools/kelmarin-batch/command_line.h"
 
 #include <optional>
 #include <string_view>
@@ -35,13 +35,13 @@ namespace {
 
 struct TextOption {
     std::string_view name;
-    std::string SettingsSnapshot::*field;
+    std::string AnalysisSettings::*field;
 };
 
 constexpr TextOption TextOptions[] = {
-    {"--dir", &SettingsSnapshot::directory},  {"--replicates", &SettingsSnapshot::replicates_text},
-    {"--omit", &SettingsSnapshot::omit_text}, {"--smoothing", &SettingsSnapshot::smoothing_text},
-    {"--vi", &SettingsSnapshot::vi_text},     {"--vf", &SettingsSnapshot::vf_text},
+    {"--dir", &AnalysisSettings::Directory}, {"--replicates", &AnalysisSettings::ReplicatesText},
+    {"--omit", &AnalysisSettings::OmitText}, {"--smoothing", &AnalysisSettings::SmoothingText},
+    {"--vi", &AnalysisSettings::ViText},     {"--vf", &AnalysisSettings::VfText},
 };
 
 const TextOption* FindTextOption(std::string_view name) {
@@ -54,13 +54,13 @@ const TextOption* FindTextOption(std::string_view name) {
 }  // namespace
 
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    SettingsSnapshot settings;
+    AnalysisSettings settings;
     bool has_directory = false;
     bool only_files = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (only_files || argument.size() < 2 || argument[0] != '-') {
-            settings.file_names.push_back(argument);
+            settings.FileNames.push_back(argument);
             continue;
         }
         if (argument == "--") {
@@ -68,7 +68,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "-h" || argument == "--help") {
             return HelpRequest{};
         } else if (argument == "--oxygen" || argument == "--no-oxygen") {
-            settings.oxygen_checked = argument == "--oxygen";
+            settings.OxygenChecked = argument == "--oxygen";
         } else {
             const auto equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
@@ -82,7 +82,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
             }
             if (!value) return UsageError{"option '" + name + "' needs a value"};
             settings.*(option->field) = *value;
-            has_directory = has_directory || option->field == &SettingsSnapshot::directory;
+            has_directory = has_directory || option->field == &AnalysisSettings::Directory;
         }
     }
     if (!has_directory) return UsageError{"the option --dir DIR is required"};

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "analysis_settings.h"
+#include "engine/analysis_settings.h"
 
 namespace kelmarin {
 
@@ -14,7 +14,7 @@ struct UsageError {
     std::string message;
 };
 
-using BatchCommand = std::variant<SettingsSnapshot, HelpRequest, UsageError>;
+using BatchCommand = std::variant<AnalysisSettings, HelpRequest, UsageError>;
 
 // Reads the batch tool's arguments (without the program name). Texts are taken byte for byte
 // as given, like the settings the user types into the desktop program.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "batch_run.h"
-#include "command_line.h"
+#include "engine/batch_run.h"
+#include "tools/kelmarin-batch/command_line.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ public:
     }
 };
 
-int Run(const kelmarin::SettingsSnapshot& settings) {
+int Run(const kelmarin::AnalysisSettings& settings) {
     auto state = std::make_unique<kelmarin::EngineState>();
     StandardOutputSink sink;
     const auto outcome =
@@ -54,5 +54,5 @@ int main(int argc, char** argv) {
                      error->message.c_str());
         return 2;
     }
-    return Run(std::get<kelmarin::SettingsSnapshot>(command));
+    return Run(std::get<kelmarin::AnalysisSettings>(command));
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis_settings.h"
+#include "engine/engine_state.h"
+
+namespace kelmarin {
+
+// The steps a run takes for every listed file, in this order. The batch run writes its report
+// fields between them; AnalyseScanFile takes them all for one file. Each works on the engine
+// state, as the run does from file to file.
+
+// Clears the scan arrays and reads the file into them and into the header, unsmoothed. False when
+// it is not a scan file (the reader's Problem() then says why, if it could not be read).
+bool ReadScanStep(const std::string& path, EngineState& state);
+// Smooths the scan just read over the half-width `smoothing_text` gives. Raises ConversionError
+// for a text that is not an integer and RunError for a negative half-width.
+void SmoothScanStep(std::string_view smoothing_text, EngineState& state);
+// Measures the oxygen peak between the windows around the settings' Vi and Vf, read with
+// `decimal_separator`. Without the oxygen setting nothing is measured and the peak shows the
+// never-measured state. Raises ConversionError for a Vi or Vf that is not a number.
+void MeasureScanStep(const AnalysisSettings& settings, std::string_view decimal_separator,
+                     EngineState& state);
+
+// The summary line's status flags: "OK ", "-Vf", "-Vi" or "-Vf-Vi".
+std::string_view PeakStatus(const PeakResult& peak);
+
+// A point the peak measurement chose.
+struct PointChoice {
+    // The slot; NoChoiceIndex when a fallback found none (its current is then the end marker's).
+    int Index = NoChoiceIndex;
+    // As the measurement stored them: single precision.
+    float Potential = 0.0f;
+    float Current = 0.0f;
+    // Found by the falling-step search, rather than by the window's fallback.
+    bool FromFallingStep = false;
+};
+
+// A window of the peak measurement: the potentials p with Lower <= p < Upper.
+struct PotentialWindow {
+    float Lower = 0.0f;
+    float Upper = 0.0f;
+};
+
+// Everything one file's analysis found, as a plot shows it.
+struct ScanAnalysis {
+    enum class Setting { None, Smoothing, Vi, Vf };
+
+    // Why the file could not be read at all (missing, no permission); empty when it was read.
+    std::string ReadProblem;
+    bool IsScan = false;
+    ScanHeader Header;
+    // The stored points: potential (V, sign inverted), current and smoothed current (nA).
+    std::vector<double> Potential;
+    std::vector<double> Current;
+    std::vector<double> SmoothedCurrent;
+
+    // A setting that does not convert stops the analysis there: which one, and the message.
+    Setting FailedSetting = Setting::None;
+    std::string Failure;
+
+    // Whether the peak was measured (the oxygen setting), and what it found.
+    bool Measured = false;
+    float Vi = 0.0f;
+    float Vf = 0.0f;
+    PotentialWindow ViWindow;
+    PotentialWindow VfWindow;
+    PointChoice Maximum;
+    PointChoice Minimum;
+    PeakResult Peak;
+    std::string Status;
+};
+
+// Reads, smooths and measures the file at `path` through the steps of a run, with the settings'
+// smoothing, oxygen, Vi and Vf texts. Raises nothing: a setting that does not convert is named
+// in the result.
+ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& settings,
+                             std::string_view decimal_separator, EngineState& state);
+
+}  // namespace kelmarin
