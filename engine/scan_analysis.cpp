@@ -44,6 +44,14 @@ bool Take(ScanAnalysis& analysis, ScanAnalysis::Setting setting, Step&& step) {
     }
 }
 
+void NoteScan(const EngineState& state, ScanAnalysis& analysis) {
+    analysis.IsScan = true;
+    analysis.Header = state.header;
+    const ScanArrays& scan = state.scan;
+    analysis.Potential = StoredPoints(scan.ScanPotential, scan.ScanPointCount);
+    analysis.Current = StoredPoints(scan.ScanCurrent, scan.ScanPointCount);
+}
+
 void NoteMeasurement(const AnalysisSettings& settings, const EngineState& state,
                      ScanAnalysis& analysis) {
     const PeakResult& peak = state.peak;
@@ -89,13 +97,11 @@ std::string_view PeakStatus(const PeakResult& peak) {
 ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& settings,
                              std::string_view decimal_separator, EngineState& state) {
     ScanAnalysis analysis;
-    analysis.IsScan = ReadScanStep(path, state);
+    const bool is_scan = ReadScanStep(path, state);
     analysis.ReadProblem = state.reader.Problem();
-    if (!analysis.IsScan) return analysis;
-    analysis.Header = state.header;
+    if (!is_scan) return analysis;
+    NoteScan(state, analysis);
     const ScanArrays& scan = state.scan;
-    analysis.Potential = StoredPoints(scan.ScanPotential, scan.ScanPointCount);
-    analysis.Current = StoredPoints(scan.ScanCurrent, scan.ScanPointCount);
 
     using Setting = ScanAnalysis::Setting;
     if (!Take(analysis, Setting::Smoothing, [&] { SmoothScanStep(settings.SmoothingText, state); }))
@@ -111,6 +117,19 @@ ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& se
         }
     }
     MeasureScanStep(settings, decimal_separator, state);
+    NoteMeasurement(settings, state, analysis);
+    return analysis;
+}
+
+ScanAnalysis DescribeLastScan(const EngineState& state, const AnalysisSettings& settings,
+                              std::string_view decimal_separator) {
+    ScanAnalysis analysis;
+    NoteScan(state, analysis);
+    analysis.SmoothedCurrent = StoredPoints(state.scan.SmoothedCurrent, state.scan.ScanPointCount);
+    if (settings.OxygenChecked) {
+        analysis.Vi = WindowSetting(settings.ViText, decimal_separator);
+        analysis.Vf = WindowSetting(settings.VfText, decimal_separator);
+    }
     NoteMeasurement(settings, state, analysis);
     return analysis;
 }

@@ -80,4 +80,11 @@ struct ScanAnalysis {
 ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& settings,
                              std::string_view decimal_separator, EngineState& state);
 
+// What the three steps left in `state` for the scan file they took last, as AnalyseScanFile
+// gives it: a sink of a run calls it from FileDone for a scan file, to see that file exactly as
+// the run measured it (a file read again later might have changed, and the state a run carries
+// from file to file would not be there).
+ScanAnalysis DescribeLastScan(const EngineState& state, const AnalysisSettings& settings,
+                              std::string_view decimal_separator);
+
 }  // namespace kelmarin

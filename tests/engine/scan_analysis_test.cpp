@@ -1,0 +1,410 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/scan_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/extended_math.h"
+#include "engine/number_format.h"
+#include "tests/support/run_fixture.h"
+
+namespace kelmarin {
+namespace {
+
+using testing::PeakScan;
+using testing::RunFixture;
+using testing::ScanFile;
+
+// 101 points at 0.00, 0.01, ..., 1.00 V whose currents `current` gives. With the default
+// settings the Vi window holds slots 2..31 and the Vf window slots 51..81.
+ScanFile Sweep(
+    const std::string& label, const std::function<double(int)>& current,
+    const std::function<double(int)>& potential = [](int i) { return i / 100.0; }) {
+    std::vector<double> potentials;
+    std::vector<double> currents;
+    for (int i = 0; i <= 100; ++i) {
+        potentials.push_back(potential(i));
+        currents.push_back(current(i));
+    }
+    ScanFile scan;
+    scan.label = label;
+    return scan.WithPoints(potentials, currents);
+}
+
+// A current rising by 1 nA a point, with a falling step from slot `from` (value `height`).
+std::function<double(int)> RisingWithStepAt(int from, double height) {
+    return [from, height](int i) { return i == from ? height : static_cast<double>(i); };
+}
+
+// How the measurement should have chosen one side's point.
+struct Choice {
+    int index;
+    bool from_falling_step;
+};
+
+struct AnalysisCase {
+    std::string name;
+    std::string bytes;
+    std::string smoothing = "0";
+    std::string vi = "0.17";
+    std::string vf = "0.66";
+    Choice maximum;
+    Choice minimum;
+    std::string status;
+};
+
+std::string SampleBytes(const std::string& name) {
+    std::ifstream file(std::string(KELMARIN_SAMPLES_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The summary line the analysis stands for, with `statistics` (18 characters) before the status.
+std::string ReportedLine(const ScanAnalysis& analysis, const std::string& statistics) {
+    const ScanHeader& header = analysis.Header;
+    return header.FileLabel + "   " + header.Date + "   " + header.Time + "   " + header.Aux1 +
+           "   " + header.Aux2 + "   " + FormatFixed3(RoundUp4(analysis.Minimum.Potential)) +
+           "   " + FormatFixed3(RoundUp4(analysis.Maximum.Potential)) + "   " +
+           FormatFixed3(RoundUp4(analysis.Peak.PeakHeight)) + "   " + statistics + analysis.Status +
+           "\r\n";
+}
+
+// A chosen slot inside the scan holds the marked potential and smoothed current; no choice marks
+// the end marker's current. The peak height is the difference of the two marked currents.
+void ExpectChosenSlots(const ScanAnalysis& analysis) {
+    for (const PointChoice& point : {analysis.Maximum, analysis.Minimum}) {
+        if (point.Index == NoChoiceIndex) {
+            EXPECT_EQ(point.Current, EndMarker);
+        } else {
+            const auto slot = static_cast<std::size_t>(point.Index);
+            EXPECT_EQ(point.Potential, static_cast<float>(analysis.Potential.at(slot)));
+            EXPECT_EQ(point.Current, static_cast<float>(analysis.SmoothedCurrent.at(slot)));
+        }
+    }
+    EXPECT_EQ(analysis.Peak.PeakHeight,
+              static_cast<double>(analysis.Maximum.Current) - analysis.Minimum.Current);
+}
+
+ScanAnalysis Analyse(const std::string& path, const AnalysisSettings& settings) {
+    const auto state = std::make_unique<EngineState>();
+    return AnalyseScanFile(path, settings, ".", *state);
+}
+
+// The chosen points of the analysis equal the potentials, O2 value and status that the summary
+// report writes for the same file, and sit where the case says; a chosen slot inside the scan
+// holds the marked potential and smoothed current.
+TEST(ScanAnalysis, ChosenPointsAreTheOnesTheSummaryReports) {
+    const std::vector<AnalysisCase> cases = {
+        {"a falling step in each window",
+         PeakScan("S1", 20.0).Text(),
+         "0",
+         "0.17",
+         "0.66",
+         {11, true},
+         {4, true},
+         "OK "},
+        {"no falling step in the Vf window: the last smooth point",
+         Sweep("S1", RisingWithStepAt(20, 50.0)).Text(),
+         "0",
+         "0.17",
+         "0.66",
+         {81, false},
+         {21, true},
+         "-Vf"},
+        // A convex current: the squared distances to the right grow faster than to the left,
+        // most at the window's last slot.
+        {"no falling step in the Vi window: the most asymmetric point",
+         Sweep("S1", [](int i) { return i == 60 ? 1000.0 : i * i / 100.0; }).Text(),
+         "0",
+         "0.17",
+         "0.66",
+         {60, true},
+         {31, false},
+         "-Vi"},
+        // A straight line: every point is as far from its left as from its right neighbours.
+        {"no point chosen for the minimum",
+         Sweep("S1", RisingWithStepAt(60, 1000.0)).Text(),
+         "0",
+         "0.17",
+         "0.66",
+         {60, true},
+         {NoChoiceIndex, false},
+         "-Vi"},
+        {"no point in the Vf window",
+         Sweep("S1", RisingWithStepAt(20, 50.0),
+               [](int i) { return i <= 50 ? i / 100.0 : 0.85 + (i - 51) / 100.0; })
+             .Text(),
+         "0",
+         "0.17",
+         "0.66",
+         {NoChoiceIndex, false},
+         {21, true},
+         "-Vf"},
+        {"windows above the scan",
+         PeakScan("S1", 20.0).Text(),
+         "0",
+         "5",
+         "6",
+         {NoChoiceIndex, false},
+         {NoChoiceIndex, false},
+         "-Vf-Vi"},
+        {"windows below the scan",
+         PeakScan("S1", 20.0).Text(),
+         "0",
+         "-5",
+         "-4",
+         {NoChoiceIndex, false},
+         {NoChoiceIndex, false},
+         "-Vf-Vi"},
+        // The smoothed current rises through both windows; the Vi window's slots lie below 10,
+        // where the fallback does not look.
+        {"smoothing evens out both falling steps",
+         PeakScan("S1", 20.0).Text(),
+         "1",
+         "0.17",
+         "0.66",
+         {16, false},
+         {NoChoiceIndex, false},
+         "-Vf-Vi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        run.settings.SmoothingText = c.smoothing;
+        run.settings.ViText = c.vi;
+        run.settings.VfText = c.vf;
+        run.Add("scan.txt", c.bytes);
+        ASSERT_TRUE(run.Run().Succeeded());
+
+        const ScanAnalysis analysis = Analyse(run.dir.str() + "/scan.txt", run.settings);
+        ASSERT_TRUE(analysis.IsScan);
+        ASSERT_EQ(analysis.FailedSetting, ScanAnalysis::Setting::None);
+        EXPECT_TRUE(analysis.Measured);
+        EXPECT_EQ(analysis.Status, c.status);
+        EXPECT_EQ(analysis.Maximum.Index, c.maximum.index);
+        EXPECT_EQ(analysis.Maximum.FromFallingStep, c.maximum.from_falling_step);
+        EXPECT_EQ(analysis.Minimum.Index, c.minimum.index);
+        EXPECT_EQ(analysis.Minimum.FromFallingStep, c.minimum.from_falling_step);
+
+        EXPECT_EQ(run.SummaryBody(), ReportedLine(analysis, std::string(18, ' ')));
+        ExpectChosenSlots(analysis);
+    }
+}
+
+// The nine sample scans in one run, with the default smoothing: the analysis of each file alone
+// gives the line the run wrote for it.
+TEST(ScanAnalysis, SampleScansAgreeWithTheSummary) {
+    RunFixture run;
+    run.settings.SmoothingText = "9";
+    const std::vector<std::string> names = {"st01_r1.txt", "st01_r2.txt", "st01_r3.txt",
+                                            "st02_r1.txt", "st02_r2.txt", "st02_r3.txt",
+                                            "st03_r1.txt", "st03_r2.txt", "st03_r3.txt"};
+    for (const std::string& name : names) run.Add(name, SampleBytes(name));
+    ASSERT_TRUE(run.Run().Succeeded());
+    std::istringstream lines(run.SummaryBody());
+    std::istringstream plot_lines(run.Plot());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        // The sample's last scan carries the statistics of its plot line.
+        std::string statistics(18, ' ');
+        if (i % 3 == 2) {
+            std::string time, aux1, average, deviation, error;
+            std::getline(plot_lines, time, '\t');
+            std::getline(plot_lines, aux1, '\t');
+            std::getline(plot_lines, average, '\t');
+            std::getline(plot_lines, deviation, '\t');
+            std::getline(plot_lines, error, '\r');
+            plot_lines.ignore(1);
+            statistics = average + " " + deviation + " " + error + " ";
+        }
+        const ScanAnalysis analysis = Analyse(run.dir.str() + "/" + names[i], run.settings);
+        ASSERT_TRUE(analysis.IsScan);
+        EXPECT_EQ(analysis.Potential.size(), 1701u);
+        EXPECT_EQ(line + "\n", ReportedLine(analysis, statistics));
+        ExpectChosenSlots(analysis);
+    }
+}
+
+TEST(ScanAnalysis, WindowsOfTheDefaultSettings) {
+    RunFixture run;
+    run.Add("scan.txt", PeakScan("S1", 20.0));
+    const ScanAnalysis analysis = Analyse(run.dir.str() + "/scan.txt", run.settings);
+    EXPECT_EQ(analysis.Vi, 0.17f);
+    EXPECT_EQ(analysis.Vf, 0.66f);
+    EXPECT_EQ(static_cast<double>(analysis.ViWindow.Lower), 0.020000001415610313);
+    EXPECT_EQ(static_cast<double>(analysis.ViWindow.Upper), 0.3199999928474426);
+    EXPECT_EQ(static_cast<double>(analysis.VfWindow.Lower), 0.5100000500679016);
+    EXPECT_EQ(static_cast<double>(analysis.VfWindow.Upper), 0.8100000023841858);
+}
+
+// The stored points as the run holds them: potentials with their sign inverted, and the smoothed
+// current's tail of h points left at zero.
+TEST(ScanAnalysis, StoredPointsAreTheScansPoints) {
+    RunFixture run;
+    ScanFile scan;
+    scan.WithPoints({0.1, 0.2, 0.3, 0.4, 0.5}, {3.0, 6.0, 9.0, 3.0, 7.5});
+    run.Add("scan.txt", scan);
+    run.settings.SmoothingText = "1";
+    const ScanAnalysis analysis = Analyse(run.dir.str() + "/scan.txt", run.settings);
+    EXPECT_EQ(analysis.Potential, (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5}));
+    EXPECT_EQ(analysis.Current, (std::vector<double>{3.0, 6.0, 9.0, 3.0, 7.5}));
+    EXPECT_EQ(analysis.SmoothedCurrent, (std::vector<double>{3.0, 6.0, 6.0, 6.5, 0.0}));
+    EXPECT_EQ(analysis.Header.FileLabel, "S1");
+    EXPECT_EQ(analysis.Header.Time, "10:15:30 AM");
+    EXPECT_EQ(analysis.Header.Aux1, "St01");
+    EXPECT_EQ(analysis.Header.Aux2, "0.5");
+}
+
+struct SettingCase {
+    std::string name;
+    std::string smoothing;
+    std::string vi;
+    std::string vf;
+    bool oxygen;
+    ScanAnalysis::Setting failed;
+    std::string failure;
+    // The steps before the failing one were taken: the smoothed current is there.
+    bool smoothed;
+};
+
+TEST(ScanAnalysis, SettingThatDoesNotConvertIsNamed) {
+    using Setting = ScanAnalysis::Setting;
+    const std::vector<SettingCase> cases = {
+        {"smoothing not an integer", "abc", "0.17", "0.66", true, Setting::Smoothing,
+         "'abc' is not a valid integer value", false},
+        {"negative smoothing", "-2", "0.17", "0.66", true, Setting::Smoothing,
+         "The smoothing half-width '-2' is negative; it must be 0 or more.", false},
+        {"Vi not a number", "0", "x", "0.66", true, Setting::Vi,
+         "'x' is not a valid floating point value", true},
+        {"Vf with a decimal comma", "0", "0.17", "0,66", true, Setting::Vf,
+         "'0,66' is not a valid floating point value", true},
+        {"Vi is read before Vf", "0", "", "y", true, Setting::Vi,
+         "'' is not a valid floating point value", true},
+        {"smoothing before Vi", "", "x", "0.66", true, Setting::Smoothing,
+         "'' is not a valid integer value", false},
+        {"without oxygen Vi and Vf are not read", "0", "x", "y", false, Setting::None, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        run.Add("scan.txt", PeakScan("S1", 20.0));
+        run.settings.SmoothingText = c.smoothing;
+        run.settings.ViText = c.vi;
+        run.settings.VfText = c.vf;
+        run.settings.OxygenChecked = c.oxygen;
+        const ScanAnalysis analysis = Analyse(run.dir.str() + "/scan.txt", run.settings);
+        EXPECT_TRUE(analysis.IsScan);
+        EXPECT_EQ(analysis.FailedSetting, c.failed);
+        EXPECT_EQ(analysis.Failure, c.failure);
+        EXPECT_EQ(analysis.Potential.size(), 21u);
+        EXPECT_EQ(analysis.SmoothedCurrent.size(), c.smoothed ? 21u : 0u);
+        EXPECT_FALSE(analysis.Measured);
+    }
+}
+
+// Without the oxygen setting the run measures nothing and reports the unmeasured peak: the
+// analysis says so and shows what the report shows.
+TEST(ScanAnalysis, WithoutOxygenNothingIsMeasured) {
+    RunFixture run;
+    run.settings.OxygenChecked = false;
+    run.Add("scan.txt", PeakScan("S1", 20.0));
+    ASSERT_TRUE(run.Run().Succeeded());
+    const ScanAnalysis analysis = Analyse(run.dir.str() + "/scan.txt", run.settings);
+    EXPECT_FALSE(analysis.Measured);
+    EXPECT_EQ(analysis.Status, "-Vf-Vi");
+    EXPECT_EQ(analysis.Peak.PeakHeight, 0.0);
+    EXPECT_EQ(run.SummaryBody(), ReportedLine(analysis, std::string(18, ' ')));
+}
+
+TEST(ScanAnalysis, FileThatIsNotAScan) {
+    struct Case {
+        std::string name;
+        std::function<std::string(const RunFixture&)> path;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"notes", [](const RunFixture& run) { return run.dir.Write("notes.txt", "Lab notes\n"); },
+         ""},
+        {"first word in lower case",
+         [](const RunFixture& run) {
+             ScanFile scan;
+             std::string text = scan.Text();
+             text.replace(0, 3, "ais");
+             return run.dir.Write("lower.txt", text);
+         },
+         ""},
+        {"missing", [](const RunFixture& run) { return run.dir.str() + "/missing.txt"; },
+         "No such file or directory"},
+        {"a directory", [](const RunFixture& run) { return run.dir.str(); }, "it is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        const auto state = std::make_unique<EngineState>();
+        // A scan read before leaves its header in the state; the analysis does not show it.
+        AnalyseScanFile(run.dir.Write("scan.txt", PeakScan("S1", 20.0).Text()), run.settings, ".",
+                        *state);
+        const ScanAnalysis analysis = AnalyseScanFile(c.path(run), run.settings, ".", *state);
+        EXPECT_FALSE(analysis.IsScan);
+        EXPECT_EQ(analysis.ReadProblem, c.problem);
+        EXPECT_EQ(analysis.Header.FileLabel, "");
+        EXPECT_TRUE(analysis.Potential.empty());
+        EXPECT_FALSE(analysis.Measured);
+    }
+}
+
+// A sink that describes every scan file from the run's state when the run hands it over.
+class DescribingSink final : public ResultSink {
+public:
+    DescribingSink(const EngineState& state, const AnalysisSettings& settings)
+        : state_(state), settings_(settings) {}
+    void AppendLine(const std::string&) override {}
+    void FileDone(const FileRecord& record) override {
+        if (record.IsScan) described.push_back(DescribeLastScan(state_, settings_, "."));
+    }
+    std::vector<ScanAnalysis> described;
+
+private:
+    const EngineState& state_;
+    const AnalysisSettings& settings_;
+};
+
+// What a run's sink sees of each scan file is what the analysis of that file alone gives.
+TEST(ScanAnalysis, DescriptionDuringARunEqualsTheAnalysis) {
+    RunFixture run;
+    run.Add("a.txt", PeakScan("S1", 20.0));
+    run.Add("b.txt", "not a scan");
+    run.Add("c.txt", Sweep("S3", RisingWithStepAt(60, 1000.0)));
+    DescribingSink sink(*run.state, run.settings);
+    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    ASSERT_EQ(sink.described.size(), 2u);
+    const std::string names[] = {"a.txt", "c.txt"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        const ScanAnalysis& described = sink.described[i];
+        const ScanAnalysis analysed = Analyse(run.dir.str() + "/" + names[i], run.settings);
+        EXPECT_EQ(described.Header.FileLabel, analysed.Header.FileLabel);
+        EXPECT_EQ(described.Potential, analysed.Potential);
+        EXPECT_EQ(described.Current, analysed.Current);
+        EXPECT_EQ(described.SmoothedCurrent, analysed.SmoothedCurrent);
+        EXPECT_EQ(described.Measured, analysed.Measured);
+        EXPECT_EQ(described.Vi, analysed.Vi);
+        EXPECT_EQ(described.Vf, analysed.Vf);
+        EXPECT_EQ(described.VfWindow.Upper, analysed.VfWindow.Upper);
+        EXPECT_EQ(described.Maximum.Index, analysed.Maximum.Index);
+        EXPECT_EQ(described.Minimum.Index, analysed.Minimum.Index);
+        EXPECT_EQ(described.Peak.PeakHeight, analysed.Peak.PeakHeight);
+        EXPECT_EQ(described.Status, analysed.Status);
+    }
+}
+
+}  // namespace
+}  // namespace kelmarin
