@@ -52,6 +52,13 @@ void NoteScan(const EngineState& state, ScanAnalysis& analysis) {
     analysis.Current = StoredPoints(scan.ScanCurrent, scan.ScanPointCount);
 }
 
+// After the smoothing step, which has read the half-width.
+void NoteSmoothing(const EngineState& state, const AnalysisSettings& settings,
+                   ScanAnalysis& analysis) {
+    analysis.SmoothedCurrent = StoredPoints(state.scan.SmoothedCurrent, state.scan.ScanPointCount);
+    analysis.HalfWidth = HalfWidth(settings.SmoothingText);
+}
+
 void NoteMeasurement(const AnalysisSettings& settings, const EngineState& state,
                      ScanAnalysis& analysis) {
     const PeakResult& peak = state.peak;
@@ -101,12 +108,11 @@ ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& se
     analysis.ReadProblem = state.reader.Problem();
     if (!is_scan) return analysis;
     NoteScan(state, analysis);
-    const ScanArrays& scan = state.scan;
 
     using Setting = ScanAnalysis::Setting;
     if (!Take(analysis, Setting::Smoothing, [&] { SmoothScanStep(settings.SmoothingText, state); }))
         return analysis;
-    analysis.SmoothedCurrent = StoredPoints(scan.SmoothedCurrent, scan.ScanPointCount);
+    NoteSmoothing(state, settings, analysis);
     if (settings.OxygenChecked) {
         // The run converts Vi before Vf; the first that fails is the one named.
         if (!Take(analysis, Setting::Vi,
@@ -125,7 +131,7 @@ ScanAnalysis DescribeLastScan(const EngineState& state, const AnalysisSettings& 
                               std::string_view decimal_separator) {
     ScanAnalysis analysis;
     NoteScan(state, analysis);
-    analysis.SmoothedCurrent = StoredPoints(state.scan.SmoothedCurrent, state.scan.ScanPointCount);
+    NoteSmoothing(state, settings, analysis);
     if (settings.OxygenChecked) {
         analysis.Vi = WindowSetting(settings.ViText, decimal_separator);
         analysis.Vf = WindowSetting(settings.VfText, decimal_separator);

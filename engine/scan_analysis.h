@@ -57,6 +57,8 @@ struct ScanAnalysis {
     std::vector<double> Potential;
     std::vector<double> Current;
     std::vector<double> SmoothedCurrent;
+    // The smoothing's half-width h: the last h smoothed points are not computed and hold zero.
+    int HalfWidth = 0;
 
     // A setting that does not convert stops the analysis there: which one, and the message.
     Setting FailedSetting = Setting::None;

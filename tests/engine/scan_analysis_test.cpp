@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,57 +11,18 @@
 
 #include "engine/extended_math.h"
 #include "engine/number_format.h"
+#include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
 
 namespace kelmarin {
 namespace {
 
+using testing::MeasurementCases;
 using testing::PeakScan;
 using testing::RunFixture;
+using testing::SampleBytes;
 using testing::ScanFile;
-
-// 101 points at 0.00, 0.01, ..., 1.00 V whose currents `current` gives. With the default
-// settings the Vi window holds slots 2..31 and the Vf window slots 51..81.
-ScanFile Sweep(
-    const std::string& label, const std::function<double(int)>& current,
-    const std::function<double(int)>& potential = [](int i) { return i / 100.0; }) {
-    std::vector<double> potentials;
-    std::vector<double> currents;
-    for (int i = 0; i <= 100; ++i) {
-        potentials.push_back(potential(i));
-        currents.push_back(current(i));
-    }
-    ScanFile scan;
-    scan.label = label;
-    return scan.WithPoints(potentials, currents);
-}
-
-// A current rising by 1 nA a point, with a falling step from slot `from` (value `height`).
-std::function<double(int)> RisingWithStepAt(int from, double height) {
-    return [from, height](int i) { return i == from ? height : static_cast<double>(i); };
-}
-
-// How the measurement should have chosen one side's point.
-struct Choice {
-    int index;
-    bool from_falling_step;
-};
-
-struct AnalysisCase {
-    std::string name;
-    std::string bytes;
-    std::string smoothing = "0";
-    std::string vi = "0.17";
-    std::string vf = "0.66";
-    Choice maximum;
-    Choice minimum;
-    std::string status;
-};
-
-std::string SampleBytes(const std::string& name) {
-    std::ifstream file(std::string(KELMARIN_SAMPLES_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using testing::Sweep;
 
 // The summary line the analysis stands for, with `statistics` (18 characters) before the status.
 std::string ReportedLine(const ScanAnalysis& analysis, const std::string& statistics) {
@@ -100,80 +59,7 @@ ScanAnalysis Analyse(const std::string& path, const AnalysisSettings& settings) 
 // report writes for the same file, and sit where the case says; a chosen slot inside the scan
 // holds the marked potential and smoothed current.
 TEST(ScanAnalysis, ChosenPointsAreTheOnesTheSummaryReports) {
-    const std::vector<AnalysisCase> cases = {
-        {"a falling step in each window",
-         PeakScan("S1", 20.0).Text(),
-         "0",
-         "0.17",
-         "0.66",
-         {11, true},
-         {4, true},
-         "OK "},
-        {"no falling step in the Vf window: the last smooth point",
-         Sweep("S1", RisingWithStepAt(20, 50.0)).Text(),
-         "0",
-         "0.17",
-         "0.66",
-         {81, false},
-         {21, true},
-         "-Vf"},
-        // A convex current: the squared distances to the right grow faster than to the left,
-        // most at the window's last slot.
-        {"no falling step in the Vi window: the most asymmetric point",
-         Sweep("S1", [](int i) { return i == 60 ? 1000.0 : i * i / 100.0; }).Text(),
-         "0",
-         "0.17",
-         "0.66",
-         {60, true},
-         {31, false},
-         "-Vi"},
-        // A straight line: every point is as far from its left as from its right neighbours.
-        {"no point chosen for the minimum",
-         Sweep("S1", RisingWithStepAt(60, 1000.0)).Text(),
-         "0",
-         "0.17",
-         "0.66",
-         {60, true},
-         {NoChoiceIndex, false},
-         "-Vi"},
-        {"no point in the Vf window",
-         Sweep("S1", RisingWithStepAt(20, 50.0),
-               [](int i) { return i <= 50 ? i / 100.0 : 0.85 + (i - 51) / 100.0; })
-             .Text(),
-         "0",
-         "0.17",
-         "0.66",
-         {NoChoiceIndex, false},
-         {21, true},
-         "-Vf"},
-        {"windows above the scan",
-         PeakScan("S1", 20.0).Text(),
-         "0",
-         "5",
-         "6",
-         {NoChoiceIndex, false},
-         {NoChoiceIndex, false},
-         "-Vf-Vi"},
-        {"windows below the scan",
-         PeakScan("S1", 20.0).Text(),
-         "0",
-         "-5",
-         "-4",
-         {NoChoiceIndex, false},
-         {NoChoiceIndex, false},
-         "-Vf-Vi"},
-        // The smoothed current rises through both windows; the Vi window's slots lie below 10,
-        // where the fallback does not look.
-        {"smoothing evens out both falling steps",
-         PeakScan("S1", 20.0).Text(),
-         "1",
-         "0.17",
-         "0.66",
-         {16, false},
-         {NoChoiceIndex, false},
-         "-Vf-Vi"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : MeasurementCases()) {
         SCOPED_TRACE(c.name);
         RunFixture run;
         run.settings.SmoothingText = c.smoothing;
@@ -257,6 +143,7 @@ TEST(ScanAnalysis, StoredPointsAreTheScansPoints) {
     EXPECT_EQ(analysis.Potential, (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5}));
     EXPECT_EQ(analysis.Current, (std::vector<double>{3.0, 6.0, 9.0, 3.0, 7.5}));
     EXPECT_EQ(analysis.SmoothedCurrent, (std::vector<double>{3.0, 6.0, 6.0, 6.5, 0.0}));
+    EXPECT_EQ(analysis.HalfWidth, 1);
     EXPECT_EQ(analysis.Header.FileLabel, "S1");
     EXPECT_EQ(analysis.Header.Time, "10:15:30 AM");
     EXPECT_EQ(analysis.Header.Aux1, "St01");
@@ -380,9 +267,10 @@ private:
 // What a run's sink sees of each scan file is what the analysis of that file alone gives.
 TEST(ScanAnalysis, DescriptionDuringARunEqualsTheAnalysis) {
     RunFixture run;
+    run.settings.SmoothingText = "2";
     run.Add("a.txt", PeakScan("S1", 20.0));
     run.Add("b.txt", "not a scan");
-    run.Add("c.txt", Sweep("S3", RisingWithStepAt(60, 1000.0)));
+    run.Add("c.txt", Sweep("S3", [](int i) { return i == 60 ? 1000.0 : i; }));
     DescribingSink sink(*run.state, run.settings);
     ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     ASSERT_EQ(sink.described.size(), 2u);
@@ -395,6 +283,7 @@ TEST(ScanAnalysis, DescriptionDuringARunEqualsTheAnalysis) {
         EXPECT_EQ(described.Potential, analysed.Potential);
         EXPECT_EQ(described.Current, analysed.Current);
         EXPECT_EQ(described.SmoothedCurrent, analysed.SmoothedCurrent);
+        EXPECT_EQ(described.HalfWidth, analysed.HalfWidth);
         EXPECT_EQ(described.Measured, analysed.Measured);
         EXPECT_EQ(described.Vi, analysed.Vi);
         EXPECT_EQ(described.Vf, analysed.Vf);

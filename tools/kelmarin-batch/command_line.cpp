@@ -22,13 +22,34 @@ Options (texts are used exactly as given, as if typed on the settings screen):
   --no-oxygen          do not measure the oxygen peak
   --vi TEXT            initial potential of the oxygen window, in volts (default "0.17")
   --vf TEXT            final potential of the oxygen window, in volts (default "0.66")
+  --details FILE       also write a table of every listed file as CSV into FILE (see below)
+  --plots DIR2         also draw a PNG picture of every scan file and profile.png into DIR2
   --                   every later argument is a file name
   -h, --help           show this help and exit
 
 Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
-Exit status: 0 when the run completed with every file read and both reports written, 1 when
-it failed, a file could not be read or a report could not be written, 2 for a wrong command
-line. A file that cannot be read is listed as "Not scan data file" and named on stderr.
+
+--details FILE: CSV (RFC 4180: CR LF line ends, fields with a comma, a quote or a line break
+quoted), one header row, then one row per listed file: position (in the list, from 1), file,
+sample, replicate (position in the sample), kept (true when its O2 value enters its sample's
+statistics), label, date, time, aux1, aux2, points, max_potential, max_current, max_found,
+min_potential, min_current, min_found, peak_height, status (without the report's trailing
+blank: OK, -Vf, -Vi or -Vf-Vi), and avg, sd, se on the row of the file that completes a sample. Numbers are written with "." in their shortest exact form, not
+rounded as in the reports. max_found and min_found say how the point was chosen: "falling step",
+"fallback", "no point" (the fallback found none: current 666) or "not measured" (--no-oxygen,
+when the points are left empty). A file that is not a scan file has its position, file, sample,
+replicate, kept and label only. Texts from the scan files are written byte for byte.
+
+--plots DIR2: DIR2 is created if needed. Each scan file's picture is named after the listed
+name with every "/" made "_" and ".png" added; a name already used in this run (the same file
+listed twice, or "profile.png") gets "-2", "-3", ... before ".png". profile.png plots each
+completed sample's AVG with SE error bars and its kept replicates, against Aux1 when every
+sample's Aux1 is a number, otherwise against the sample number; it is written only when the
+run completes. No display is needed. A build without the desktop program has no plots and
+refuses --plots.
+Exit status: 0 when the run completed with every file read and both reports written (and the
+details and pictures asked for), 1 when it failed, a file could not be read or a report, the
+details or a picture could not be written, 2 for a wrong command line. A file that cannot be read is listed as "Not scan data file" and named on stderr.
 )";
 
 namespace {
@@ -52,6 +73,10 @@ const TextOption* FindTextOption(std::string_view name) {
 }
 
 }  // namespace
+
+bool OptionTakesValue(std::string_view name) {
+    return FindTextOption(name) != nullptr;
+}
 
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     AnalysisSettings settings;

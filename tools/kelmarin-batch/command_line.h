@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,5 +22,9 @@ using BatchCommand = std::variant<AnalysisSettings, HelpRequest, UsageError>;
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments);
 
 extern const char* const BatchUsage;
+
+// Whether the analysis option `name` (such as "--vi") takes a value, given after "=" or as the
+// next argument.
+bool OptionTakesValue(std::string_view name);
 
 }  // namespace kelmarin

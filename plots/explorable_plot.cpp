@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plots/explorable_plot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelmarin {
+namespace {
+
+// Of the range shown, this much again on each side, so that no point sits on the frame.
+constexpr double Margin = 0.05;
+
+// The range of everything drawn on `axis`, if anything is.
+bool DataRange(QCPAxis* axis, QCPRange& range) {
+    bool any = false;
+    for (QCPAbstractPlottable* plottable : axis->plottables()) {
+        if (!plottable->visible()) continue;
+        bool found = false;
+        const QCPRange part = plottable->keyAxis() == axis ? plottable->getKeyRange(found)
+                                                           : plottable->getValueRange(found);
+        if (!found) continue;
+        if (any) {
+            range.expand(part);
+        } else {
+            range = part;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void ShowRange(QCPAxis* axis, QCPRange range) {
+    double pad = range.size() * Margin;
+    // A single value: a small range around it, in proportion to its size.
+    if (pad == 0.0) pad = std::max(std::fabs(range.center()) * Margin, 0.5);
+    axis->setRange(range.lower - pad, range.upper + pad);
+}
+
+}  // namespace
+
+ExplorablePlot::ExplorablePlot(QWidget* parent) : QCustomPlot(parent) {
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    connect(this, &QCustomPlot::mouseDoubleClick, this, [this] { ShowFullView(); });
+}
+
+void ExplorablePlot::ShowFullView() {
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        QCPRange range;
+        bool any = DataRange(axis, range);
+        if (axis == xAxis) {
+            for (const QCPRange& extra : extent_) {
+                if (any) {
+                    range.expand(extra);
+                } else {
+                    range = extra;
+                    any = true;
+                }
+            }
+        }
+        if (any) ShowRange(axis, range);
+    }
+    replot();
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "plots/explorable_plot.h"
+#include "plots/plot_saving.h"
+
+namespace kelmarin {
+
+// The buttons under a plot: "Full view" and "Save picture...", which asks for a PNG or PDF name
+// and writes the picture there.
+class PlotButtons : public QWidget {
+    Q_OBJECT
+
+public:
+    using ErrorReporter = std::function<void(const QString& message)>;
+
+    PlotButtons(ExplorablePlot* plot, QWidget* parent = nullptr);
+
+    QPushButton* FullView() const { return full_view_; }
+    QPushButton* Save() const { return save_; }
+
+    // How Save asks for the name (the file dialog unless told otherwise), and how it reports a
+    // picture it could not write (a message box unless told otherwise: a window passes its
+    // program's error box).
+    void SetNameChooser(PictureNameChooser chooser) { choose_name_ = std::move(chooser); }
+    void SetErrorReporter(ErrorReporter reporter) { report_error_ = std::move(reporter); }
+
+private:
+    void SaveClick();
+
+    ExplorablePlot* plot_;
+    QPushButton* full_view_;
+    QPushButton* save_;
+    PictureNameChooser choose_name_ = ChoosePictureName;
+    ErrorReporter report_error_;
+};
+
+}  // namespace kelmarin

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Holds no Qt type: the batch tool, which does not use Qt itself, draws its pictures through
+// this.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/batch_run.h"
+#include "engine/scan_analysis.h"
+
+namespace kelmarin {
+
+// The scan plot and the profile plot drawn off screen, as PNG pictures: no display is needed.
+class PlotPictures {
+public:
+    // Starts Qt on its off-screen platform, unless the program has already started Qt.
+    PlotPictures();
+    ~PlotPictures();
+    PlotPictures(const PlotPictures&) = delete;
+    PlotPictures& operator=(const PlotPictures&) = delete;
+
+    // The bytes of a PNG picture of the plot.
+    std::string ScanPng(const ScanAnalysis& analysis);
+    // The profile of the run these are the records of, with SE error bars.
+    std::string ProfilePng(const std::vector<FileRecord>& records);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace kelmarin

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QCustomPlot;
+class QWidget;
+
+namespace kelmarin {
+
+// The picture's width and height in pixels (PNG) or points (PDF), whatever the window's size.
+inline constexpr int PictureWidth = 1000;
+inline constexpr int PictureHeight = 650;
+
+// Writes the plot as a PNG or PDF picture, by the ending of `path` (".png" or ".pdf", in any
+// letter case). Raises std::runtime_error naming the file and why it could not be written.
+void SavePlot(QCustomPlot& plot, const QString& path);
+
+// Asks for the name of the picture to save; an empty name when the user cancels.
+using PictureNameChooser = std::function<QString(QWidget* parent)>;
+// The platform's file dialog, offering PNG and PDF.
+QString ChoosePictureName(QWidget* parent);
+
+}  // namespace kelmarin

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plots/profile_plot.h"
+
+#include <algorithm>
+
+namespace kelmarin {
+namespace {
+
+const QColor AverageColour(31, 90, 180);
+const QColor ReplicateColour(120, 120, 120);
+
+QString BarsName(ProfileView::ErrorBars bars) {
+    return bars == ProfileView::ErrorBars::StandardError ? QStringLiteral("SE")
+                                                         : QStringLiteral("SD");
+}
+
+}  // namespace
+
+ProfilePlot::ProfilePlot(QWidget* parent) : ExplorablePlot(parent) {
+    setAccessibleName(QStringLiteral("Profile plot"));
+    plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(this, QString(), QFont(font().family(), 12, QFont::Bold));
+    plotLayout()->addElement(0, 0, title_);
+    legend->setVisible(true);
+    legend->setFont(QFont(font().family(), 8));
+    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+}
+
+void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
+    clearPlottables();
+    clearItems();
+    Orient(profile, view);
+    title_->setText(QStringLiteral("O2 of %1 samples: AVG \u00b1 %2, kept replicates as dots")
+                        .arg(profile.Samples.size())
+                        .arg(BarsName(view.Bars)));
+    if (profile.Samples.empty()) {
+        auto* note = new QCPItemText(this);
+        note->setObjectName(QStringLiteral("message"));
+        note->position->setType(QCPItemPosition::ptAxisRectRatio);
+        note->position->setCoords(0.5, 0.5);
+        note->setText(QStringLiteral("No sample was completed: there are no statistics to plot."));
+        setAccessibleDescription(note->text());
+    } else {
+        ShowSamples(profile, view);
+        setAccessibleDescription(title_->text());
+    }
+    ShowFullView();
+}
+
+void ProfilePlot::Orient(const Profile& profile, const ProfileView& view) {
+    sample_axis_ = view.DepthDownwards ? yAxis : xAxis;
+    value_axis_ = view.DepthDownwards ? xAxis : yAxis;
+    sample_axis_->setLabel(profile.ByAux1 ? QStringLiteral("Aux1") : QStringLiteral("Sample"));
+    value_axis_->setLabel(QStringLiteral("O2 (nA)"));
+    sample_axis_->setRangeReversed(view.DepthDownwards);
+    value_axis_->setRangeReversed(false);
+    // Sample numbers are whole: no tick between two samples.
+    if (profile.ByAux1) {
+        sample_axis_->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    } else {
+        QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+        whole->setTickStep(1.0);
+        whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        sample_axis_->setTicker(whole);
+    }
+    value_axis_->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+}
+
+void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
+    // Along the axis: samples at the same Aux1 keep the run's order, so that each error bar
+    // stays with its own average.
+    std::vector<const ProfileSample*> samples;
+    for (const ProfileSample& sample : profile.Samples) samples.push_back(&sample);
+    std::stable_sort(
+        samples.begin(), samples.end(),
+        [](const ProfileSample* a, const ProfileSample* b) { return a->Position < b->Position; });
+    QVector<double> positions, averages, errors, replicate_positions, replicates;
+    for (const ProfileSample* sample : samples) {
+        positions.push_back(sample->Position);
+        averages.push_back(sample->Average);
+        errors.push_back(view.Bars == ProfileView::ErrorBars::StandardError ? sample->Error
+                                                                            : sample->Deviation);
+        for (double kept : sample->Kept) {
+            replicate_positions.push_back(sample->Position);
+            replicates.push_back(kept);
+        }
+    }
+
+    QCPGraph* average_graph = addGraph(sample_axis_, value_axis_);
+    average_graph->setObjectName(QStringLiteral("averages"));
+    average_graph->setName(QStringLiteral("AVG \u00b1 %1").arg(BarsName(view.Bars)));
+    average_graph->setPen(QPen(AverageColour, 1.5));
+    average_graph->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(AverageColour, 1.5), Qt::NoBrush, 9));
+    average_graph->setData(positions, averages, true);
+
+    auto* bars = new QCPErrorBars(sample_axis_, value_axis_);
+    bars->setObjectName(QStringLiteral("error bars"));
+    bars->removeFromLegend();
+    bars->setPen(QPen(AverageColour, 1.2));
+    bars->setWhiskerWidth(8);
+    bars->setDataPlottable(average_graph);
+    bars->setData(errors);
+
+    // Over the averages' open circles, so that replicates close to them stay visible.
+    QCPGraph* replicate_graph = addGraph(sample_axis_, value_axis_);
+    replicate_graph->setObjectName(QStringLiteral("replicates"));
+    replicate_graph->setName(QStringLiteral("Kept replicates"));
+    replicate_graph->setLineStyle(QCPGraph::lsNone);
+    replicate_graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, ReplicateColour, 4));
+    replicate_graph->setData(replicate_positions, replicates, true);
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "plots/explorable_plot.h"
+#include "plots/profile_data.h"
+
+namespace kelmarin {
+
+struct ProfileView {
+    enum class ErrorBars { StandardError, StandardDeviation };
+    ErrorBars Bars = ErrorBars::StandardError;
+    // Sediment and water-column profiles are read with depth down the page: the samples' axis
+    // then runs vertically, growing downwards, and O2 runs across.
+    bool DepthDownwards = false;
+};
+
+// The samples of a run: each sample's AVG with its SE (or SD) as error bars, and its kept
+// replicates as small dots, at its Aux1 value when every sample's Aux1 is a number, otherwise
+// at its sample number.
+//
+// The parts carry object names: the graphs "averages" and "replicates", the error bars "error
+// bars", and the item "message" for a run without completed samples.
+class ProfilePlot : public ExplorablePlot {
+    Q_OBJECT
+
+public:
+    explicit ProfilePlot(QWidget* parent = nullptr);
+
+    // Replaces what the plot shows, in its full view.
+    void ShowProfile(const Profile& profile, const ProfileView& view);
+
+    // The axis the samples stand along, and the axis of O2, in the current view.
+    QCPAxis* SampleAxis() const { return sample_axis_; }
+    QCPAxis* ValueAxis() const { return value_axis_; }
+
+private:
+    void Orient(const Profile& profile, const ProfileView& view);
+    void ShowSamples(const Profile& profile, const ProfileView& view);
+
+    QCPTextElement* title_;
+    QCPAxis* sample_axis_ = nullptr;
+    QCPAxis* value_axis_ = nullptr;
+};
+
+}  // namespace kelmarin

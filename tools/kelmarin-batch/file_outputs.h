@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/batch_run.h"
+#include "tools/kelmarin-batch/details_table.h"
+#include "tools/kelmarin-batch/output_options.h"
+#include "tools/kelmarin-batch/picture_output.h"
+
+namespace kelmarin {
+
+// What the batch tool writes beside the reports, from the record of every file the run hands
+// over: the details table and the pictures, each only when asked for.
+class FileOutputs {
+public:
+    FileOutputs(const OutputOptions& options, const AnalysisSettings& settings,
+                const EngineState& state, const std::string& decimal_separator);
+
+    void FileDone(const FileRecord& record);
+    // After the run: the profile of a completed run, and the table closed.
+    void Finish(bool completed);
+
+    // What could not be written, and why.
+    std::vector<std::string> Problems() const;
+
+private:
+    std::optional<DetailsTable> details_;
+    std::unique_ptr<PictureOutput> pictures_;
+};
+
+}  // namespace kelmarin

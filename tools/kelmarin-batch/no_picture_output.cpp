@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The batch tool of a build without the desktop part, which has no plots.
+#include "tools/kelmarin-batch/picture_output.h"
+
+namespace kelmarin {
+
+bool PicturesAvailable() {
+    return false;
+}
+
+std::unique_ptr<PictureOutput> MakePictureOutput(const std::string&, const AnalysisSettings&,
+                                                 const EngineState&, const std::string&) {
+    return nullptr;
+}
+
+}  // namespace kelmarin

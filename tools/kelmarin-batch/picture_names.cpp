@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/kelmarin-batch/picture_names.h"
+
+#include <algorithm>
+
+namespace kelmarin {
+namespace {
+
+constexpr std::size_t LongestName = 255;
+constexpr std::string_view Ending = ".png";
+
+bool ContinuesCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// `stem` cut so that it and `suffix` fit a file name, never inside a UTF-8 character.
+std::string Fitted(const std::string& stem, const std::string& suffix) {
+    const std::size_t room = LongestName - Ending.size() - suffix.size();
+    if (stem.size() <= room) return stem + suffix + std::string(Ending);
+    std::size_t cut = room;
+    while (cut > 0 && ContinuesCharacter(stem[cut])) --cut;
+    return stem.substr(0, cut) + suffix + std::string(Ending);
+}
+
+}  // namespace
+
+PictureNames::PictureNames() : given_{std::string(ProfilePictureName)} {}
+
+std::string PictureNames::For(std::string_view listed_name) {
+    std::string stem(listed_name);
+    std::replace(stem.begin(), stem.end(), '/', '_');
+    std::string name = Fitted(stem, "");
+    for (int copy = 2; given_.count(name) != 0; ++copy) {
+        name = Fitted(stem, "-" + std::to_string(copy));
+    }
+    given_.insert(name);
+    return name;
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace kelmarin {
+
+inline constexpr std::string_view ProfilePictureName = "profile.png";
+
+// Names the pictures of one run, all in one directory. A scan file's picture is its listed
+// name, every "/" made "_", with ".png" added; a name already given in this run (the same file
+// listed twice, names that differ only by "/" and "_", or profile.png) gets "-2", "-3", ...
+// before ".png". Other bytes are kept as they are. A name is cut, at a whole UTF-8 character,
+// so that it fits the 255 bytes a file name may have.
+class PictureNames {
+public:
+    PictureNames();
+    std::string For(std::string_view listed_name);
+
+private:
+    std::set<std::string> given_;
+};
+
+}  // namespace kelmarin

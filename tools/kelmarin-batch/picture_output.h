@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/analysis_settings.h"
+#include "engine/batch_run.h"
+#include "engine/engine_state.h"
+
+namespace kelmarin {
+
+// The pictures of --plots: one per scan file, drawn from the run's state as the run hands the
+// file over, and the profile once the run has completed.
+class PictureOutput {
+public:
+    virtual ~PictureOutput() = default;
+    virtual void FileDone(const FileRecord& record) = 0;
+    virtual void Finish(bool completed) = 0;
+    // Pictures that could not be drawn or written, and why.
+    virtual const std::vector<std::string>& Problems() const = 0;
+};
+
+// Whether this build can draw pictures: a build without the desktop part has no plots.
+bool PicturesAvailable();
+
+// Pictures into `directory`, created if needed, for a run over `settings` on `state`; null when
+// the build has none.
+std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
+                                                 const AnalysisSettings& settings,
+                                                 const EngineState& state,
+                                                 const std::string& decimal_separator);
+
+}  // namespace kelmarin
