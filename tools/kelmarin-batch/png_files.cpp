@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The pictures of --plots, built as a module of its own (kelmarin-batch-plots.so) with Qt and
+// QCustomPlot, so that the batch tool loads them only when it draws.
 #include "tools/kelmarin-batch/picture_output.h"
 
 #include <cerrno>
@@ -87,16 +89,11 @@ private:
 };
 
 }  // namespace
-
-bool PicturesAvailable() {
-    return true;
-}
-
-std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
-                                                 const AnalysisSettings& settings,
-                                                 const EngineState& state,
-                                                 const std::string& decimal_separator) {
-    return std::make_unique<PngFiles>(directory, settings, state, decimal_separator);
-}
-
 }  // namespace kelmarin
+
+// The one entry of the plots module, which the batch tool loads only for --plots.
+extern "C" kelmarin::PictureOutput* KelmarinBatchPictures(
+    const std::string& directory, const kelmarin::AnalysisSettings& settings,
+    const kelmarin::EngineState& state, const std::string& decimal_separator) {
+    return new kelmarin::PngFiles(directory, settings, state, decimal_separator);
+}
