@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pictures: PNG and PDF files written from a plot, the Save button with its name chooser and
+// error reporter, and the PNG bytes the batch tool writes.
+#include "plots/plot_saving.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plots/plot_pictures.h"
+#include "plots/scan_plot_panel.h"
+#include "tests/support/run_fixture.h"
+
+namespace kelmarin {
+namespace {
+
+using testing::PeakScan;
+using testing::RunFixture;
+using testing::TempDir;
+
+const std::string PngSignature = "\x89PNG\r\n\x1a\n";
+
+ScanAnalysis Analysis(const RunFixture& run) {
+    auto state = std::make_unique<EngineState>();
+    return AnalyseScanFile(run.dir.Write("scan.txt", PeakScan("S1", 20.0).Text()), run.settings,
+                           ".", *state);
+}
+
+void ExpectPng(const std::string& bytes) {
+    EXPECT_TRUE(bytes.starts_with(PngSignature));
+    const QImage image = QImage::fromData(QByteArray::fromStdString(bytes), "PNG");
+    EXPECT_EQ(image.size(), QSize(PictureWidth, PictureHeight));
+}
+
+TEST(PlotSaving, PngAndPdfByTheNamesEnding) {
+    struct Case {
+        std::string name;
+        std::string signature;
+    };
+    const std::vector<Case> cases = {
+        {"plot.png", PngSignature},
+        {"plot.PDF", "%PDF-"},
+        {"plot.pdf", "%PDF-"},
+    };
+    RunFixture run;
+    ScanPlotPanel panel;
+    panel.ShowAnalysis(Analysis(run));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavePlot(*panel.Plot(), QString::fromStdString(run.dir.str() + "/" + c.name));
+        const std::string bytes = run.dir.Read(c.name);
+        EXPECT_GT(bytes.size(), 1000u);
+        EXPECT_TRUE(bytes.starts_with(c.signature));
+        if (c.signature == PngSignature) ExpectPng(bytes);
+    }
+}
+
+TEST(PlotSaving, PictureThatCannotBeWrittenIsExplained) {
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    RunFixture run;
+    const std::string dir = run.dir.str();
+    const std::vector<Case> cases = {
+        {dir + "/plot.jpg",
+         "Cannot save the picture '" + dir + "/plot.jpg': the name must end in .png or .pdf"},
+        {dir + "/missing/plot.png",
+         "Cannot save the picture '" + dir + "/missing/plot.png': No such file or directory"},
+    };
+    ScanPlotPanel panel;
+    panel.ShowAnalysis(Analysis(run));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            SavePlot(*panel.Plot(), QString::fromStdString(c.path));
+            ADD_FAILURE() << "saved";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+// The Save button writes where the chooser says, does nothing when it is cancelled, and hands a
+// failure to the window's error reporter instead of throwing it into the event loop.
+TEST(PlotSaving, SaveButton) {
+    RunFixture run;
+    ScanPlotPanel panel;
+    panel.ShowAnalysis(Analysis(run));
+    QString chosen;
+    std::vector<QString> reported;
+    PlotButtons& buttons = *panel.Buttons();
+    buttons.SetNameChooser([&](QWidget*) { return chosen; });
+    buttons.SetErrorReporter([&](const QString& message) { reported.push_back(message); });
+
+    chosen = QString::fromStdString(run.dir.str() + "/saved.png");
+    buttons.Save()->click();
+    EXPECT_TRUE(run.dir.Read("saved.png").starts_with(PngSignature));
+
+    chosen.clear();
+    buttons.Save()->click();
+    EXPECT_TRUE(reported.empty());
+
+    chosen = QString::fromStdString(run.dir.str() + "/missing/saved.pdf");
+    buttons.Save()->click();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("missing/saved.pdf")));
+}
+
+TEST(PicturesWithoutDisplay, PngBytesOfBothPlots) {
+    RunFixture run;
+    PlotPictures pictures;
+    ExpectPng(pictures.ScanPng(Analysis(run)));
+    ExpectPng(pictures.ProfilePng({}));
+}
+
+}  // namespace
+}  // namespace kelmarin

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The profile against the plot report of the same run: each sample's AVG with its SE or SD, its
+// kept replicates as the summary report writes them, along Aux1 or the sample number, and the
+// depth option.
+#include "plots/profile_plot.h"
+
+#include <QAccessible>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plots/profile_window.h"
+#include "tests/plots/plot_parts.h"
+#include "tests/support/measurement_cases.h"
+#include "tests/support/run_fixture.h"
+
+namespace kelmarin {
+namespace {
+
+using testing::Find;
+using testing::GraphPoints;
+using testing::Has;
+using testing::Lines;
+using testing::Number;
+using testing::PeakScan;
+using testing::Points;
+using testing::RunFixture;
+using testing::SampleBytes;
+using testing::Words;
+
+class RecordSink final : public ResultSink {
+public:
+    void AppendLine(const std::string&) override {}
+    void FileDone(const FileRecord& record) override { records.push_back(record); }
+    std::vector<FileRecord> records;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+std::vector<double> Errors(const ProfilePlot& plot) {
+    std::vector<double> errors;
+    const auto* bars = Find<QCPErrorBars>(plot, "error bars");
+    if (bars == nullptr) return errors;
+    for (const QCPErrorBarsData& bar : *bars->data()) {
+        EXPECT_EQ(bar.errorMinus, bar.errorPlus);
+        errors.push_back(bar.errorPlus);
+    }
+    return errors;
+}
+
+// The nine samples, three samples of three replicates, the first of each left out.
+TEST(ProfilePlot, PointsAreThePlotReportsLines) {
+    RunFixture run;
+    run.settings.SmoothingText = "9";
+    for (const char* name :
+         {"st01_r1.txt", "st01_r2.txt", "st01_r3.txt", "st02_r1.txt", "st02_r2.txt", "st02_r3.txt",
+          "st03_r1.txt", "st03_r2.txt", "st03_r3.txt"}) {
+        run.Add(name, SampleBytes(name));
+    }
+    RecordSink sink;
+    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    const std::vector<std::string> plot_lines = Lines(run.Plot());
+    const std::vector<std::string> summary_lines = Lines(run.SummaryBody());
+    ASSERT_EQ(plot_lines.size(), 3u);
+
+    Points averages, replicates;
+    std::vector<double> standard_errors, standard_deviations;
+    for (std::size_t sample = 0; sample < 3; ++sample) {
+        const std::vector<std::string> fields = Fields(plot_lines[sample]);
+        const double position = static_cast<double>(sample + 1);
+        averages.emplace_back(position, Number(fields[2]));
+        standard_deviations.push_back(Number(fields[3]));
+        standard_errors.push_back(Number(fields[4]));
+        for (std::size_t replicate = 1; replicate < 3; ++replicate) {
+            const std::string& o2 = Words(summary_lines[sample * 3 + replicate])[8];
+            replicates.emplace_back(position, Number(o2));
+        }
+    }
+
+    ProfileWindow window;
+    window.ShowRun(sink.records);
+    const ProfilePlot& plot = *window.Plot();
+    EXPECT_EQ(GraphPoints(Find<QCPGraph>(plot, "averages")), averages);
+    EXPECT_EQ(GraphPoints(Find<QCPGraph>(plot, "replicates")), replicates);
+    EXPECT_EQ(Errors(plot), standard_errors);
+    EXPECT_EQ(plot.SampleAxis()->label(), QStringLiteral("Sample"));
+
+    window.StandardDeviation()->click();
+    EXPECT_EQ(Errors(plot), standard_deviations);
+    EXPECT_EQ(GraphPoints(Find<QCPGraph>(plot, "averages")), averages);
+    window.StandardError()->click();
+    EXPECT_EQ(Errors(plot), standard_errors);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.Plot());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Profile plot"));
+}
+
+struct AxisCase {
+    std::string name;
+    std::vector<std::string> aux1;
+    // (position, AVG) of each sample, along the axis.
+    Points averages;
+    QString label;
+};
+
+// Samples of two replicates, none left out: sample k has O2 values 10k - 1 and 10k + 1, so its
+// AVG, 10k, says which sample stands where.
+TEST(ProfilePlot, SamplesStandAtTheirAux1WhenEveryOneIsANumber) {
+    const std::vector<AxisCase> cases = {
+        {"depths, not in order",
+         {"28.0", "0.5", "12.5"},
+         {{0.5, 20}, {12.5, 30}, {28.0, 10}},
+         QStringLiteral("Aux1")},
+        {"signs and exponents",
+         {"-1.5", "+2", "3e1"},
+         {{-1.5, 10}, {2, 20}, {30, 30}},
+         QStringLiteral("Aux1")},
+        {"two samples at one depth keep their order",
+         {"5", "1", "5"},
+         {{1, 20}, {5, 10}, {5, 30}},
+         QStringLiteral("Aux1")},
+        {"one Aux1 is not a number",
+         {"28.0", "St02", "12.5"},
+         {{1, 10}, {2, 20}, {3, 30}},
+         QStringLiteral("Sample")},
+        {"a decimal comma is not a number here",
+         {"1", "2,5", "3"},
+         {{1, 10}, {2, 20}, {3, 30}},
+         QStringLiteral("Sample")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        run.settings.ReplicatesText = "2";
+        run.settings.OmitText = "0";
+        for (std::size_t k = 0; k < c.aux1.size(); ++k) {
+            const double average = 10.0 * static_cast<double>(k + 1);
+            for (double height : {average - 1, average + 1}) {
+                testing::ScanFile scan = PeakScan("S", height);
+                scan.aux1 = c.aux1[k];
+                run.Add("f" + std::to_string(run.settings.FileNames.size()), scan);
+            }
+        }
+        RecordSink sink;
+        ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+        ProfilePlot plot;
+        plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
+        EXPECT_EQ(GraphPoints(Find<QCPGraph>(plot, "averages")), c.averages);
+        // Each SE stays with its own sample: 1.0 for every one here.
+        EXPECT_EQ(Errors(plot), (std::vector<double>{1.0, 1.0, 1.0}));
+        EXPECT_EQ(plot.SampleAxis()->label(), c.label);
+    }
+}
+
+TEST(ProfilePlot, DepthGrowsDownwards) {
+    RunFixture run;
+    run.settings.ReplicatesText = "2";
+    run.settings.OmitText = "0";
+    for (double height : {9.0, 11.0, 19.0, 21.0})
+        run.Add(std::to_string(height), PeakScan("S", height));
+    RecordSink sink;
+    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    ProfileWindow window;
+    window.ShowRun(sink.records);
+    const ProfilePlot& plot = *window.Plot();
+    const Points averages = {{1, 10}, {2, 20}};
+
+    for (bool downwards : {true, false}) {
+        SCOPED_TRACE(downwards ? "downwards" : "across");
+        window.DepthDownwards()->setChecked(downwards);
+        const auto* graph = Find<QCPGraph>(plot, "averages");
+        ASSERT_NE(graph, nullptr);
+        QCPAxis* samples = downwards ? plot.yAxis : plot.xAxis;
+        QCPAxis* values = downwards ? plot.xAxis : plot.yAxis;
+        EXPECT_EQ(graph->keyAxis(), samples);
+        EXPECT_EQ(graph->valueAxis(), values);
+        EXPECT_EQ(Find<QCPErrorBars>(plot, "error bars")->keyAxis(), samples);
+        EXPECT_EQ(samples->rangeReversed(), downwards);
+        EXPECT_FALSE(values->rangeReversed());
+        EXPECT_EQ(samples->label(), QStringLiteral("Sample"));
+        EXPECT_EQ(values->label(), QStringLiteral("O2 (nA)"));
+        EXPECT_EQ(GraphPoints(graph), averages);
+        // The full view takes in both samples, whichever way the axes run.
+        EXPECT_TRUE(samples->range().contains(1.0) && samples->range().contains(2.0));
+        EXPECT_TRUE(values->range().contains(9.0) && values->range().contains(21.0));
+    }
+}
+
+// One sample: both axes still show a range around it.
+TEST(ProfilePlot, OneSampleIsInView) {
+    RunFixture run;
+    run.settings.ReplicatesText = "2";
+    run.settings.OmitText = "0";
+    run.Add("a", PeakScan("S", 9.0));
+    run.Add("b", PeakScan("S", 9.0));
+    RecordSink sink;
+    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    ProfilePlot plot;
+    plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
+    EXPECT_EQ(GraphPoints(Find<QCPGraph>(plot, "averages")), (Points{{1, 9}}));
+    for (QCPAxis* axis : {plot.SampleAxis(), plot.ValueAxis()}) {
+        EXPECT_GT(axis->range().size(), 0.0);
+        EXPECT_TRUE(axis->range().contains(axis == plot.SampleAxis() ? 1.0 : 9.0));
+    }
+}
+
+TEST(ProfilePlot, RunWithoutACompletedSample) {
+    RunFixture run;
+    run.Add("a", PeakScan("S", 9.0));
+    run.Add("b", PeakScan("S", 11.0));
+    RecordSink sink;
+    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    ProfilePlot plot;
+    plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
+    EXPECT_EQ(testing::ItemText(plot, "message"),
+              "No sample was completed: there are no statistics to plot.");
+    EXPECT_FALSE(Has<QCPGraph>(plot, "averages"));
+}
+
+}  // namespace
+}  // namespace kelmarin
