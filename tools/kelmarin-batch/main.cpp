@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
         std::fputs(kelmarin::BatchUsage, stdout);
         return 0;
     }
-    const auto* error = std::get_if<kelmarin::UsageError>(&command);
-    if (error == nullptr) error = std::get_if<kelmarin::UsageError>(&outputs);
+    // An output option that is wrong was left among the arguments: its own message says more.
+    const auto* error = std::get_if<kelmarin::UsageError>(&outputs);
+    if (error == nullptr) error = std::get_if<kelmarin::UsageError>(&command);
     if (error != nullptr) {
         std::fprintf(stderr, "kelmarin-batch: %s\nTry 'kelmarin-batch --help'.\n",
                      error->message.c_str());
