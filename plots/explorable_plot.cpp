@@ -43,6 +43,27 @@ ExplorablePlot::ExplorablePlot(QWidget* parent) : QCustomPlot(parent) {
     connect(this, &QCustomPlot::mouseDoubleClick, this, [this] { ShowFullView(); });
 }
 
+QCPTextElement* ExplorablePlot::AddHeading(const QString& name, double point_size, bool bold) {
+    plotLayout()->insertRow(rows_above_);
+    auto* heading = new QCPTextElement(
+        this, QString(),
+        QFont(font().family(), static_cast<int>(point_size), bold ? QFont::Bold : QFont::Normal));
+    heading->setObjectName(name);
+    plotLayout()->addElement(rows_above_++, 0, heading);
+    return heading;
+}
+
+void ExplorablePlot::AddLegendRow() {
+    legend->setVisible(true);
+    legend->setFont(QFont(font().family(), 8));
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setBorderPen(Qt::NoPen);
+    axisRect()->insetLayout()->take(legend);
+    plotLayout()->insertRow(rows_above_);
+    plotLayout()->addElement(rows_above_, 0, legend);
+    plotLayout()->setRowStretchFactor(rows_above_++, 0.001);
+}
+
 void ExplorablePlot::ShowFullView() {
     for (QCPAxis* axis : {xAxis, yAxis}) {
         QCPRange range;

@@ -23,8 +23,14 @@ protected:
     // Horizontal ranges the full view takes in besides the plotted data (shaded windows).
     void SetFullViewExtent(std::vector<QCPRange> horizontal) { extent_ = std::move(horizontal); }
 
+    // A line of text above the plotted area, under those added before; named `name`.
+    QCPTextElement* AddHeading(const QString& name, double point_size, bool bold);
+    // The legend in one row above the plotted area, under the headings, where it hides no point.
+    void AddLegendRow();
+
 private:
     std::vector<QCPRange> extent_;
+    int rows_above_ = 0;
 };
 
 }  // namespace kelmarin

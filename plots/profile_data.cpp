@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <optional>
 
 #include "engine/extended_math.h"
 #include "engine/number_format.h"

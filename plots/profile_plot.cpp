@@ -16,14 +16,10 @@ QString BarsName(ProfileView::ErrorBars bars) {
 
 }  // namespace
 
-ProfilePlot::ProfilePlot(QWidget* parent) : ExplorablePlot(parent) {
+ProfilePlot::ProfilePlot(QWidget* parent)
+    : ExplorablePlot(parent), title_(AddHeading(QStringLiteral("title"), 12, true)) {
     setAccessibleName(QStringLiteral("Profile plot"));
-    plotLayout()->insertRow(0);
-    title_ = new QCPTextElement(this, QString(), QFont(font().family(), 12, QFont::Bold));
-    plotLayout()->addElement(0, 0, title_);
-    legend->setVisible(true);
-    legend->setFont(QFont(font().family(), 8));
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    AddLegendRow();
 }
 
 void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {

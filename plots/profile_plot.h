@@ -18,8 +18,8 @@ struct ProfileView {
 // replicates as small dots, at its Aux1 value when every sample's Aux1 is a number, otherwise
 // at its sample number.
 //
-// The parts carry object names: the graphs "averages" and "replicates", the error bars "error
-// bars", and the item "message" for a run without completed samples.
+// The parts carry object names: the heading "title", the graphs "averages" and "replicates", the
+// error bars "error bars", and the item "message" for a run without completed samples.
 class ProfilePlot : public ExplorablePlot {
     Q_OBJECT
 

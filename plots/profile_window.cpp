@@ -17,7 +17,7 @@ ProfileWindow::ProfileWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Profile"));
     standard_error_->setChecked(true);
     depth_downwards_->setToolTip(
-        QStringLiteral("Samples down the page, the first at the top; O2 across"));
+        QStringLiteral("The samples' axis down the page, growing downwards, and O2 across"));
 
     auto* options = new QHBoxLayout;
     options->addWidget(new QLabel(QStringLiteral("Error bars:"), this));

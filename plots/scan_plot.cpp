@@ -2,6 +2,7 @@
 #include "plots/scan_plot.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/extended_math.h"
 #include "engine/number_format.h"
@@ -57,48 +58,43 @@ QString ChoiceText(const PointChoice& point, const QString& side, const QString&
 
 }  // namespace
 
-ScanPlot::ScanPlot(QWidget* parent) : ExplorablePlot(parent) {
+ScanPlot::ScanPlot(QWidget* parent)
+    : ExplorablePlot(parent),
+      title_(AddHeading(QStringLiteral("title"), 12, true)),
+      subtitle_(AddHeading(QStringLiteral("subtitle"), 9, false)),
+      status_(AddHeading(QStringLiteral("status"), 9, false)),
+      window_names_(new QCPAxisTickerText) {
     setAccessibleName(QStringLiteral("Scan plot"));
     xAxis->setLabel(QStringLiteral("Potential, sign inverted (V)"));
     yAxis->setLabel(QStringLiteral("Current (nA)"));
-    plotLayout()->insertRow(0);
-    title_ = new QCPTextElement(this, QString(), QFont(font().family(), 12, QFont::Bold));
-    plotLayout()->addElement(0, 0, title_);
-    plotLayout()->insertRow(1);
-    subtitle_ = new QCPTextElement(this, QString(), QFont(font().family(), 9));
-    plotLayout()->addElement(1, 0, subtitle_);
-    // The legend in a row of its own under the titles, where it hides no point.
-    legend->setVisible(true);
-    legend->setFont(QFont(font().family(), 8));
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    legend->setBorderPen(Qt::NoPen);
-    axisRect()->insetLayout()->take(legend);
-    plotLayout()->insertRow(2);
-    plotLayout()->addElement(2, 0, legend);
-    plotLayout()->setRowStretchFactor(2, 0.001);
+    AddLegendRow();
+    xAxis2->setTicker(window_names_);
+    xAxis2->setTicks(true);
+    xAxis2->setTickLength(0, 0);
+    xAxis2->setSubTicks(false);
+    xAxis2->setBasePen(Qt::NoPen);
+    xAxis2->setTickLabelColor(Qt::darkGray);
+    connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), xAxis2,
+            qOverload<const QCPRange&>(&QCPAxis::setRange));
 }
 
 void ScanPlot::ShowAnalysis(const ScanAnalysis& analysis) {
     Clear();
     ShowTitle(analysis);
     if (!analysis.IsScan) {
-        ShowNote(
-            QStringLiteral("message"),
-            analysis.ReadProblem.empty()
-                ? QStringLiteral("Not a scan file: its first word is not AIS.")
-                : QStringLiteral("The file could not be read: %1.").arg(Text(analysis.ReadProblem)),
-            Qt::AlignCenter);
+        ShowMessage(analysis.ReadProblem.empty()
+                        ? QStringLiteral("Not a scan file: its first word is not AIS.")
+                        : QStringLiteral("The file could not be read: %1.")
+                              .arg(Text(analysis.ReadProblem)));
         setAccessibleDescription(QStringLiteral("Not scan data file"));
     } else {
         ShowPoints(analysis);
         if (analysis.FailedSetting != ScanAnalysis::Setting::None) {
-            ShowNote(QStringLiteral("message"),
-                     QStringLiteral("No peak measured: the %1 setting is not usable.\n%2")
-                         .arg(SettingName(analysis.FailedSetting), Text(analysis.Failure)),
-                     Qt::AlignCenter);
+            status_->setText(QStringLiteral("No peak measured"));
+            ShowMessage(QStringLiteral("No peak measured: the %1 setting is not usable.\n%2")
+                            .arg(SettingName(analysis.FailedSetting), Text(analysis.Failure)));
         } else if (!analysis.Measured) {
-            ShowNote(QStringLiteral("status"), QStringLiteral("Oxygen peak not measured"),
-                     Qt::AlignTop | Qt::AlignRight);
+            status_->setText(QStringLiteral("Oxygen peak not measured"));
         } else {
             ShowMeasurement(analysis);
         }
@@ -112,6 +108,9 @@ void ScanPlot::ShowAnalysis(const ScanAnalysis& analysis) {
 void ScanPlot::Clear() {
     clearPlottables();
     clearItems();
+    status_->setText(QString());
+    window_names_->clear();
+    xAxis2->setVisible(false);
     SetFullViewExtent({});
     xAxis->setRange(0.0, 1.0);
     yAxis->setRange(0.0, 1.0);
@@ -147,7 +146,7 @@ void ScanPlot::ShowPoints(const ScanAnalysis& analysis) {
     const int computed = std::max(std::min(count, analysis.HalfWidth), count - analysis.HalfWidth);
     auto* smoothed = new QCPCurve(xAxis, yAxis);
     smoothed->setObjectName(QStringLiteral("smoothed"));
-    smoothed->setName(QStringLiteral("Smoothed current"));
+    smoothed->setName(QStringLiteral("Smoothed"));
     smoothed->setPen(QPen(SmoothedColour, 2));
     smoothed->setData(Values(analysis.Potential).first(computed),
                       Values(analysis.SmoothedCurrent).first(computed));
@@ -159,11 +158,14 @@ void ScanPlot::ShowMeasurement(const ScanAnalysis& analysis) {
     SetFullViewExtent({QCPRange(analysis.ViWindow.Lower, analysis.ViWindow.Upper),
                        QCPRange(analysis.VfWindow.Lower, analysis.VfWindow.Upper)});
     ShowPeakHeight(analysis);
-    ShowChoice(analysis.Maximum, QStringLiteral("maximum"), QStringLiteral("Vf"), PeakColour,
+    ShowChoice(analysis.Maximum, QStringLiteral("maximum"), PeakColour,
                QCPScatterStyle::ssTriangleInverted);
-    ShowChoice(analysis.Minimum, QStringLiteral("minimum"), QStringLiteral("Vi"), ViColour,
-               QCPScatterStyle::ssTriangle);
-    ShowNote(QStringLiteral("status"), StatusText(analysis), Qt::AlignTop | Qt::AlignRight);
+    ShowChoice(analysis.Minimum, QStringLiteral("minimum"), ViColour, QCPScatterStyle::ssTriangle);
+    // In words above the plot, where they hide no point, however close the two points lie.
+    status_->setText(StatusText(analysis) + QStringLiteral("\n") +
+                     ChoiceText(analysis.Minimum, QStringLiteral("Vi"), QStringLiteral("minimum")) +
+                     QStringLiteral("    ") +
+                     ChoiceText(analysis.Maximum, QStringLiteral("Vf"), QStringLiteral("maximum")));
 }
 
 void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& name,
@@ -183,34 +185,18 @@ void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& name,
     shade->setBrush(fill);
     shade->setPen(Qt::NoPen);
 
-    auto* label = new QCPItemText(this);
-    label->setObjectName(name + QStringLiteral(" label"));
-    label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    label->position->setCoords((static_cast<double>(window.Lower) + window.Upper) / 2, 0.0);
-    label->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    label->setPadding(QMargins(2, 4, 2, 2));
-    label->setColor(colour.darker());
-    label->setText(name);
+    window_names_->addTick((static_cast<double>(window.Lower) + window.Upper) / 2, name);
+    xAxis2->setVisible(true);
 }
 
-void ScanPlot::ShowChoice(const PointChoice& point, const QString& name, const QString& side,
-                          const QColor& colour, QCPScatterStyle::ScatterShape shape) {
+void ScanPlot::ShowChoice(const PointChoice& point, const QString& name, const QColor& colour,
+                          QCPScatterStyle::ScatterShape shape) {
     QCPGraph* marker = addGraph();
     marker->setObjectName(name);
-    marker->setName(QStringLiteral("Chosen %1 (%2 window)").arg(name, side));
+    marker->setName(QStringLiteral("Chosen %1").arg(name));
     marker->setLineStyle(QCPGraph::lsNone);
     marker->setScatterStyle(QCPScatterStyle(shape, QPen(colour.darker(), 1.5), colour, 11));
     marker->setData({static_cast<double>(point.Potential)}, {static_cast<double>(point.Current)});
-
-    // Above the marker: the minimum lies low, where a label under it would meet the axis.
-    auto* label = new QCPItemText(this);
-    label->setObjectName(name + QStringLiteral(" label"));
-    label->position->setCoords(point.Potential, point.Current);
-    label->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-    label->setPadding(QMargins(2, 2, 2, 10));
-    label->setColor(colour.darker());
-    label->setText(ChoiceText(point, side, name));
 }
 
 void ScanPlot::ShowPeakHeight(const ScanAnalysis& analysis) {
@@ -243,19 +229,16 @@ void ScanPlot::ShowPeakHeight(const ScanAnalysis& analysis) {
         QStringLiteral("O2 %1 nA").arg(Text(FormatFixed3(RoundUp4(analysis.Peak.PeakHeight)))));
 }
 
-void ScanPlot::ShowNote(const QString& name, const QString& text, Qt::Alignment where) {
-    auto* note = new QCPItemText(this);
-    note->setObjectName(name);
-    note->position->setType(QCPItemPosition::ptAxisRectRatio);
-    const double x = where & Qt::AlignRight ? 0.98 : 0.5;
-    const double y = where & Qt::AlignTop ? 0.02 : 0.5;
-    note->position->setCoords(x, y);
-    note->setPositionAlignment(where);
-    note->setTextAlignment(Qt::AlignLeft);
-    note->setPadding(QMargins(6, 4, 6, 4));
-    note->setBrush(QColor(255, 255, 255, 220));
-    note->setPen(QPen(Qt::gray));
-    note->setText(text);
+void ScanPlot::ShowMessage(const QString& text) {
+    auto* message = new QCPItemText(this);
+    message->setObjectName(QStringLiteral("message"));
+    message->position->setType(QCPItemPosition::ptAxisRectRatio);
+    message->position->setCoords(0.5, 0.5);
+    message->setTextAlignment(Qt::AlignLeft);
+    message->setPadding(QMargins(6, 4, 6, 4));
+    message->setBrush(QColor(255, 255, 255, 220));
+    message->setPen(QPen(Qt::gray));
+    message->setText(text);
 }
 
 }  // namespace kelmarin

@@ -12,10 +12,10 @@ namespace kelmarin {
 // them with the value the summary report writes, and the status. A setting that does not
 // convert is named instead of any measured number, and a file that is not a scan says so.
 //
-// The parts carry object names, so that they can be found: the graphs "points", "smoothed",
-// "maximum" and "minimum"; the items "Vi window", "Vf window", "peak height", "minimum level",
-// "peak label", "maximum label", "minimum label", "status" and "message" (what stands instead
-// of the measurement).
+// The parts carry object names, so that they can be found: the headings "title", "subtitle" and
+// "status" (with how each point was chosen); the graphs "points", "smoothed", "maximum" and
+// "minimum"; the items "Vi window", "Vf window", "peak height", "minimum level", "peak label"
+// and "message" (what stands instead of the measurement).
 class ScanPlot : public ExplorablePlot {
     Q_OBJECT
 
@@ -31,13 +31,16 @@ private:
     void ShowPoints(const ScanAnalysis& analysis);
     void ShowWindow(const PotentialWindow& window, const QString& name, const QColor& colour);
     void ShowMeasurement(const ScanAnalysis& analysis);
-    void ShowChoice(const PointChoice& point, const QString& name, const QString& side,
-                    const QColor& colour, QCPScatterStyle::ScatterShape shape);
+    void ShowChoice(const PointChoice& point, const QString& name, const QColor& colour,
+                    QCPScatterStyle::ScatterShape shape);
     void ShowPeakHeight(const ScanAnalysis& analysis);
-    void ShowNote(const QString& name, const QString& text, Qt::Alignment where);
+    void ShowMessage(const QString& text);
 
     QCPTextElement* title_;
     QCPTextElement* subtitle_;
+    QCPTextElement* status_;
+    // Names the windows along the top, where no point or label lies.
+    QSharedPointer<QCPAxisTickerText> window_names_;
 };
 
 }  // namespace kelmarin

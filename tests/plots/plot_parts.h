@@ -42,7 +42,11 @@ inline Points CurvePoints(const QCPCurve* curve) {
     return points;
 }
 
+// The text of the item or heading named `name`.
 inline std::string ItemText(const QCustomPlot& plot, const char* name) {
+    const QString object = QString::fromLatin1(name);
+    if (const auto* heading = plot.findChild<QCPTextElement*>(object))
+        return heading->text().toStdString();
     const auto* text = Find<QCPItemText>(plot, name);
     return text == nullptr ? std::string() : text->text().toStdString();
 }

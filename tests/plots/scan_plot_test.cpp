@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/extended_math.h"
@@ -62,7 +63,7 @@ void ExpectPlotShowsSummaryLine(const ScanPlot& plot, const std::vector<std::str
     EXPECT_EQ(AsReported(min_potential), vi);
     EXPECT_EQ(AsReported(Difference(max_current, min_current)), o2);
     EXPECT_EQ(ItemText(plot, "peak label"), "O2 " + o2 + " nA");
-    EXPECT_NE(ItemText(plot, "status").find("Status " + words.back() + ":"), std::string::npos);
+    EXPECT_TRUE(ItemText(plot, "status").starts_with("Status " + words.back() + ":"));
 
     // The peak height stands at the maximum's potential, from the minimum's current up.
     const auto* height = Find<QCPItemLine>(plot, "peak height");
@@ -87,13 +88,17 @@ TEST(ScanPlot, MarkersStandWhereTheSummaryReportsForEveryFallback) {
         plot.ShowAnalysis(analysis);
         ExpectPlotShowsSummaryLine(plot, Words(run.SummaryBody()));
 
-        // The labels say how each point was found.
-        for (const auto& [name, choice] :
-             {std::pair{"maximum label", c.maximum}, std::pair{"minimum label", c.minimum}}) {
-            const std::string how = choice.from_falling_step        ? "(falling step)"
-                                    : choice.index == NoChoiceIndex ? "no point chosen"
-                                                                    : "(fallback)";
-            EXPECT_NE(ItemText(plot, name).find(how), std::string::npos) << ItemText(plot, name);
+        // The status says how each point was found, at the potential the report writes.
+        const std::vector<std::string> words = Words(run.SummaryBody());
+        for (const auto& [side, choice, potential] :
+             {std::tuple{"Vi minimum", c.minimum, words[6]},
+              std::tuple{"Vf maximum", c.maximum, words[7]}}) {
+            const std::string how = choice.from_falling_step ? "falling step" : "fallback";
+            const std::string text = choice.index == NoChoiceIndex && !choice.from_falling_step
+                                         ? std::string(side) + ": no point chosen"
+                                         : side + (" at " + potential + " V (" + how + ")");
+            EXPECT_NE(ItemText(plot, "status").find(text), std::string::npos)
+                << ItemText(plot, "status") << " lacks " << text;
         }
         // The windows are shaded where the measurement looked.
         for (const auto& [name, window] : {std::pair{"Vi window", analysis.ViWindow},
