@@ -80,7 +80,7 @@ TEST(ProfilePlot, PointsAreThePlotReportsLines) {
         standard_deviations.push_back(Number(fields[3]));
         standard_errors.push_back(Number(fields[4]));
         for (std::size_t replicate = 1; replicate < 3; ++replicate) {
-            const std::string& o2 = Words(summary_lines[sample * 3 + replicate])[8];
+            const std::string o2 = Words(summary_lines[sample * 3 + replicate])[8];
             replicates.emplace_back(position, Number(o2));
         }
     }
