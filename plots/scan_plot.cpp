@@ -2,7 +2,6 @@
 #include "plots/scan_plot.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/extended_math.h"
 #include "engine/number_format.h"
@@ -124,10 +123,10 @@ void ScanPlot::ShowTitle(const ScanAnalysis& analysis) {
     }
     const ScanHeader& header = analysis.Header;
     title_->setText(Text(header.FileLabel));
-    subtitle_->setText(
-        QStringLiteral("%1  %2    Aux1 %3    Aux2 %4    %5 points")
-            .arg(Text(header.Date), Text(header.Time), Text(header.Aux1), Text(header.Aux2))
-            .arg(analysis.Potential.size()));
+    // One arg() for all: a "%" in a header word is text, not a place for the next argument.
+    subtitle_->setText(QStringLiteral("%1  %2    Aux1 %3    Aux2 %4    %5 points")
+                           .arg(Text(header.Date), Text(header.Time), Text(header.Aux1),
+                                Text(header.Aux2), QString::number(analysis.Potential.size())));
 }
 
 void ScanPlot::ShowPoints(const ScanAnalysis& analysis) {
