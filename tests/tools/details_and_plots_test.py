@@ -421,6 +421,25 @@ class Outputs(unittest.TestCase):
                 self.assertTrue(run.out.endswith(b" \nJob Complete\n"))
                 self.assertTrue(os.path.getsize(os.path.join(directory, "KelmarinPlot.txt")) > 0)
 
+    def test_tool_without_its_plots_module(self):
+        """A tool whose module has gone runs and reports as usual, and says why
+        it drew nothing."""
+        if not HAS_PLOTS:
+            return
+        program = os.path.join(self.work, "bin", "kelmarin-batch")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy(BATCH, program)
+        directory = self.copy_samples(os.path.join(self.work, "samples"))
+        pictures = os.path.join(self.work, "pictures")
+        p = subprocess.run([program, "--plots", pictures, "--dir", directory] + SAMPLE_NAMES,
+                           env=environment(), capture_output=True, timeout=HANG)
+        self.assertEqual(p.returncode, 1)
+        self.assertTrue(p.stderr.startswith(
+            b"kelmarin-batch: Cannot load the plots (kelmarin-batch-plots.so): it is in none of '"
+            + os.fsencode(os.path.dirname(program)) + b"'"), p.stderr)
+        self.assertTrue(p.stdout.endswith(b" \nJob Complete\n"))
+        self.assertFalse(os.path.exists(pictures))
+
     def test_help_and_builds_without_plots(self):
         run = Run(["--help"], self.work, environment())
         for option in ("--details", "--plots"):

@@ -48,9 +48,12 @@ std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
                                                  const AnalysisSettings& settings,
                                                  const EngineState& state,
                                                  const std::string& decimal_separator) {
-    std::string why = "it was not found beside the program";
+    std::string why = "it is in none of";
     for (const auto& place : ModulePlaces()) {
-        if (!std::filesystem::exists(place)) continue;
+        if (!std::filesystem::exists(place)) {
+            why += " '" + place.parent_path().lexically_normal().string() + "'";
+            continue;
+        }
         // Never closed: Qt stays loaded until the program ends.
         void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
