@@ -423,12 +423,13 @@ TEST(BatchFaults, SecondRunOnTheSameDirectoryRefusesAtOnce) {
     Lines second_lines;
     std::string summary_before;
     std::string summary_after;
+    const RunEnvironment second_environment = first.environment;
     first.environment.before_file = [&](int index) {
         if (index != 1) return;
         summary_before = first.Summary();
         testing::LineCollector sink;
         const auto state = std::make_unique<EngineState>();
-        second_outcome = RunBatch(first.settings, sink, *state, first.environment);
+        second_outcome = RunBatch(first.settings, sink, *state, second_environment);
         second_lines = sink.lines;
         summary_after = first.Summary();
     };
