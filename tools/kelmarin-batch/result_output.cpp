@@ -20,7 +20,7 @@ ResultOutput::ResultOutput(int descriptor, std::function<bool()> stop_requested)
       line_by_line_(::isatty(descriptor) == 1) {}
 
 void ResultOutput::AppendLine(const std::string& line) {
-    if (!problem_.empty()) return;
+    if (!Delivering()) return;
     pending_ += line;
     pending_ += '\n';
     if (line_by_line_ || pending_.size() >= BlockSize) Flush();
@@ -28,19 +28,18 @@ void ResultOutput::AppendLine(const std::string& line) {
 
 bool ResultOutput::Finish() {
     Flush();
-    return problem_.empty();
+    return Delivering();
 }
 
 void ResultOutput::Flush() {
     std::size_t done = 0;
-    while (done < pending_.size() && problem_.empty()) {
+    while (done < pending_.size() && Delivering()) {
         const ssize_t written =
             ::write(descriptor_, pending_.data() + done, pending_.size() - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {
             interrupted_ = stop_requested_();
-            if (interrupted_) problem_ = "the run was asked to stop while they waited for a reader";
         } else {
             problem_ = SystemErrorText(written < 0 ? errno : EIO);
         }

@@ -20,12 +20,13 @@ public:
     // Writes the lines still held; false when not every line was delivered.
     bool Finish();
 
-    // Why not every line was delivered; empty while they were.
+    // Why writing failed; empty while it has not.
     const std::string& Problem() const { return problem_; }
     // Whether it gave up because the run was asked to stop.
     bool Interrupted() const { return interrupted_; }
 
 private:
+    bool Delivering() const { return problem_.empty() && !interrupted_; }
     void Flush();
 
     int descriptor_;
