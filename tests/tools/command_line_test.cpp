@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/kelmarin-batch/locale_defaults.h"
+
 namespace kelmarin {
 namespace {
 
@@ -51,6 +53,8 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
         {{"--dir", "d", "-x"}, "unknown option '-x'"},
         {{"--dir"}, "option '--dir' needs a value"},
         {{"--dir", "d", "--vi"}, "option '--vi' needs a value"},
+        {{"--dir", "", "a.txt"}, "the directory given with --dir is empty"},
+        {{"--dir=", "a.txt"}, "the directory given with --dir is empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -61,6 +65,33 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
     }
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"--dir", "d", "--help"})));
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h"})));
+}
+
+// Under a locale whose decimal separator is not ".", the defaults still convert there.
+TEST(CommandLine, ViAndVfDefaultsTakeTheLocalesSeparator) {
+    struct Case {
+        std::string separator;
+        std::string vi;
+        std::string vf;
+    };
+    for (const auto& c : std::vector<Case>{{".", "0.17", "0.66"},
+                                           {",", "0,17", "0,66"},
+                                           {"\xd9\xab",
+                                            "0\xd9\xab"
+                                            "17",
+                                            "0\xd9\xab"
+                                            "66"}}) {
+        SCOPED_TRACE(c.separator);
+        const auto command =
+            ParseCommandLine({"--dir", "d", "--vf", "0.5"}, LocaleDefaults(c.separator));
+        const auto* settings = std::get_if<AnalysisSettings>(&command);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->ViText, c.vi);
+        // A text given is taken as it stands.
+        EXPECT_EQ(settings->VfText, "0.5");
+        EXPECT_EQ(LocaleDefaults(c.separator).VfText, c.vf);
+        EXPECT_EQ(settings->OmitText, " 1");
+    }
 }
 
 }  // namespace

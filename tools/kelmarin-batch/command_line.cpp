@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace kelmarin {
 
@@ -20,15 +21,22 @@ Options (texts are used exactly as given, as if typed on the settings screen):
   --smoothing TEXT     half-width of the moving average, in points (default "9")
   --oxygen             measure the oxygen peak (the default)
   --no-oxygen          do not measure the oxygen peak
-  --vi TEXT            initial potential of the oxygen window, in volts (default "0.17")
-  --vf TEXT            final potential of the oxygen window, in volts (default "0.66")
+  --vi TEXT            initial potential of the oxygen window, in volts (default "0.17",
+                       written with the locale's decimal separator)
+  --vf TEXT            final potential of the oxygen window, in volts (default "0.66",
+                       written with the locale's decimal separator)
   --                   every later argument is a file name
   -h, --help           show this help and exit
 
 Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
-Exit status: 0 when the run completed with every file read and both reports written, 1 when
-it failed, a file could not be read or a report could not be written, 2 for a wrong command
-line. A file that cannot be read is listed as "Not scan data file" and named on stderr.
+Exit status: 0 when the run completed with every file read, both reports written and every
+result line delivered, 1 when it failed, a file could not be read, a report could not be
+written or standard output could not be written, 2 for a wrong command line, 130 or 143 when
+SIGINT or SIGTERM stopped it between two files. A file that cannot be read is listed as
+"Not scan data file" and named on stderr. Data a scan file holds that is not measured (a word
+that ends its data section, points beyond the first 10000) is named on stderr as a warning.
+The reports are only written into plain files: a symbolic link, FIFO or device at a report's
+name is refused. A run that finds another one writing the reports of DIR stops at once.
 )";
 
 namespace {
@@ -53,8 +61,9 @@ const TextOption* FindTextOption(std::string_view name) {
 
 }  // namespace
 
-BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    AnalysisSettings settings;
+BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
+                              AnalysisSettings defaults) {
+    AnalysisSettings settings = std::move(defaults);
     bool has_directory = false;
     bool only_files = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -86,6 +95,8 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     if (!has_directory) return UsageError{"the option --dir DIR is required"};
+    // An empty text would make the report paths "/KelmarinSummary.txt": the root directory.
+    if (settings.Directory.empty()) return UsageError{"the directory given with --dir is empty"};
     return settings;
 }
 

@@ -17,8 +17,10 @@ struct UsageError {
 using BatchCommand = std::variant<AnalysisSettings, HelpRequest, UsageError>;
 
 // Reads the batch tool's arguments (without the program name). Texts are taken byte for byte
-// as given, like the settings the user types into the desktop program.
-BatchCommand ParseCommandLine(const std::vector<std::string>& arguments);
+// as given, like the settings the user types into the desktop program; a setting not given
+// keeps its text in `defaults`.
+BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
+                              AnalysisSettings defaults = {});
 
 extern const char* const BatchUsage;
 

@@ -1,50 +1,25 @@
 // kelmarin-batch: the analysis of the desktop program, run from the command line.
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/number_text.h"
+#include "engine/standard_descriptors.h"
+#include "tools/kelmarin-batch/batch_tool.h"
 #include "tools/kelmarin-batch/command_line.h"
-
-namespace {
-
-class StandardOutputSink final : public kelmarin::ResultSink {
-public:
-    void AppendLine(const std::string& line) override {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-};
-
-int Run(const kelmarin::AnalysisSettings& settings) {
-    auto state = std::make_unique<kelmarin::EngineState>();
-    StandardOutputSink sink;
-    const auto outcome =
-        kelmarin::RunBatch(settings, sink, *state, kelmarin::RunEnvironment::FromUserLocale());
-    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (!outcome.completed) {
-        std::fprintf(stderr, "kelmarin-batch: the run stopped: %s\n", outcome.failure.c_str());
-    }
-    for (const std::string& problem : outcome.file_problems) {
-        std::fprintf(stderr, "kelmarin-batch: %s\n", problem.c_str());
-    }
-    for (const std::string& problem : outcome.report_problems) {
-        std::fprintf(stderr, "kelmarin-batch: %s\n", problem.c_str());
-    }
-    if (!printed) std::fprintf(stderr, "kelmarin-batch: cannot write the result lines\n");
-    return outcome.Succeeded() && printed ? 0 : 1;
-}
-
-}  // namespace
+#include "tools/kelmarin-batch/locale_defaults.h"
 
 int main(int argc, char** argv) {
+    kelmarin::OpenStandardDescriptors();
     // The user's locale decides the result lines' decimal separator and the time format.
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const kelmarin::BatchCommand command = kelmarin::ParseCommandLine(arguments);
+    const kelmarin::BatchCommand command = kelmarin::ParseCommandLine(
+        arguments, kelmarin::LocaleDefaults(kelmarin::UserDecimalSeparator()));
     if (std::holds_alternative<kelmarin::HelpRequest>(command)) {
         std::fputs(kelmarin::BatchUsage, stdout);
         return 0;
@@ -54,5 +29,7 @@ int main(int argc, char** argv) {
                      error->message.c_str());
         return 2;
     }
-    return Run(std::get<kelmarin::AnalysisSettings>(command));
+    return kelmarin::RunBatchTool(std::get<kelmarin::AnalysisSettings>(command),
+                                  kelmarin::RunEnvironment::FromUserLocale(), STDOUT_FILENO,
+                                  stderr);
 }
