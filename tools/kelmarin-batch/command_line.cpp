@@ -6,11 +6,11 @@
 namespace kelmarin {
 
 const char* const BatchUsage =
-    R"(Usage: kelmarin-batch --dir DIR [OPTION]... [--] FILE...
+    R"(Usage: kelmarin-batch --dir DIR [OPTION]... [--] [FILE]...
 
-Analyses the scan files FILE... of directory DIR in the order given: consecutive files form
-the samples. Writes KelmarinSummary.txt and KelmarinPlot.txt into DIR and prints one result
-line per file, then " " and "Job Complete".
+Analyses the scan files FILE... of directory DIR, and those of a --files-from list, in the
+order given: consecutive files form the samples. Writes KelmarinSummary.txt and
+KelmarinPlot.txt into DIR and prints one result line per file, then " " and "Job Complete".
 
 Options (texts are used exactly as given, as if typed on the settings screen):
   --dir DIR            directory of the scan files and of the reports (required)
@@ -22,13 +22,27 @@ Options (texts are used exactly as given, as if typed on the settings screen):
   --no-oxygen          do not measure the oxygen peak
   --vi TEXT            initial potential of the oxygen window, in volts (default "0.17")
   --vf TEXT            final potential of the oxygen window, in volts (default "0.66")
+  --files-from FILE    read file names from FILE ("-" for standard input), one name a
+                       line; they go after the names given before this option and before
+                       those given after it
+  --null               the names in the --files-from list end in a NUL byte, as find
+                       -print0 writes them, instead of a line feed
+  --quiet              show no progress line
   --                   every later argument is a file name
   -h, --help           show this help and exit
+  --version            show the version and exit
 
 Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
+In a --files-from list a line feed ends each name, a carriage return just before it is
+dropped, empty lines are skipped and the last line needs no line feed. With --null only a NUL
+byte ends a name and every other byte belongs to it. A list that cannot be read is an error
+of the command line.
+While the run goes on, a terminal on standard error shows one line with the files done, the
+time elapsed and the rate; it is erased at the end. Standard output gets the result lines only.
 Exit status: 0 when the run completed with every file read and both reports written, 1 when
 it failed, a file could not be read or a report could not be written, 2 for a wrong command
-line. A file that cannot be read is listed as "Not scan data file" and named on stderr.
+line or a list of names that cannot be read. A file that cannot be read is listed as
+"Not scan data file" and named on stderr.
 )";
 
 namespace {
@@ -51,12 +65,16 @@ const TextOption* FindTextOption(std::string_view name) {
     return nullptr;
 }
 
+constexpr std::string_view FilesFrom = "--files-from";
+
 }  // namespace
 
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    AnalysisSettings settings;
+    BatchRequest request;
+    AnalysisSettings& settings = request.settings;
     bool has_directory = false;
     bool only_files = false;
+    bool null_separated = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (only_files || argument.size() < 2 || argument[0] != '-') {
@@ -67,13 +85,20 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
             only_files = true;
         } else if (argument == "-h" || argument == "--help") {
             return HelpRequest{};
+        } else if (argument == "--version") {
+            return VersionRequest{};
         } else if (argument == "--oxygen" || argument == "--no-oxygen") {
             settings.OxygenChecked = argument == "--oxygen";
+        } else if (argument == "--quiet") {
+            request.quiet = true;
+        } else if (argument == "--null") {
+            null_separated = true;
         } else {
             const auto equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
             const TextOption* option = FindTextOption(name);
-            if (option == nullptr) return UsageError{"unknown option '" + name + "'"};
+            if (option == nullptr && name != FilesFrom)
+                return UsageError{"unknown option '" + name + "'"};
             std::optional<std::string> value;
             if (equals != std::string::npos) {
                 value = argument.substr(equals + 1);
@@ -81,12 +106,21 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
                 value = arguments[++i];
             }
             if (!value) return UsageError{"option '" + name + "' needs a value"};
+            if (option == nullptr) {
+                if (request.name_list) return UsageError{"option '--files-from' is given twice"};
+                request.name_list = NameListOption{*value, false, settings.FileNames.size()};
+                continue;
+            }
             settings.*(option->field) = *value;
             has_directory = has_directory || option->field == &AnalysisSettings::Directory;
         }
     }
     if (!has_directory) return UsageError{"the option --dir DIR is required"};
-    return settings;
+    if (null_separated) {
+        if (!request.name_list) return UsageError{"option '--null' needs --files-from FILE"};
+        request.name_list->null_separated = true;
+    }
+    return request;
 }
 
 }  // namespace kelmarin

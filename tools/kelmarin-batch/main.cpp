@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "kelmarin/version.h"
 #include "tools/kelmarin-batch/command_line.h"
+#include "tools/kelmarin-batch/progress_sink.h"
 
 namespace {
 
@@ -19,11 +21,15 @@ public:
     }
 };
 
-int Run(const kelmarin::AnalysisSettings& settings) {
+int Run(const kelmarin::BatchRequest& request) {
+    const kelmarin::AnalysisSettings& settings = request.settings;
     auto state = std::make_unique<kelmarin::EngineState>();
-    StandardOutputSink sink;
-    const auto outcome =
-        kelmarin::RunBatch(settings, sink, *state, kelmarin::RunEnvironment::FromUserLocale());
+    StandardOutputSink output;
+    auto environment = kelmarin::RunEnvironment::FromUserLocale();
+    auto sink = kelmarin::ProgressOnStandardError(output, settings.FileNames.size(), request.quiet);
+    sink.Watch(environment);
+    const auto outcome = kelmarin::RunBatch(settings, sink, *state, environment);
+    sink.Finish();
     const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!outcome.completed) {
         std::fprintf(stderr, "kelmarin-batch: the run stopped: %s\n", outcome.failure.c_str());
@@ -49,10 +55,23 @@ int main(int argc, char** argv) {
         std::fputs(kelmarin::BatchUsage, stdout);
         return 0;
     }
+    if (std::holds_alternative<kelmarin::VersionRequest>(command)) {
+        std::printf("kelmarin-batch %s\n", kelmarin::Version);
+        return 0;
+    }
     if (const auto* error = std::get_if<kelmarin::UsageError>(&command)) {
         std::fprintf(stderr, "kelmarin-batch: %s\nTry 'kelmarin-batch --help'.\n",
                      error->message.c_str());
         return 2;
     }
-    return Run(std::get<kelmarin::AnalysisSettings>(command));
+    auto request = std::get<kelmarin::BatchRequest>(command);
+    if (request.name_list) {
+        const auto problem =
+            kelmarin::InsertNameList(*request.name_list, request.settings.FileNames);
+        if (problem) {
+            std::fprintf(stderr, "kelmarin-batch: %s\n", problem->c_str());
+            return 2;
+        }
+    }
+    return Run(request);
 }
