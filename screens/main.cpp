@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QIcon>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -41,8 +42,11 @@ int main(int argc, char** argv) {
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     }
     kelmarin::Application application(argc, argv);
-    // The desktop matches the windows to the desktop entry of this name.
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kelmarin::ApplicationId));
+    // The desktop matches the windows to the desktop entry of this name; the installed icon of
+    // that name, when there is one, is theirs too.
+    const QString application_id = QString::fromLatin1(kelmarin::ApplicationId);
+    QGuiApplication::setDesktopFileName(application_id);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(application_id));
     // Qt has taken its own options out of argv; what is left is ours.
     const kelmarin::ProgramCommand command = ParseArguments(argc, argv);
     if (const auto* error = std::get_if<kelmarin::ProgramUsageError>(&command)) {
