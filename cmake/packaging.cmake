@@ -12,9 +12,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Qt runs on X11 with what the libraries bring; a Wayland session needs its plugin, without
-# which the window goes through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch analysis of voltammetric scans")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Kelmarin analyses batches of voltammetric scans, one plain-text file per
