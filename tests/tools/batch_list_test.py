@@ -170,6 +170,14 @@ class BatchList(unittest.TestCase):
                 self.assertEqual(result.stderr, message)
                 self.assertFalse(os.path.exists(os.path.join(self.data, b"KelmarinSummary.txt")))
 
+    @staticmethod
+    def environment(term):
+        """The environment with TERM set to `term`, or without TERM for None."""
+        environment = dict(os.environ, LC_ALL="C.UTF-8", TERM=term or "")
+        if term is None:
+            del environment["TERM"]
+        return environment
+
     def run_on_terminal(self, arguments, stdout_on_terminal=False, term="xterm"):
         """Runs the tool with standard error on a pseudo-terminal (and standard
         output too, if asked); returns the terminal's bytes and standard output."""
@@ -178,7 +186,7 @@ class BatchList(unittest.TestCase):
             process = subprocess.Popen(
                 [BATCH, b"--dir", self.data, *arguments], stdin=subprocess.DEVNULL,
                 stdout=slave if stdout_on_terminal else subprocess.PIPE, stderr=slave,
-                env=dict(os.environ, LC_ALL="C.UTF-8", TERM=term))
+                env=self.environment(term))
             os.close(slave)
             terminal = bytearray()
             while True:
@@ -216,7 +224,8 @@ class BatchList(unittest.TestCase):
         self.assertEqual(screen(terminal), results.split(b"\n"))
 
         for name, options, term in [("--quiet", [b"--quiet"], "xterm"),
-                                    ("a terminal that cannot erase", [], "dumb")]:
+                                    ("a terminal that cannot erase", [], "dumb"),
+                                    ("a terminal of unknown kind", [], None)]:
             with self.subTest(name):
                 terminal, out = self.run_on_terminal([*options, *names], term=term)
                 self.assertEqual(terminal, b"")

@@ -44,10 +44,12 @@ void ProgressSink::FileDone(const FileRecord& record) {
 
 namespace {
 
+// A terminal that understands "\r" and ESC [ K: not one whose TERM says it is dumb or says
+// nothing.
 bool TerminalRewritesLines(int descriptor) {
     const char* term = std::getenv("TERM");
-    return isatty(descriptor) == 1 && term != nullptr && std::string_view(term) != "dumb" &&
-           *term != '\0';
+    if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") return false;
+    return isatty(descriptor) == 1;
 }
 
 void WriteToStandardError(std::string_view bytes) {
