@@ -14,8 +14,9 @@ using Arguments = std::vector<std::string>;
 
 TEST(CommandLine, DefaultsAreTheSettingsScreensInitialTexts) {
     const auto command = ParseCommandLine({"--dir", "data", "a.txt", "b.txt"});
-    const auto* settings = std::get_if<AnalysisSettings>(&command);
-    ASSERT_NE(settings, nullptr);
+    const auto* request = std::get_if<BatchRequest>(&command);
+    ASSERT_NE(request, nullptr);
+    const AnalysisSettings* settings = &request->settings;
     EXPECT_EQ(settings->Directory, "data");
     EXPECT_EQ(settings->FileNames, (Arguments{"a.txt", "b.txt"}));
     EXPECT_EQ(settings->ReplicatesText, "3");
@@ -30,8 +31,9 @@ TEST(CommandLine, TextsAreTakenExactlyAsGiven) {
     const auto command =
         ParseCommandLine({"--replicates", " 02", "--omit=-1", "--smoothing", "", "--no-oxygen",
                           "--vi", "0,2", "--vf=x=y", "--dir=d/", "--", "--dir", "-", "a b"});
-    const auto* settings = std::get_if<AnalysisSettings>(&command);
-    ASSERT_NE(settings, nullptr);
+    const auto* request = std::get_if<BatchRequest>(&command);
+    ASSERT_NE(request, nullptr);
+    const AnalysisSettings* settings = &request->settings;
     EXPECT_EQ(settings->ReplicatesText, " 02");
     EXPECT_EQ(settings->OmitText, "-1");
     EXPECT_EQ(settings->SmoothingText, "");
@@ -84,8 +86,9 @@ TEST(CommandLine, ViAndVfDefaultsTakeTheLocalesSeparator) {
         SCOPED_TRACE(c.separator);
         const auto command =
             ParseCommandLine({"--dir", "d", "--vf", "0.5"}, LocaleDefaults(c.separator));
-        const auto* settings = std::get_if<AnalysisSettings>(&command);
-        ASSERT_NE(settings, nullptr);
+        const auto* request = std::get_if<BatchRequest>(&command);
+        ASSERT_NE(request, nullptr);
+        const AnalysisSettings* settings = &request->settings;
         EXPECT_EQ(settings->ViText, c.vi);
         // A text given is taken as it stands.
         EXPECT_EQ(settings->VfText, "0.5");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "tools/kelmarin-batch/progress_sink.h"
 #include "tools/kelmarin-batch/result_output.h"
 #include "tools/kelmarin-batch/stop_signals.h"
 
@@ -31,12 +32,16 @@ std::string StopMessage(int signal, const AnalysisSettings& settings, const RunO
 }  // namespace
 
 int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, int output,
-                 std::FILE* errors) {
+                 std::FILE* errors, bool quiet) {
     const StopSignals signals;
     environment.stop_requested = [] { return StopSignals::Received() != 0; };
     ResultOutput lines(output, environment.stop_requested);
+    ProgressSink sink = ProgressOnStandardError(lines, settings.FileNames.size(), quiet);
+    sink.Watch(environment);
     auto state = std::make_unique<EngineState>();
-    const RunOutcome outcome = RunBatch(settings, lines, *state, environment);
+    const RunOutcome outcome = RunBatch(settings, sink, *state, environment);
+    // The progress line goes before anything else is said on the terminal.
+    sink.Finish();
     const bool delivered = lines.Finish();
 
     const int signal = StopSignals::Received();

@@ -9,6 +9,7 @@
 
 #include "engine/number_text.h"
 #include "engine/standard_descriptors.h"
+#include "kelmarin/version.h"
 #include "tools/kelmarin-batch/batch_tool.h"
 #include "tools/kelmarin-batch/command_line.h"
 #include "tools/kelmarin-batch/locale_defaults.h"
@@ -24,12 +25,24 @@ int main(int argc, char** argv) {
         std::fputs(kelmarin::BatchUsage, stdout);
         return 0;
     }
+    if (std::holds_alternative<kelmarin::VersionRequest>(command)) {
+        std::printf("kelmarin-batch %s\n", kelmarin::Version);
+        return 0;
+    }
     if (const auto* error = std::get_if<kelmarin::UsageError>(&command)) {
         std::fprintf(stderr, "kelmarin-batch: %s\nTry 'kelmarin-batch --help'.\n",
                      error->message.c_str());
         return 2;
     }
-    return kelmarin::RunBatchTool(std::get<kelmarin::AnalysisSettings>(command),
-                                  kelmarin::RunEnvironment::FromUserLocale(), STDOUT_FILENO,
-                                  stderr);
+    auto request = std::get<kelmarin::BatchRequest>(command);
+    if (request.name_list) {
+        const auto problem =
+            kelmarin::InsertNameList(*request.name_list, request.settings.FileNames);
+        if (problem) {
+            std::fprintf(stderr, "kelmarin-batch: %s\n", problem->c_str());
+            return 2;
+        }
+    }
+    return kelmarin::RunBatchTool(request.settings, kelmarin::RunEnvironment::FromUserLocale(),
+                                  STDOUT_FILENO, stderr, request.quiet);
 }
