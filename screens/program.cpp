@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 
 #include "framework/application.h"
 #include "framework/error_box.h"
@@ -9,18 +10,17 @@
 
 namespace kelmarin {
 
-int RunProgram(Application& application) {
+int RunProgram(Application& application, const std::function<void(Forms&)>& created) {
+    std::unique_ptr<Forms> forms;
     try {
         application.SetTitle(QStringLiteral("Kelmarin"));
-        CreateForms();
+        forms = std::make_unique<Forms>();
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromUtf8(error.what()));
-        DestroyForms();
         return 0;
     }
-    const int exit_code = application.Run();
-    DestroyForms();
-    return exit_code;
+    if (created) created(*forms);
+    return application.Run();
 }
 
 }  // namespace kelmarin
