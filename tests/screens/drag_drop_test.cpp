@@ -21,6 +21,7 @@
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
+using kelmarin::testing::HangBoundMs;
 using kelmarin::testing::TempDir;
 
 namespace {
@@ -132,7 +133,7 @@ void DragDropTest::initTestCase() {
     forms_ = std::make_unique<kelmarin::Forms>();
     FileScreen = forms_->FileScreen.get();
     FileScreen->Show();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    QVERIFY(QTest::qWaitForWindowActive(FileScreen, HangBoundMs));
 }
 
 void DragDropTest::init() {

@@ -148,7 +148,7 @@ void FileScreenTest::initTestCase() {
 
     // The message loop shows the main window; its first activation empties the list.
     Files()->Show();
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
     QVERIFY(!Files()->Start->isEnabled());
     QCOMPARE(Files()->ListBox1->count(), 0);
@@ -158,7 +158,7 @@ void FileScreenTest::init() {
     QVERIFY(Files()->isVisible());
     if (!Files()->isActiveWindow()) {
         Files()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Files()));
+        QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     }
     Files()->FilterComboBox1->setCurrentIndex(0);
     Files()->ClearLIST->click();
@@ -370,7 +370,7 @@ void FileScreenTest::tabOrder() {
     ShowDirectory("two");
     Files()->Button1->click();
     Files()->DriveComboBox1->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), Files()->DriveComboBox1);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Files()->DriveComboBox1, HangBoundMs);
     QStringList order;
     for (int i = 0; i < 12; ++i) {
         order << QApplication::focusWidget()->objectName();
@@ -731,7 +731,7 @@ void FileScreenTest::viewerFailures() {
     // The window system hands the focus back to the window under the box (the offscreen
     // platform leaves that to the test); that is no activation.
     Files()->activateWindow();
-    QTRY_VERIFY(Files()->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
     QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
     QCOMPARE(Files()->Counter->text(), QStringLiteral("    1"));
@@ -806,7 +806,7 @@ void FileScreenTest::viewFile() {
     // RETURN closed the viewer; the press of the double-click started nothing, and closing
     // the viewer was no activation: the list is as it was.
     QVERIFY(!Viewer()->isVisible());
-    QTRY_VERIFY(Files()->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
     QVERIFY(!forms_->JustDoubleClicked);
     QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
@@ -840,7 +840,7 @@ void FileScreenTest::viewerClosingAndNextView() {
     }
     QVERIFY(open_after_escape);
     QVERIFY(!Viewer()->isVisible());
-    QTRY_VERIFY(Files()->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
     QVERIFY(Files()->isVisible());
     QCOMPARE(closing.count(), 0);

@@ -176,7 +176,7 @@ void ReviewRunTest::cleanup() {
 void ReviewRunTest::PrepareRun(const TempDir& directory, const QString& half_width,
                                const std::function<void()>& before_next) {
     Files().Show();
-    QVERIFY(QTest::qWaitForWindowActive(&Files()));
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
     Files().DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
     Files().Button1->click();
     QVERIFY(Files().Start->isEnabled());

@@ -73,7 +73,7 @@ void RunFaultsTest::cleanup() {
 void RunFaultsTest::StartRun(const TempDir& directory, const std::function<void()>& before_run) {
     TFileScreen& files = *forms_->FileScreen;
     files.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&files));
+    QVERIFY(QTest::qWaitForWindowActive(&files, HangBoundMs));
     files.DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
     files.Button1->click();
     files.Start->click();

@@ -158,7 +158,7 @@ void RunUnderLoadTest::ForwardToReview(Forms& forms) {
     // Every case's reports are its own, and the list holds the scans only.
     std::filesystem::remove(load_->path() / "KelmarinSummary.txt");
     std::filesystem::remove(load_->path() / "KelmarinPlot.txt");
-    QVERIFY(QTest::qWaitForWindowActive(forms.FileScreen.get()));
+    QVERIFY(QTest::qWaitForWindowActive(forms.FileScreen.get(), HangBoundMs));
     forms.FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(load_->str()));
     forms.FileScreen->Button1->click();
     QCOMPARE(forms.FileScreen->ChosenNames().size(), Files);

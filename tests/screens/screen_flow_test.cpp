@@ -127,7 +127,7 @@ void ScreenFlowTest::FillList() {
 
 void ScreenFlowTest::Activate(QWidget* window) {
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, HangBoundMs));
 }
 
 void ScreenFlowTest::startUp() {
@@ -144,7 +144,7 @@ void ScreenFlowTest::startUp() {
     QString counter;
     bool start_enabled = true;
     const kelmarin::testing::LoopEnd ending = RunUntilEnd([&] {
-        active = QTest::qWaitForWindowActive(Files());
+        active = QTest::qWaitForWindowActive(Files(), HangBoundMs);
         counter = Files()->Counter->text();
         start_enabled = Files()->Start->isEnabled();
         kelmarin::Application::Terminate();
@@ -165,7 +165,7 @@ void ScreenFlowTest::windowsCentredThenWhereTheyWere() {
     Activate(Files());
     FillList();
     Files()->Start->click();
-    QVERIFY(QTest::qWaitForWindowActive(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Centred(Settings()));
 
     // Moved, closed and shown again: where it was.
@@ -173,15 +173,15 @@ void ScreenFlowTest::windowsCentredThenWhereTheyWere() {
     const QPoint placed = Settings()->pos();
     Settings()->Back->click();
     Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     FillList();
     Files()->Start->click();
-    QVERIFY(QTest::qWaitForWindowActive(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QCOMPARE(Settings()->pos(), placed);
 
     Settings()->Back->click();
     Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
 }
 
 void ScreenFlowTest::enterPressesStartWhileEnabled_data() {
@@ -224,7 +224,7 @@ void ScreenFlowTest::enterPressesStartWhileEnabled() {
                           directories->visualItemRect(parent).center());
     }
     control->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), control);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), control, HangBoundMs);
 
     const Qt::KeyboardModifiers modifiers =
         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
@@ -239,7 +239,7 @@ void ScreenFlowTest::enterPressesStartWhileEnabled() {
     if (shown) {
         Settings()->Back->click();
         Files()->SetNormalState();
-        QVERIFY(QTest::qWaitForWindowActive(Files()));
+        QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     }
 
     QCOMPARE(shown, settingsShown);
@@ -297,7 +297,7 @@ void ScreenFlowTest::listKeptWithoutActivation() {
         QVERIFY(!Files()->isActiveWindow());
         QApplication::setActiveWindow(Files());
     }
-    QTRY_VERIFY(Files()->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
     QCOMPARE(Files()->Counter->text(), QStringLiteral("    2"));
@@ -322,7 +322,7 @@ void ScreenFlowTest::backingOutOfSettings() {
     // Setting: the settings window is shown; its on-show event minimised the file selection
     // window, whose list the settings and a run still read.
     QVERIFY(Normal(Settings()));
-    QVERIFY(QTest::qWaitForWindowActive(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Minimised(Files()));
     QVERIFY(!Review()->isVisible());
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
@@ -341,7 +341,7 @@ void ScreenFlowTest::backingOutOfSettings() {
 
     // The user restores the file selection window: its activation empties the list.
     Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QVERIFY(Normal(Files()));
     QCOMPARE(Entries(), QStringList());
     QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
@@ -351,7 +351,7 @@ void ScreenFlowTest::backingOutOfSettings() {
 void ScreenFlowTest::ForwardToReview() {
     FillList();
     Files()->Start->click();
-    QVERIFY(QTest::qWaitForWindowActive(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QTest::mouseClick(Settings()->Next, Qt::LeftButton);
 }
 
@@ -363,7 +363,7 @@ void ScreenFlowTest::forwardToReview() {
     // Reviewing: the review window is shown and has minimised the settings window.
     QVERIFY(Normal(Review()));
     QVERIFY(Centred(Review()));
-    QVERIFY(QTest::qWaitForWindowActive(Review()));
+    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
     QVERIFY(Minimised(Settings()));
     QVERIFY(Minimised(Files()));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
@@ -387,12 +387,12 @@ void ScreenFlowTest::reviewCloseBox() {
 
     // The user restores the settings window and goes on with Next.
     Settings()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Normal(Settings()));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
     Settings()->Next->click();
     QVERIFY(Normal(Review()));
-    QVERIFY(QTest::qWaitForWindowActive(Review()));
+    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
     QVERIFY(Minimised(Settings()));
 }
 
@@ -400,7 +400,7 @@ void ScreenFlowTest::restoringFileScreenWhileReviewing() {
     // The user restores the file selection window: the list is emptied, the later windows stay
     // as they are.
     Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
     QVERIFY(!Files()->Start->isEnabled());
     QVERIFY(Normal(Review()));
@@ -417,7 +417,7 @@ void ScreenFlowTest::startOver() {
     QVERIFY(!Settings()->isVisible());
     QCOMPARE(Settings()->RecordedState(), Form::State::Minimized);
     QVERIFY(Normal(Files()));
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
     QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
     QVERIFY(!Files()->Start->isEnabled());
@@ -437,7 +437,7 @@ void ScreenFlowTest::nextStartShowsSettingsMinimised() {
 
     // The user restores it by hand.
     Settings()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Normal(Settings()));
     QVERIFY(Minimised(Files()));
 }
@@ -445,7 +445,7 @@ void ScreenFlowTest::nextStartShowsSettingsMinimised() {
 void ScreenFlowTest::startWithSettingsStillShown() {
     // Back to the file selection window by hand while the settings window is still shown.
     Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
     QVERIFY(Normal(Settings()));
 
@@ -453,7 +453,7 @@ void ScreenFlowTest::startWithSettingsStillShown() {
     // file selection window is not minimised.
     FillList();
     Files()->Start->click();
-    QVERIFY(QTest::qWaitForWindowActive(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Normal(Files()));
     QVERIFY(Normal(Settings()));
     Settings()->Back->click();
@@ -474,7 +474,7 @@ void ScreenFlowTest::settingsRestoredByHandComeBackNormal() {
 
     Activate(Files());
     ForwardToReview();
-    QVERIFY(QTest::qWaitForWindowActive(Review()));
+    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
     QVERIFY(Minimised(Settings()));
     if (stateReported) Settings()->windowHandle()->showNormal();
     Activate(Settings());
@@ -484,17 +484,17 @@ void ScreenFlowTest::settingsRestoredByHandComeBackNormal() {
     QTest::mouseClick(Review()->BitBtn1, Qt::LeftButton);
     QVERIFY(!Settings()->isVisible());
     QCOMPARE(Settings()->RecordedState(), Form::State::Normal);
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
 
     FillList();
     Files()->Start->click();
     QVERIFY(Normal(Settings()));
-    QVERIFY(QTest::qWaitForWindowActive(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Minimised(Files()));
 
     Settings()->Back->click();
     Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
 }
 
 void ScreenFlowTest::endingTheProgram_data() {
@@ -516,7 +516,7 @@ void ScreenFlowTest::endingTheProgram() {
     const bool from_review = way.startsWith(u"review");
     if (from_review) {
         ForwardToReview();
-        QVERIFY(QTest::qWaitForWindowActive(Review()));
+        QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
         const ModalWatch watch;
         QTest::mouseClick(Review()->Run, Qt::LeftButton);
         QVERIFY(Normal(Review()));
