@@ -16,7 +16,8 @@
 #include "screens/forms.h"
 #include "screens/program.h"
 #include "screens/start_options.h"
-#include "tests/screens/modal_watch.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
@@ -25,17 +26,14 @@ using testing::TempDir;
 
 namespace {
 
-// Only bounds a hang.
-constexpr int Patience = 120000;
-
-kelmarin::Application* application = nullptr;
-
 // What the program showed, started with `directory`, until its main window appeared.
 struct Start {
     bool ended = false;
     QString directory;
     QStringList files;
     QList<testing::BoxSeen> boxes;
+    // The working directory once the program had ended: a start never changes it.
+    QString working;
 };
 
 Start RunStartingIn(const std::optional<std::string>& directory) {
@@ -43,35 +41,31 @@ Start RunStartingIn(const std::optional<std::string>& directory) {
     const ModalWatch watch;
     // The error box comes before the windows exist: wait for the main window by looking again
     // and again, never by a time it should take.
+    Forms* forms = nullptr;
     QTimer look;
     look.setInterval(10);
     QObject::connect(&look, &QTimer::timeout, [&] {
-        if (FileScreen == nullptr || !FileScreen->isVisible()) return;
+        if (forms == nullptr || !forms->FileScreen->isVisible()) return;
         look.stop();
-        start.directory = FileScreen->DirectoryListBox1->Directory();
-        start.files = FileScreen->FileListBox1->Names();
-        FileScreen->FileScreenExit->click();
+        start.directory = forms->FileScreen->DirectoryListBox1->Directory();
+        start.files = forms->FileScreen->FileListBox1->Names();
+        forms->FileScreen->FileScreenExit->click();
     });
     look.start();
     QTimer give_up;
     give_up.setSingleShot(true);
     QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    give_up.start(Patience);
-    start.ended = RunProgram(*application, directory) == 0 && give_up.isActive();
+    give_up.start(testing::HangBoundMs);
+    const auto created = [&forms](Forms& made) { forms = &made; };
+    start.ended =
+        RunProgram(testing::SuiteApplication(), directory, created) == 0 && give_up.isActive();
     start.boxes = watch.Boxes();
+    start.working = QDir::currentPath();
     return start;
 }
 
 QString Canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
-}
-
-QtMessageHandler previous_handler = nullptr;
-
-// The offscreen platform cannot raise windows or hint sizes; it says so on every show.
-void DropQpaNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-    if (previous_handler != nullptr) previous_handler(type, context, message);
 }
 
 }  // namespace
@@ -95,7 +89,7 @@ private:
 };
 
 void StartDirectoryTest::initTestCase() {
-    previous_handler = qInstallMessageHandler(DropQpaNoise);
+    testing::FilterPlatformNoise();
     start_directory_ = QDir::currentPath();
     scans_.Write("st01_r1.txt", "AIS\n");
     scans_.Write("st01_r2.txt", "AIS\n");
@@ -103,7 +97,7 @@ void StartDirectoryTest::initTestCase() {
     scans_.Write("inner/deeper.txt", "AIS\n");
 }
 
-// Every case starts from the same working directory, which a start moves.
+// Every case starts from the working directory it sets.
 void StartDirectoryTest::cleanup() {
     QDir::setCurrent(start_directory_);
 }
@@ -174,6 +168,7 @@ void StartDirectoryTest::startsInTheDirectory() {
     QVERIFY2(start.boxes.isEmpty(), qPrintable(start.boxes.value(0).text));
     QCOMPARE(Canonical(start.directory), Canonical(shown));
     QCOMPARE(start.files, files);
+    QCOMPARE(start.working, working);
 }
 
 void StartDirectoryTest::directoryThatCannotBeEntered_data() {
@@ -204,11 +199,6 @@ void StartDirectoryTest::directoryThatCannotBeEntered() {
     QCOMPARE(start.files, (QStringList{"st01_r1.txt", "st01_r2.txt"}));
 }
 
-int main(int argc, char** argv) {
-    kelmarin::Application app(argc, argv);
-    application = &app;
-    StartDirectoryTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELMARIN_SCREEN_TEST_MAIN(StartDirectoryTest)
 
 #include "start_directory_test.moc"
