@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -39,6 +38,7 @@
 #include "engine/extended_math.h"
 #include "engine/number_format.h"
 #include "engine/run_environment.h"
+#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/result_hand_over.h"
 
@@ -62,13 +62,16 @@ struct Measurement {
     bool text_ok = false;
 };
 
-// The review screen, shown, with Memo1 as RUN finds it.
-std::unique_ptr<kelmarin::TReviewScreen> ShownReviewScreen() {
-    auto screen = std::make_unique<kelmarin::TReviewScreen>();
-    screen->show();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    return screen;
-}
+// The program's windows with the review screen shown, Memo1 as RUN finds it.
+struct ShownReviewScreen {
+    ShownReviewScreen() : forms(std::make_unique<kelmarin::Forms>()) {
+        forms->ReviewScreen->show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    kelmarin::TReviewScreen* operator->() const { return forms->ReviewScreen.get(); }
+
+    std::unique_ptr<kelmarin::Forms> forms;
+};
 
 // Runs the event loop until `done` holds, looking ten times a second (a cost of well under a
 // millisecond of the thread's time), then lets pending events (the last repaint) through. Returns
@@ -196,14 +199,18 @@ Measurement RunThroughHandOver(const kelmarin::AnalysisSettings& settings, QStri
     auto screen = ShownReviewScreen();
     int appends = 0;
     QObject::connect(screen->Memo1, &QPlainTextEdit::textChanged, [&] { ++appends; });
-    QPointer<kelmarin::TRedDog> worker;
+    std::unique_ptr<kelmarin::TRedDog> worker;
+    bool ended = false;
+    // After the screen's own handling of the end, which takes the last lines.
+    QObject::connect(
+        &screen->Results(), &kelmarin::ResultHandOver::Ended, &screen->Results(),
+        [&] { ended = true; }, Qt::QueuedConnection);
     Measurement measurement = Measure(
         [&] {
-            worker = new kelmarin::TRedDog(screen.get(), settings,
-                                           kelmarin::RunEnvironment::FromUserLocale());
+            worker = std::make_unique<kelmarin::TRedDog>(
+                screen->Results(), settings, kelmarin::RunEnvironment::FromUserLocale());
         },
-        // The worker deletes itself after the screen has taken its last line.
-        [&] { return worker.isNull(); });
+        [&] { return ended; });
     measurement.appends = appends;
     text = screen->Memo1->toPlainText();
     return measurement;

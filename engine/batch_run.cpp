@@ -57,6 +57,7 @@ public:
 private:
     void Start();
     void CheckSampleSettings() const;
+    void OpenReports();
     void WriteSummaryHeader();
     void ProcessFile(int index);
     bool ReadFile(int index);
@@ -77,6 +78,7 @@ private:
     int position_ = 1;
     int sample_ = 0;
     std::vector<std::string> file_problems_;
+    std::vector<std::string> warnings_;
     // The kept replicates of the current sample that were scan files, in position order.
     std::array<double, MaxReplicates> kept_{};
     int kept_count_ = 0;
@@ -89,10 +91,12 @@ RunOutcome BatchRun::Run() {
         for (int index = 0; index < file_count_; ++index) {
             if (environment_.before_file) environment_.before_file(index);
             if (environment_.stop_requested && environment_.stop_requested()) {
+                outcome.stopped = true;
                 throw RunError("The run was stopped before file " + std::to_string(index + 1) +
                                " of " + std::to_string(file_count_) + ".");
             }
             ProcessFile(index);
+            outcome.files_done = index + 1;
         }
         Finish();
         outcome.completed = true;
@@ -105,6 +109,7 @@ RunOutcome BatchRun::Run() {
         if (report->Problem()) outcome.report_problems.push_back(*report->Problem());
     }
     outcome.file_problems = std::move(file_problems_);
+    outcome.warnings = std::move(warnings_);
     return outcome;
 }
 
@@ -114,8 +119,7 @@ void BatchRun::Start() {
     replicates_ = StrToInt(settings_.ReplicatesText);
     omit_count_ = StrToInt(settings_.OmitText);
     CheckSampleSettings();
-    summary_.Create(settings_.Directory + "/" + SummaryReportName);
-    plot_.Create(settings_.Directory + "/" + PlotReportName);
+    OpenReports();
     WriteSummaryHeader();
     position_ = 1;
 }
@@ -131,6 +135,22 @@ void BatchRun::CheckSampleSettings() const {
         throw RunError("The number of scans to omit is " + std::to_string(omit_count_) +
                        "; it must not be negative.");
     }
+}
+
+// Both reports are opened and locked before either is emptied: a run that finds another one
+// writing there leaves both as they are.
+void BatchRun::OpenReports() {
+    summary_.Open(settings_.Directory + "/" + SummaryReportName);
+    plot_.Open(settings_.Directory + "/" + PlotReportName);
+    if (summary_.Busy() || plot_.Busy()) {
+        summary_.Release();
+        plot_.Release();
+        throw RunError("Another run is writing the reports in '" + settings_.Directory +
+                       "'; this run stopped before reading any file and left both reports as "
+                       "they were.");
+    }
+    summary_.Empty();
+    plot_.Empty();
 }
 
 void BatchRun::WriteSummaryHeader() {
@@ -203,6 +223,8 @@ bool BatchRun::ReadFile(int index) {
     const std::string& problem = state_.reader.Problem();
     if (!problem.empty())
         file_problems_.push_back("Cannot read the scan file '" + path + "': " + problem);
+    const std::vector<std::string>& warnings = state_.reader.Warnings();
+    warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
     return is_scan;
 }
 

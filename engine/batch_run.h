@@ -51,11 +51,19 @@ struct RunOutcome {
     bool completed = false;
     // Why the run stopped early, when it did.
     std::string failure;
+    // It stopped early because its stop request was made.
+    bool stopped = false;
+    // The files it went through, from the start of the list.
+    int files_done = 0;
     // Reports that could not be created or written completely, and why.
     std::vector<std::string> report_problems;
     // Listed files that could not be read, and why. Each one was taken as not a scan file, so
     // its results are missing from the reports.
     std::vector<std::string> file_problems;
+    // What scan files held that their measurement left out (a data section ended by a word that
+    // is not a number, points beyond the arrays) or that makes it doubtful (a file that changed
+    // while it was read), one sentence each naming the file. They change no result.
+    std::vector<std::string> warnings;
 
     bool Succeeded() const { return completed && report_problems.empty() && file_problems.empty(); }
 };

@@ -7,6 +7,11 @@ namespace kelmarin {
 struct PeakResult {
     bool MaxFound = false;
     bool MinFound = false;
+    // Deliberate: the searches start from 0 and 1000 nA, yet the first falling step in a window
+    // is taken whatever its current, negative or above 1000 (oxygen_peak_test
+    // MaximumInTheVfWindow "negative falling steps: the first one counts, not the start value",
+    // MinimumInTheViWindow "landings at or above 1000: the first one counts, not the start
+    // value").
     float MaxCurrent = 0.0f;
     float MinCurrent = 1000.0f;
     float MaxPotential = 0.0f;

@@ -18,6 +18,7 @@ double SaturatedValue(std::string_view magnitude) {
 }  // namespace
 
 std::optional<double> ParseScanNumber(std::string_view token) {
+    if (token.size() > MaxNumberLength) return std::nullopt;
     const char* text = token.data();
     const char* end = text + token.size();
     const bool negative = scan_number::TakeSign(text, end);

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 namespace kelmarin {
 
+// The exact decimal text of any double fits in about 770 characters; a longer word in the data
+// section is not a number an instrument wrote, and the reader need not gather it whole.
+inline constexpr std::size_t MaxNumberLength = 1024;
+
 // A number of the data section: an optional sign, digits with an optional decimal point and
-// fraction, an optional exponent, and nothing else. Values beyond the range of a double become
-// infinite or zero, as strtod gives them.
+// fraction, an optional exponent, and nothing else, in at most MaxNumberLength characters.
+// Values beyond the range of a double become infinite or zero, as strtod gives them.
 std::optional<double> ParseScanNumber(std::string_view token);
 
 namespace scan_number {
@@ -54,6 +59,7 @@ inline const char* ParseLeadingScanNumber(const char* begin, const char* end, do
     if (!scan_number::StartsNumber(text, end)) return nullptr;
     const auto [stop, error] = std::from_chars(text, end, value);
     if (error != std::errc{} || stop == end || !scan_number::EndsWord(stop, end)) return nullptr;
+    if (static_cast<std::size_t>(stop - begin) > MaxNumberLength) return nullptr;
     if (negative) value = -value;
     return stop;
 }

@@ -4,32 +4,57 @@
 #include <utility>
 
 #include "engine/extended_math.h"
+#include "engine/quoted_excerpt.h"
 
 namespace kelmarin {
 namespace {
 
+constexpr std::string_view ScanFileMark = "AIS";
 // Line skips between the header's fields, counted from the word before each colon search.
 constexpr int SkipsBeforeLabel = 4;
 constexpr int SkipsBeforeAux1 = 21;
 constexpr int SkipsBeforeAux2 = 27;
 constexpr int SkipsBeforeData = 4;
+// As much of a file's text as a message shows.
+constexpr std::size_t ExcerptLength = 40;
+
+std::string DataEndWarning(const std::string& path, const ScanTextStream::NonNumber& word,
+                           std::uint64_t line) {
+    const std::string what =
+        word.text.size() > MaxNumberLength
+            ? "a word of more than " + std::to_string(MaxNumberLength) + " characters, " +
+                  QuotedExcerpt(word.text, ExcerptLength)
+            : QuotedExcerpt(word.text, ExcerptLength) + ", which is not a number";
+    return "The data section of the scan file '" + path + "' ended at line " +
+           std::to_string(line) + " by " + what + "; the points after it were not measured.";
+}
 
 }  // namespace
 
 void ScanReader::ReadScanFile(const std::string& path, ScanArrays& scan, ScanHeader& header) {
     header.FileLabel = NotScanDataFile;
-    if (!stream_.Open(path)) return;
-    if (stream_.NextWord() != "AIS") {
+    problem_.clear();
+    warnings_.clear();
+    if (!stream_.Open(path)) {
+        problem_ = stream_.Problem();
+        return;
+    }
+    // Only compared, so a longer first word is not gathered whole.
+    if (stream_.NextWord(ScanFileMark.size()) != ScanFileMark) {
         stream_.Close();
+        problem_ = stream_.Problem();
         return;
     }
     ScanHeader read_header;
     ReadHeader(read_header);
-    const int count = ReadData(scan);
+    const int count = problem_.empty() ? ReadData(scan) : 0;
+    if (problem_.empty() && stream_.Problem().empty()) NoteWhatWasLeftOut(path, count);
     stream_.Close();
-    if (!stream_.Problem().empty()) {
+    if (problem_.empty()) problem_ = stream_.Problem();
+    if (!problem_.empty()) {
         std::fill_n(scan.ScanPotential.begin(), count, 0.0);
         std::fill_n(scan.ScanCurrent.begin(), count, 0.0);
+        warnings_.clear();
         return;
     }
     header = std::move(read_header);
@@ -39,24 +64,36 @@ void ScanReader::ReadScanFile(const std::string& path, ScanArrays& scan, ScanHea
     scan.SmoothedCurrent[NoChoiceIndex] = EndMarker;
 }
 
-// A header that ends early leaves the fields it did not reach empty.
+// A header that ends early leaves the fields it did not reach empty; a word too long stops it
+// with a problem.
 void ScanReader::ReadHeader(ScanHeader& header) {
     stream_.SkipLines(SkipsBeforeLabel);
-    if (!stream_.FindColon()) return;
-    header.FileLabel = stream_.NextWord();
-    if (!stream_.FindColon()) return;
-    header.Date = stream_.NextWord();
-    if (!stream_.FindColon()) return;
-    header.Time = stream_.NextWord();
+    if (!ColonField(header.FileLabel) || !ColonField(header.Date) || !ColonField(header.Time))
+        return;
     header.Time += ' ';
-    header.Time += stream_.NextWord();
+    if (!Field(header.Time)) return;
     stream_.SkipLines(SkipsBeforeAux1);
-    if (!stream_.FindColon()) return;
-    header.Aux1 = stream_.NextWord();
+    if (!ColonField(header.Aux1)) return;
     stream_.SkipLines(SkipsBeforeAux2);
-    if (!stream_.FindColon()) return;
-    header.Aux2 = stream_.NextWord();
+    if (!ColonField(header.Aux2)) return;
     stream_.SkipLines(SkipsBeforeData);
+}
+
+// A colon search, then the word after it; false when the file ends first or the word is too
+// long.
+bool ScanReader::ColonField(std::string& field) {
+    return stream_.FindColon() && Field(field);
+}
+
+bool ScanReader::Field(std::string& field) {
+    const std::string_view word = stream_.NextWord(HeaderWordLimit);
+    if (word.size() > HeaderWordLimit) {
+        problem_ = "its header holds a word of more than " + std::to_string(HeaderWordLimit) +
+                   " bytes, which no scan file has";
+        return false;
+    }
+    field += word;
+    return true;
 }
 
 // Reads (potential, current) pairs until the end of the file, a token that is not a number, or
@@ -78,6 +115,34 @@ int ScanReader::ReadData(ScanArrays& scan) {
         scan.ScanCurrent[i] = RoundUp4(static_cast<double>(nanoamperes));
     }
     return count;
+}
+
+// The pairs after a full set of points, counted as the data section would have read them.
+std::uint64_t ScanReader::CountRemainingPairs() {
+    std::uint64_t pairs = 0;
+    double ignored = 0.0;
+    while (stream_.NextNumber(ignored) && stream_.NextNumber(ignored)) ++pairs;
+    return pairs;
+}
+
+// The line of a word that ended the data section is found only here, so that the reading loop
+// counts no lines.
+void ScanReader::NoteWhatWasLeftOut(const std::string& path, int count) {
+    const std::uint64_t more = count == MaxScanPoints ? CountRemainingPairs() : 0;
+    if (!stream_.Problem().empty()) return;
+    const bool changed = stream_.ChangedSinceOpen();
+    if (const auto& word = stream_.LastNonNumber()) {
+        warnings_.push_back(DataEndWarning(path, *word, stream_.LineAt(word->offset)));
+    }
+    if (more > 0) {
+        warnings_.push_back("The scan file '" + path + "' holds " + std::to_string(count + more) +
+                            " points; only the first " + std::to_string(MaxScanPoints) +
+                            " were measured.");
+    }
+    if (changed) {
+        warnings_.push_back("The scan file '" + path +
+                            "' changed while it was read; it was measured as it was read.");
+    }
 }
 
 }  // namespace kelmarin

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -38,8 +39,11 @@ bool ScanTextStream::Open(const std::string& path) {
     if (::fstat(fd_, &info) != 0) return Refuse(SystemErrorText(errno));
     if (S_ISDIR(info.st_mode)) return Refuse("it is a directory");
     if (!S_ISREG(info.st_mode)) return Refuse("it is not a regular file");
+    opened_ = info;
     at_end_ = false;
     position_ = filled_ = 0;
+    chunk_offset_ = next_offset_ = 0;
+    non_number_.reset();
     return true;
 }
 
@@ -66,6 +70,8 @@ bool ScanTextStream::Refill() {
             break;
         }
         std::size_t size = static_cast<std::size_t>(got);
+        chunk_offset_ = next_offset_;
+        next_offset_ += size;
         if (const void* stop = std::memchr(buffer_.data(), EndOfFileByte, size)) {
             size = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.data());
             at_end_ = true;
@@ -95,23 +101,24 @@ bool ScanTextStream::SkipWhiteSpace() {
     }
 }
 
-std::string_view ScanTextStream::NextWord() {
+std::string_view ScanTextStream::NextWord(std::size_t limit) {
     if (!SkipWhiteSpace()) return {};
+    word_offset_ = chunk_offset_ + position_;
     const std::size_t start = position_;
     while (position_ < filled_ && !IsWhiteSpace(buffer_[position_]) && buffer_[position_] != '\r') {
         ++position_;
     }
     if (position_ < filled_ && buffer_[position_] != '\r') {
-        return {buffer_.data() + start, position_ - start};
+        return {buffer_.data() + start, std::min(position_ - start, limit + 1)};
     }
-    return GatherWord(start);
+    return GatherWord(start, limit);
 }
 
 // The rest of a word that holds a carriage return or runs on past this chunk, gathered into
 // storage that outlives the refill. The white space after it stays unread.
-std::string_view ScanTextStream::GatherWord(std::size_t start) {
-    long_word_.assign(buffer_.data() + start, position_ - start);
-    for (;;) {
+std::string_view ScanTextStream::GatherWord(std::size_t start, std::size_t limit) {
+    long_word_.assign(buffer_.data() + start, std::min(position_ - start, limit + 1));
+    while (long_word_.size() <= limit) {
         if (position_ == filled_ && !Refill()) break;
         const char c = buffer_[position_];
         if (IsWhiteSpace(c)) break;
@@ -119,6 +126,41 @@ std::string_view ScanTextStream::GatherWord(std::size_t start) {
         ++position_;
     }
     return long_word_;
+}
+
+bool ScanTextStream::NextNumberOfWord(double& value) {
+    const std::string_view word = NextWord(MaxNumberLength);
+    const auto number = ParseScanNumber(word);
+    if (number) {
+        value = *number;
+    } else if (!word.empty()) {
+        non_number_ = NonNumber{word_offset_, std::string(word)};
+    }
+    return number.has_value();
+}
+
+std::uint64_t ScanTextStream::LineAt(std::uint64_t offset) {
+    std::uint64_t line = 1;
+    std::uint64_t done = 0;
+    while (fd_ >= 0 && done < offset) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), offset - done));
+        const ssize_t got = ::pread(fd_, buffer_.data(), want, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        line += static_cast<std::uint64_t>(std::count(buffer_.data(), buffer_.data() + got, '\n'));
+        done += static_cast<std::uint64_t>(got);
+    }
+    at_end_ = true;
+    position_ = filled_ = 0;
+    return line;
+}
+
+bool ScanTextStream::ChangedSinceOpen() const {
+    struct stat now {};
+    if (fd_ < 0 || ::fstat(fd_, &now) != 0) return false;
+    return now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
 }
 
 void ScanTextStream::SkipLine() {

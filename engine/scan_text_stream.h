@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +32,10 @@ public:
     const std::string& Problem() const { return problem_; }
 
     // Passes over white space, then takes every character up to the next white space or the
-    // end of the file. The view stays valid until the next call; it is empty at the end.
-    std::string_view NextWord();
+    // end of the file. A word longer than `limit` comes back cut to limit + 1 characters, so
+    // that a hostile file cannot make it take memory; the rest of it stays unread. The view
+    // stays valid until the next call; it is empty at the end.
+    std::string_view NextWord(std::size_t limit);
 
     // The next word as a number of the data section (see ParseScanNumber); false when the word
     // is not one or the file has ended. The common case, a number that ends inside the current
@@ -46,10 +51,24 @@ public:
                 return true;
             }
         }
-        const auto number = ParseScanNumber(NextWord());
-        if (number) value = *number;
-        return number.has_value();
+        return NextNumberOfWord(value);
     }
+
+    // The word that was not a number, where NextNumber last found one.
+    struct NonNumber {
+        // Its first byte's offset in the file.
+        std::uint64_t offset = 0;
+        // Cut to MaxNumberLength + 1 characters, as NextWord gives it.
+        std::string text;
+    };
+    const std::optional<NonNumber>& LastNonNumber() const { return non_number_; }
+
+    // The 1-based line of the file that holds the byte at `offset`. Reads the file again from
+    // its start, so it ends the reading: call it once everything else has been read.
+    std::uint64_t LineAt(std::uint64_t offset);
+
+    // Whether the file's size or modification time now differs from when it was opened.
+    bool ChangedSinceOpen() const;
 
     // Consumes characters up to and including the next line feed, at most 100 of them.
     void SkipLine();
@@ -64,10 +83,11 @@ private:
         return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
     }
 
+    bool NextNumberOfWord(double& value);
     bool Refill();
     int Get();
     bool SkipWhiteSpace();
-    std::string_view GatherWord(std::size_t start);
+    std::string_view GatherWord(std::size_t start, std::size_t limit);
 
     bool Refuse(std::string problem);
 
@@ -77,7 +97,14 @@ private:
     std::vector<char> buffer_;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
+    // Where the chunk in the buffer starts in the file, and where the next one will.
+    std::uint64_t chunk_offset_ = 0;
+    std::uint64_t next_offset_ = 0;
+    // Where the word NextWord gave last starts in the file.
+    std::uint64_t word_offset_ = 0;
     std::string long_word_;
+    std::optional<NonNumber> non_number_;
+    struct stat opened_ {};
 };
 
 }  // namespace kelmarin

@@ -11,8 +11,8 @@ Application::Application(int& argc, char** argv) : application_(argc, argv) {
 }
 
 void Application::SetTitle(const QString& title) {
+    // The display name, left unset, reads as this name.
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
 }
 
 QString Application::Title() const {

@@ -11,7 +11,9 @@ class Application {
 public:
     Application(int& argc, char** argv);
 
-    void SetTitle(const QString& title);
+    // The application's name, shown by the task bar and the error box. No display name is set
+    // beside it: Qt would add that to every window's title bar.
+    static void SetTitle(const QString& title);
     QString Title() const;
 
     // Shows the main window and runs the message loop until Terminate; returns exit code 0.

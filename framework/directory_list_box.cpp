@@ -22,7 +22,6 @@ void DirectoryListBox::SetDirectory(const QString& directory) {
     const QString path = QDir(directory).absolutePath();
     if (!QDir(path).exists()) return;
     directory_ = QDir::cleanPath(path);
-    QDir::setCurrent(directory_);
     Fill();
     emit DirectoryChanged(directory_);
 }

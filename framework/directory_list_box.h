@@ -6,8 +6,8 @@
 namespace kelmarin {
 
 // The directory tree from the root down to the current directory, followed by the current
-// directory's subdirectories; a double-click opens the directory of an entry. Every change of
-// directory also makes it the process's working directory.
+// directory's subdirectories; a double-click opens the directory of an entry. The process's
+// working directory is left alone: whoever reads the shown directory asks for it.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 

@@ -1,6 +1,5 @@
 #include "framework/file_list_box.h"
 
-#include <QDir>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -67,7 +66,6 @@ void FileListBox::SetMask(const QString& mask) {
 }
 
 void FileListBox::Refill() {
-    if (!directory_.isEmpty()) QDir::setCurrent(directory_);
     clear();
     addItems(ListFiles(directory_, mask_));
     setCurrentRow(-1);

@@ -8,8 +8,8 @@
 namespace kelmarin {
 
 // The ordinary, non-hidden files of one directory whose names match a mask, by bare name,
-// sorted without regard to letter case. Filling it makes its directory the process's working
-// directory. Drags start only when asked to, after a movement of `threshold` pixels.
+// sorted without regard to letter case. Drags start only when asked to, after a movement of
+// `threshold` pixels.
 class FileListBox : public QListWidget {
     Q_OBJECT
 

@@ -99,11 +99,23 @@ void Form::SetMinimizedState() {
 }
 
 bool Form::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) WindowActivated();
+    if (event->type() == QEvent::WindowActivate) {
+        ForgetStaleMinimizing();
+        WindowActivated();
+    }
     if (event->type() == QEvent::WindowStateChange && isVisible()) {
         recorded_ = isMinimized() ? State::Minimized : State::Normal;
     }
     return QWidget::event(event);
+}
+
+// A minimised window never takes the focus, so one that does was restored by hand. Some window
+// systems (X without a window manager among them) restore a window without telling Qt, which
+// then still calls it minimised: hidden like that, it would come back minimised.
+void Form::ForgetStaleMinimizing() {
+    if (!isMinimized()) return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    recorded_ = State::Normal;
 }
 
 void Form::WindowActivated() {

@@ -57,6 +57,7 @@ protected:
 
 private:
     void WindowActivated();
+    void ForgetStaleMinimizing();
     void CentreOnScreen();
     void Hide();
 

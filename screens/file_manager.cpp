@@ -14,9 +14,6 @@
 #include "screens/palette.h"
 
 namespace kelmarin {
-
-bool JustDoubleClicked = false;
-
 namespace {
 
 // A drag from the file list starts after a movement of one pixel.
@@ -24,7 +21,7 @@ constexpr int DragThreshold = 1;
 
 }  // namespace
 
-TFileScreen::TFileScreen() {
+TFileScreen::TFileScreen(Forms& forms, const QString& start_directory) : forms_(forms) {
     setObjectName(QStringLiteral("FileScreen"));
     setWindowTitle(QStringLiteral("Kelmarin"));
     resize(596, 371);
@@ -33,7 +30,7 @@ TFileScreen::TFileScreen() {
     SetType(this, SansSerif(13), Qt::red);
     CreateControls();
     BindHandlers();
-    DirectoryListBox1->SetDirectory(QDir::currentPath());
+    DirectoryListBox1->SetDirectory(start_directory);
 }
 
 void TFileScreen::CreateControls() {
@@ -149,8 +146,8 @@ void TFileScreen::ClearLISTClick(QObject*) {
 
 void TFileScreen::FileListBox1MouseDown(QObject*, Qt::MouseButton button, QPoint position) {
     if (button != Qt::LeftButton) return;
-    if (JustDoubleClicked) {
-        JustDoubleClicked = false;
+    if (forms_.JustDoubleClicked) {
+        forms_.JustDoubleClicked = false;
         return;
     }
     if (FileListBox1->IndexAt(position) < 0) return;
@@ -182,7 +179,7 @@ void TFileScreen::Button1Click(QObject*) {
 }
 
 void TFileScreen::StartClick(QObject*) {
-    AnalysisInput->Show();
+    forms_.AnalysisInput->Show();
 }
 
 void TFileScreen::FileScreenExitClick(QObject*) {
@@ -199,14 +196,15 @@ void TFileScreen::FormMouseUp(QObject*) {
 
 void TFileScreen::FileListBox1DblClick(QObject*) {
     ViewSelectedFile();
-    JustDoubleClicked = true;
+    forms_.JustDoubleClicked = true;
 }
 
 void TFileScreen::ViewSelectedFile() {
     const QString name = FileListBox1->SelectedName();
-    ListFileForm->FileName->setText(name);
-    ListFileForm->LoadFile(name);
-    ListFileForm->ShowModal();
+    TListFileForm& viewer = *forms_.ListFileForm;
+    viewer.FileName->setText(name);
+    viewer.LoadFile(FileListBox1->Directory(), name);
+    viewer.ShowModal();
 }
 
 void TFileScreen::mouseReleaseEvent(QMouseEvent* event) {

@@ -16,9 +16,7 @@ class QFrame;
 
 namespace kelmarin {
 
-// Set when a viewer opened by a double-click has closed; the double-click's own press report
-// clears it and starts no drag.
-extern bool JustDoubleClicked;
+class Forms;
 
 // The file selection screen, the main window: browse directories, build the ordered list of
 // files to be analysed, view a file.
@@ -26,7 +24,7 @@ class TFileScreen : public Form {
     Q_OBJECT
 
 public:
-    TFileScreen();
+    TFileScreen(Forms& forms, const QString& start_directory);
 
     QFrame* Panel1;
     FileListBox* FileListBox1;
@@ -66,7 +64,10 @@ public:
     void UpdateCounter();
     void ViewSelectedFile();
 
-    const AnalysisList& List() const { return list_; }
+    // What a run and the settings screen take from here: the names chosen, in order, and the
+    // directory shown, which the run reads them from.
+    QStringList ChosenNames() const { return list_.Entries(); }
+    QString ShownDirectory() const { return DirectoryListBox1->Directory(); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -77,6 +78,7 @@ private:
     // Shows the list's entries and Start's state after a rule has changed them.
     void ShowList();
 
+    Forms& forms_;
     AnalysisList list_;
 };
 

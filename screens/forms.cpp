@@ -1,5 +1,7 @@
 #include "screens/forms.h"
 
+#include <QDir>
+
 #include "screens/file_manager.h"
 #include "screens/last_screen.h"
 #include "screens/list_file.h"
@@ -7,29 +9,24 @@
 
 namespace kelmarin {
 
-TFileScreen* FileScreen = nullptr;
-TReviewScreen* ReviewScreen = nullptr;
-TListFileForm* ListFileForm = nullptr;
-TAnalysisInput* AnalysisInput = nullptr;
-
-void CreateForms() {
-    FileScreen = new TFileScreen;
-    Form::SetMainForm(FileScreen);
-    ReviewScreen = new TReviewScreen;
-    ListFileForm = new TListFileForm;
-    AnalysisInput = new TAnalysisInput;
+// A window that fails to build takes the ones before it along, last created first, as members
+// of a half-made object go.
+Forms::Forms(const QString& start_directory) {
+    FileScreen = std::make_unique<TFileScreen>(*this, start_directory);
+    Form::SetMainForm(FileScreen.get());
+    ReviewScreen = std::make_unique<TReviewScreen>(*this);
+    ListFileForm = std::make_unique<TListFileForm>();
+    AnalysisInput = std::make_unique<TAnalysisInput>(*this);
 }
 
-void DestroyForms() {
-    if (ReviewScreen != nullptr) ReviewScreen->StopRun();
-    delete AnalysisInput;
-    AnalysisInput = nullptr;
-    delete ListFileForm;
-    ListFileForm = nullptr;
-    delete ReviewScreen;
-    ReviewScreen = nullptr;
-    delete FileScreen;
-    FileScreen = nullptr;
+Forms::Forms() : Forms(QDir::currentPath()) {}
+
+Forms::~Forms() {
+    ReviewScreen->StopRun();
+    AnalysisInput.reset();
+    ListFileForm.reset();
+    ReviewScreen.reset();
+    FileScreen.reset();
     Form::SetMainForm(nullptr);
 }
 

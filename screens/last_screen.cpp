@@ -2,7 +2,9 @@
 
 #include <QStyle>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/batch_run.h"
 #include "framework/error_box.h"
@@ -41,32 +43,37 @@ std::string Bytes(const QString& name) {
     return FileNameBytes(name).toStdString();
 }
 
-}  // namespace
+// What a screen reader calls the three value labels; once a value is shown, it reads the value
+// after the name.
+const QString ReplicatesRole = QStringLiteral("Number of Replicates");
+const QString OmitRole = QStringLiteral("Omitting first x scans");
+const QString PointsRole = QStringLiteral("Moving average points");
 
-TRedDog::TRedDog(TReviewScreen* screen, AnalysisSettings settings, RunEnvironment environment)
-    : settings_(std::move(settings)),
-      environment_(std::move(environment)),
-      results_(screen->Results()) {
-    environment_.stop_requested = [this] { return Terminated(); };
-    SetFreeOnTerminate(true);
-    SetPriority(QThread::HighPriority);
-    Resume();
+void ShowValue(QLabel* label, const QString& role, const QString& value) {
+    label->setText(value);
+    label->setAccessibleName(role + QStringLiteral(": ") + value);
 }
 
-// Finish is the worker's last use of anything the user-interface thread reads or frees, the
-// worker itself included.
-void TRedDog::Execute() {
-    HandOverSink sink(results_);
+}  // namespace
+
+TRedDog::TRedDog(ResultHandOver& results, AnalysisSettings settings, RunEnvironment environment)
+    : thread_(Execute, std::ref(results), std::move(settings), std::move(environment)) {}
+
+// Finish is the worker's last use of anything the user-interface thread reads or frees.
+void TRedDog::Execute(std::stop_token stop, ResultHandOver& results,
+                      const AnalysisSettings& settings, RunEnvironment environment) {
+    environment.stop_requested = [stop] { return stop.stop_requested(); };
+    HandOverSink sink(results);
     RunOutcome outcome;
     try {
-        outcome = RunBatch(settings_, sink, ProgramEngineState(), environment_);
+        outcome = RunBatch(settings, sink, ProgramEngineState(), environment);
     } catch (const std::exception& error) {
         outcome.failure = error.what();
     }
-    results_.Finish(std::move(outcome));
+    results.Finish(std::move(outcome));
 }
 
-TReviewScreen::TReviewScreen() {
+TReviewScreen::TReviewScreen(Forms& forms) : forms_(forms) {
     setObjectName(QStringLiteral("ReviewScreen"));
     setWindowTitle(QStringLiteral("Review Screen"));
     resize(538, 478);
@@ -96,17 +103,15 @@ void TReviewScreen::CreateControls() {
                                   QStringLiteral("For the following files:"));
     Label4 =
         PlaceLabel(Panel1, "Label4", QStringLiteral("Number of Replicates:"), {8, 40, 130, 16});
-    number_Replicates = Place<QLabel>(Panel1, "number_Replicates", {140, 40, 100, 16},
-                                      QStringLiteral("Number of Replicates"));
+    number_Replicates =
+        Place<QLabel>(Panel1, "number_Replicates", {140, 40, 100, 16}, ReplicatesRole);
     Label5 =
         PlaceLabel(Panel1, "Label5", QStringLiteral("Omitting first x scan(s) for analysis. x = "),
                    {8, 62, 220, 16});
-    Omit_First = Place<QLabel>(Panel1, "Omit_First", {230, 62, 90, 16},
-                               QStringLiteral("Omitting first x scans"));
+    Omit_First = Place<QLabel>(Panel1, "Omit_First", {230, 62, 90, 16}, OmitRole);
     Label6 = PlaceLabel(Panel1, "Label6", QStringLiteral("Moving average smoothing, using"),
                         {8, 84, 200, 16});
-    Smoothing_Num = Place<QLabel>(Panel1, "Smoothing_Num", {210, 84, 40, 16},
-                                  QStringLiteral("Moving average points"));
+    Smoothing_Num = Place<QLabel>(Panel1, "Smoothing_Num", {210, 84, 40, 16}, PointsRole);
     Label7 = PlaceLabel(Panel1, "Label7", QStringLiteral("points."), {254, 84, 60, 16});
     EndProgram = PlaceButton(this, "EndProgram", QStringLiteral("EXIT"), {342, 438, 100, 30});
     Memo1 = Place<QPlainTextEdit>(Panel1, "Memo1", {8, 110, 314, 302}, QStringLiteral("Results"));
@@ -126,38 +131,46 @@ void TReviewScreen::CreateControls() {
 }
 
 void TReviewScreen::FormShow(QObject*) {
-    AnalysisInput->SetMinimizedState();
+    forms_.AnalysisInput->SetMinimizedState();
+}
+
+void TReviewScreen::ShowChoices(const QString& replicates, const QString& omit,
+                                const QString& points, const QStringList& files) {
+    ShowValue(number_Replicates, ReplicatesRole, replicates);
+    ShowValue(Omit_First, OmitRole, omit);
+    ShowValue(Smoothing_Num, PointsRole, points);
+    ListBox1->addItems(files);
 }
 
 // Every setting is taken here, on the user-interface thread, before the worker starts.
 AnalysisSettings TReviewScreen::TakeSettings() const {
-    AnalysisSettings settings;
-    settings.Directory = Bytes(FileScreen->DirectoryListBox1->Directory());
-    for (const QString& name : FileScreen->ListBox1->Entries())
+    AnalysisSettings settings = forms_.AnalysisInput->ChosenSettings();
+    settings.Directory = Bytes(forms_.FileScreen->ShownDirectory());
+    for (const QString& name : forms_.FileScreen->ChosenNames())
         settings.FileNames.push_back(Bytes(name));
-    settings.ReplicatesText = AnalysisInput->Edit1->text().toStdString();
-    settings.OmitText = AnalysisInput->Edit14->text().toStdString();
-    settings.SmoothingText = AnalysisInput->Edit13->text().toStdString();
-    settings.OxygenChecked = AnalysisInput->CheckBox7->isChecked();
-    settings.ViText = AnalysisInput->Edit2->text().toStdString();
-    settings.VfText = AnalysisInput->Edit3->text().toStdString();
     return settings;
+}
+
+void TReviewScreen::HookNextRun(std::function<void(int)> before_file) {
+    next_run_hook_ = std::move(before_file);
 }
 
 void TReviewScreen::RunClick(QObject*) {
     SetNormalState();
     EndProgram->setEnabled(true);
     // One run at a time: the analysis state and the report files exist once.
-    if (run_in_progress_) return;
-    run_in_progress_ = true;
+    if (RunInProgress()) return;
     Run->setEnabled(false);
-    Worker = new TRedDog(this, TakeSettings(), RunEnvironment::FromUserLocale());
+    RunEnvironment environment = RunEnvironment::FromUserLocale();
+    environment.before_file = std::exchange(next_run_hook_, {});
+    Worker = std::make_unique<TRedDog>(*results_, TakeSettings(), std::move(environment));
 }
 
 void TReviewScreen::RunEnded() {
     results_->Flush();
     const RunOutcome outcome = results_->TakeOutcome();
-    run_in_progress_ = false;
+    // The thread has handed over its end and is returning; this waits for no more than that.
+    Worker.reset();
     Run->setEnabled(true);
     if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
     // Files that could not be read, then reports that could not be written, in one box.
@@ -177,23 +190,22 @@ void TReviewScreen::RunEnded() {
 void TReviewScreen::EndProgramClick(QObject*) {
     if (RunInProgress()) Worker->Terminate();
     CloseForm();
-    AnalysisInput->CloseForm();
-    FileScreen->CloseForm();
+    forms_.AnalysisInput->CloseForm();
+    forms_.FileScreen->CloseForm();
 }
 
 void TReviewScreen::StartOverClick(QObject*) {
     CloseForm();
-    AnalysisInput->CloseForm();
-    FileScreen->SetNormalState();
+    forms_.AnalysisInput->CloseForm();
+    forms_.FileScreen->SetNormalState();
 }
 
 void TReviewScreen::StopRun() {
     if (!Worker) return;
     Worker->Terminate();
-    Worker->wait();
+    Worker.reset();
     // Taking the lines also takes the hand-over's lock, after the worker's last use of it.
     results_->Flush();
-    delete Worker.data();
 }
 
 }  // namespace kelmarin

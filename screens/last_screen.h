@@ -4,37 +4,38 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <thread>
 
 #include "engine/analysis_settings.h"
 #include "engine/run_environment.h"
 #include "framework/form.h"
-#include "framework/thread.h"
 #include "screens/result_hand_over.h"
 
 namespace kelmarin {
 
-class TReviewScreen;
+class Forms;
 
-// The worker of one run: created suspended, deletes itself when the run ends, runs one step
-// above normal priority and starts as the last step of its construction. Its result lines and
-// its end reach the review screen through the screen's ResultHandOver; it never touches a
-// widget. A stop request ends the run before its next file.
-class TRedDog : public Thread {
-    Q_OBJECT
-
+// The worker of one run, on a thread of its own from construction to destruction. Its result
+// lines and its end reach the review screen through the screen's ResultHandOver; it never
+// touches a widget. Terminate asks the run to stop before its next file; destroying the worker
+// asks the same and waits for its thread.
+class TRedDog {
 public:
-    TRedDog(TReviewScreen* screen, AnalysisSettings settings, RunEnvironment environment);
+    // `results` outlives the worker.
+    TRedDog(ResultHandOver& results, AnalysisSettings settings, RunEnvironment environment);
 
-protected:
-    void Execute() override;
+    void Terminate() { thread_.request_stop(); }
+    bool Terminated() const { return thread_.get_stop_token().stop_requested(); }
 
 private:
-    AnalysisSettings settings_;
-    RunEnvironment environment_;
-    // Outlives the worker: the screen stops and waits for a run before it goes.
-    ResultHandOver& results_;
+    static void Execute(std::stop_token stop, ResultHandOver& results,
+                        const AnalysisSettings& settings, RunEnvironment environment);
+
+    std::jthread thread_;
 };
 
 // The review screen, last in the flow: shows the chosen settings and files, starts the run and
@@ -43,7 +44,7 @@ class TReviewScreen : public Form {
     Q_OBJECT
 
 public:
-    TReviewScreen();
+    explicit TReviewScreen(Forms& forms);
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -61,15 +62,22 @@ public:
     QLabel* Label7;
     QPushButton* EndProgram;
     QPlainTextEdit* Memo1;
-    // The worker of the latest RUN; empty once it has deleted itself.
-    QPointer<TRedDog> Worker;
+    // The worker of the latest RUN, until the screen has handled its end. A member, it is
+    // stopped and joined before the window's children go, the hand-over among them.
+    std::unique_ptr<TRedDog> Worker;
 
     void FormShow(QObject* sender);
     void RunClick(QObject* sender);
     void EndProgramClick(QObject* sender);
     void StartOverClick(QObject* sender);
 
-    bool RunInProgress() const { return Worker && Worker->isRunning(); }
+    // What Next of the settings screen writes here: the three values, as texts, and the chosen
+    // files, appended to the list.
+    void ShowChoices(const QString& replicates, const QString& omit, const QString& points,
+                     const QStringList& files);
+
+    // From RUN until this screen has handled the run's end.
+    bool RunInProgress() const { return Worker != nullptr; }
     // Asks a run in progress to stop and waits until it has, for the end of the program; the
     // lines it handed over are in Memo1 afterwards.
     void StopRun();
@@ -77,16 +85,20 @@ public:
     // pressed again.
     void RunEnded();
 
+    // For tests: the next RUN's worker calls `before_file` before each file (see
+    // RunEnvironment::before_file), so that a test can hold the run at a point it chooses. The
+    // program never sets it.
+    void HookNextRun(std::function<void(int)> before_file);
+
     ResultHandOver& Results() { return *results_; }
 
 private:
     void CreateControls();
     AnalysisSettings TakeSettings() const;
 
+    Forms& forms_;
     ResultHandOver* results_;
-
-    // From RUN until the worker's end has been handled here.
-    bool run_in_progress_ = false;
+    std::function<void(int)> next_run_hook_;
 };
 
 }  // namespace kelmarin

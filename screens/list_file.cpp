@@ -50,14 +50,15 @@ void TListFileForm::ReturnFileListClick(QObject*) {
     CloseForm();
 }
 
-void TListFileForm::LoadFile(const QString& path) {
+void TListFileForm::LoadFile(const QString& directory, const QString& name) {
     // Opened by its bytes: QFile would turn a name that is not UTF-8 into another name.
-    const int descriptor = ::open(FileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray path = FileNameBytes(directory) + '/' + FileNameBytes(name);
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     QFile file;
     if (descriptor < 0 ||
         !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (descriptor >= 0) ::close(descriptor);
-        throw std::runtime_error("Cannot open file " + path.toStdString());
+        throw std::runtime_error("Cannot open file " + name.toStdString());
     }
     if (file.size() > Capacity) throw std::runtime_error("Text exceeds memo capacity");
     const QByteArray bytes = file.read(Capacity + 1);

@@ -28,9 +28,9 @@ public:
 
     void ReturnFileListClick(QObject* sender);
 
-    // Replaces OutBox's text with the file `path`, one line of the box per line of the file.
-    // Raises "Cannot open file <path>" or "Text exceeds memo capacity".
-    void LoadFile(const QString& path);
+    // Replaces OutBox's text with the file `name` of `directory`, one line of the box per line
+    // of the file. Raises "Cannot open file <name>" or "Text exceeds memo capacity".
+    void LoadFile(const QString& directory, const QString& name);
 };
 
 }  // namespace kelmarin

@@ -43,7 +43,7 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& capti
 
 }  // namespace
 
-TAnalysisInput::TAnalysisInput() {
+TAnalysisInput::TAnalysisInput(Forms& forms) : forms_(forms) {
     setObjectName(QStringLiteral("AnalysisInput"));
     setWindowTitle(QStringLiteral("Analysis Input"));
     resize(473, 402);
@@ -69,6 +69,8 @@ void TAnalysisInput::CreateUpperGroup() {
     ComboBox1 = Place<QComboBox>(Panel1, "ComboBox1", {170, 8, 110, 22},
                                  QStringLiteral("Individual scan smoothing"));
     ComboBox1->setEditable(true);
+    // A text typed into the box stays there; the list holds the two choices only.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({QStringLiteral("none"), QStringLiteral("moving average")});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
@@ -83,6 +85,8 @@ void TAnalysisInput::CreateUpperGroup() {
                       QStringLiteral("Number of replicate scans per sample (max. 20)"));
     Label4 = PlaceLabel(Panel1, "Label4", QStringLiteral("Omit first x scan(s) of replicates: x="),
                         {8, 80, 290, 16});
+    // Deliberate: the box starts as " 1", with its blank, which Next shows as it stands
+    // (settings_screen_test "straight after start-up" pins it).
     Edit14 = PlaceEdit(Panel1, "Edit14", QStringLiteral(" 1"), {300, 76, 50, 22},
                        QStringLiteral("Omit first x scan(s) of replicates"));
     Label1->setBuddy(ComboBox1);
@@ -163,11 +167,21 @@ void TAnalysisInput::NextClick(QObject*) {
         ReadDecimal(Edit2);
         ReadDecimal(Edit3);
     }
-    ReviewScreen->number_Replicates->setText(Edit1->text());
-    ReviewScreen->Omit_First->setText(Edit14->text());
-    ReviewScreen->Smoothing_Num->setText(QString::number(2 * half_width + 1));
-    ReviewScreen->ListBox1->addItems(FileScreen->ListBox1->Entries());
-    ReviewScreen->Show();
+    TReviewScreen& review = *forms_.ReviewScreen;
+    review.ShowChoices(Edit1->text(), Edit14->text(), QString::number(2 * half_width + 1),
+                       forms_.FileScreen->ChosenNames());
+    review.Show();
+}
+
+AnalysisSettings TAnalysisInput::ChosenSettings() const {
+    AnalysisSettings settings;
+    settings.ReplicatesText = Edit1->text().toStdString();
+    settings.OmitText = Edit14->text().toStdString();
+    settings.SmoothingText = Edit13->text().toStdString();
+    settings.OxygenChecked = CheckBox7->isChecked();
+    settings.ViText = Edit2->text().toStdString();
+    settings.VfText = Edit3->text().toStdString();
+    return settings;
 }
 
 void TAnalysisInput::BackClick(QObject*) {
@@ -175,7 +189,7 @@ void TAnalysisInput::BackClick(QObject*) {
 }
 
 void TAnalysisInput::FormShow(QObject*) {
-    FileScreen->SetMinimizedState();
+    forms_.FileScreen->SetMinimizedState();
 }
 
 void TAnalysisInput::Edit1Change(QObject*) {

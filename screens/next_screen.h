@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "engine/analysis_settings.h"
 #include "framework/form.h"
 
 namespace kelmarin {
+
+class Forms;
 
 // The analysis settings screen, second in the flow: smoothing, replicates, omitted scans and
 // the peak windows. Its entries keep their values for the life of the program.
@@ -17,7 +20,7 @@ class TAnalysisInput : public Form {
     Q_OBJECT
 
 public:
-    TAnalysisInput();
+    explicit TAnalysisInput(Forms& forms);
 
     QFrame* Panel1;
     QFrame* Panel2;
@@ -62,12 +65,17 @@ public:
 
     // The item of ComboBox1 whose text its box shows, or -1.
     int SelectedSmoothing() const;
+    // What a run takes from here, the texts as they stand; the directory and the files are
+    // left empty.
+    AnalysisSettings ChosenSettings() const;
 
 private:
     void CreateUpperGroup();
     void CreatePeakTable();
     void CreateButtons();
     void SetTabOrder();
+
+    Forms& forms_;
 };
 
 }  // namespace kelmarin

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/unprivileged.h"
 
@@ -257,9 +259,9 @@ TEST(BatchFaults, ListedFilesThatCannotBeRead) {
 // A report that cannot be created or written: every result line still comes, the other report
 // is complete, and the outcome names the lost report and why.
 struct ReportCase {
-    // What a report holds after the run: all of it, what an earlier run left, or what a device
-    // that cannot be read back took.
-    enum Left { Complete, Earlier, Device };
+    // What a report holds after the run: all of it, what an earlier run left, or its first
+    // bytes up to a limit on file sizes.
+    enum Left { Complete, Earlier, Cut };
 
     std::string name;
     std::function<void(RunFixture&)> prepare;
@@ -267,27 +269,20 @@ struct ReportCase {
     Left summary = Complete;
     Left plot = Complete;
     bool needs_permissions = false;
+    // Applied while the run goes: no file grows past it. The plot report's one line fits.
+    std::optional<std::size_t> file_size_limit = std::nullopt;
 };
 
+constexpr std::size_t SummaryLimit = 100;
+
 TEST(BatchFaults, ReportsThatCannotBeWritten) {
-    const auto to_full_disk = [](const RunFixture& run, const char* name) {
-        fs::remove(run.dir.path() / name);
-        fs::create_symlink("/dev/full", run.dir.path() / name);
-    };
     const std::vector<ReportCase> cases = {
-        {"summary report on a full disk",
-         [&](RunFixture& run) { to_full_disk(run, SummaryReportName); },
+        {"summary report past the file size limit", [](RunFixture&) {},
          [](const std::string& dir) {
              return Lines{"Cannot write the summary report '" + dir +
-                          "/KelmarinSummary.txt': No space left on device"};
+                          "/KelmarinSummary.txt': File too large"};
          },
-         ReportCase::Device, ReportCase::Complete},
-        {"plot report on a full disk", [&](RunFixture& run) { to_full_disk(run, PlotReportName); },
-         [](const std::string& dir) {
-             return Lines{"Cannot write the plot report '" + dir +
-                          "/KelmarinPlot.txt': No space left on device"};
-         },
-         ReportCase::Complete, ReportCase::Device},
+         ReportCase::Cut, ReportCase::Complete, false, SummaryLimit},
         {"a read-only directory",
          [](RunFixture& run) {
              using enum fs::perms;
@@ -320,6 +315,8 @@ TEST(BatchFaults, ReportsThatCannotBeWritten) {
                 ordinary_user.emplace();
                 if (!ordinary_user->Problem().empty()) GTEST_SKIP() << ordinary_user->Problem();
             }
+            std::optional<testing::FileSizeLimit> limit;
+            if (c.file_size_limit) limit.emplace(*c.file_size_limit);
             outcome = run.Run();
         }
 
@@ -335,6 +332,10 @@ TEST(BatchFaults, ReportsThatCannotBeWritten) {
         if (c.summary == ReportCase::Earlier) {
             EXPECT_EQ(run.Summary(), "earlier summary");
         }
+        if (c.summary == ReportCase::Cut) {
+            EXPECT_EQ(run.Summary().size(), SummaryLimit);
+            EXPECT_TRUE(run.Summary().starts_with("Kelmarin Summary Analysis (V 1.01)"));
+        }
         if (c.plot == ReportCase::Complete) {
             EXPECT_EQ(run.Plot(), SmallPlot);
         }
@@ -342,6 +343,143 @@ TEST(BatchFaults, ReportsThatCannotBeWritten) {
             EXPECT_EQ(run.Plot(), "earlier plot");
         }
     }
+}
+
+// A report's name taken by a link, a FIFO or a device: that report is refused, as one that
+// cannot be created, and nothing it points to is touched; the run goes on with the other
+// report and every result line.
+struct TakenNameCase {
+    std::string name;
+    // Puts what takes the names into the directory, which holds "elsewhere.txt".
+    std::function<void(const fs::path& dir)> prepare;
+    // Which reports are refused, and why.
+    std::optional<std::string> summary;
+    std::optional<std::string> plot;
+};
+
+TEST(BatchFaults, ReportNamesTakenByWhatIsNotAPlainFile) {
+    const std::string link = "it is a symbolic link; a report is only written into a plain file";
+    const std::string fifo = "it is a FIFO; a report is only written into a plain file";
+    const std::vector<TakenNameCase> cases = {
+        {"summary report a link to a file elsewhere",
+         [](const fs::path& d) { fs::create_symlink(d / "elsewhere.txt", d / SummaryReportName); },
+         link, std::nullopt},
+        {"plot report a link to /dev/null",
+         [](const fs::path& d) { fs::create_symlink("/dev/null", d / PlotReportName); },
+         std::nullopt, link},
+        {"plot report a FIFO nobody reads",
+         [](const fs::path& d) { ASSERT_EQ(mkfifo((d / PlotReportName).c_str(), 0644), 0); },
+         std::nullopt, fifo},
+        {"both links",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "elsewhere.txt", d / SummaryReportName);
+             fs::create_symlink("elsewhere.txt", d / PlotReportName);
+         },
+         link, link},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        run.Add("a", PeakScan("A1", 9.0));
+        run.Add("b", PeakScan("A2", 10.0));
+        run.Add("c", PeakScan("A3", 12.0));
+        run.dir.Write("elsewhere.txt", "precious");
+        c.prepare(run.dir.path());
+
+        const RunOutcome outcome = run.Run();
+
+        const std::string dir = run.dir.str();
+        Lines problems;
+        if (c.summary) {
+            problems.push_back("Cannot create the summary report '" + dir +
+                               "/KelmarinSummary.txt': " + *c.summary);
+        }
+        if (c.plot) {
+            problems.push_back("Cannot create the plot report '" + dir +
+                               "/KelmarinPlot.txt': " + *c.plot);
+        }
+        EXPECT_TRUE(outcome.completed);
+        EXPECT_EQ(outcome.report_problems, problems);
+        EXPECT_EQ(run.sink.lines, (Lines{"A1   9", "A2   10", "A3   12", " ", "Job Complete"}));
+        EXPECT_EQ(run.dir.Read("elsewhere.txt"), "precious");
+        if (!c.summary) {
+            EXPECT_EQ(run.SummaryBody(), PeakLine("A1", "9.000") + PeakLine("A2", "10.000") +
+                                             PeakLine("A3", "12.000", "11.000 1.414 1.000 "));
+        }
+        if (!c.plot) {
+            EXPECT_EQ(run.Plot(), SmallPlot);
+        }
+    }
+}
+
+// A second run on the directory while the first is between two files: it refuses at once,
+// reads nothing and changes neither report, and the first one goes on undisturbed.
+TEST(BatchFaults, SecondRunOnTheSameDirectoryRefusesAtOnce) {
+    RunFixture first;
+    first.Add("a", PeakScan("A1", 9.0));
+    first.Add("b", PeakScan("A2", 10.0));
+    first.Add("c", PeakScan("A3", 12.0));
+    std::optional<RunOutcome> second_outcome;
+    Lines second_lines;
+    std::string summary_before;
+    std::string summary_after;
+    const RunEnvironment second_environment = first.environment;
+    first.environment.before_file = [&](int index) {
+        if (index != 1) return;
+        summary_before = first.Summary();
+        testing::LineCollector sink;
+        const auto state = std::make_unique<EngineState>();
+        second_outcome = RunBatch(first.settings, sink, *state, second_environment);
+        second_lines = sink.lines;
+        summary_after = first.Summary();
+    };
+    const RunOutcome outcome = first.Run();
+
+    ASSERT_TRUE(second_outcome);
+    EXPECT_FALSE(second_outcome->completed);
+    EXPECT_EQ(second_outcome->failure,
+              "Another run is writing the reports in '" + first.dir.str() +
+                  "'; this run stopped before reading any file and left both reports as they "
+                  "were.");
+    EXPECT_TRUE(second_outcome->report_problems.empty());
+    EXPECT_EQ(second_outcome->files_done, 0);
+    EXPECT_TRUE(second_lines.empty());
+    EXPECT_EQ(summary_after, summary_before);
+
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(first.sink.lines, (Lines{"A1   9", "A2   10", "A3   12", " ", "Job Complete"}));
+    EXPECT_EQ(first.SummaryBody(), PeakLine("A1", "9.000") + PeakLine("A2", "10.000") +
+                                       PeakLine("A3", "12.000", "11.000 1.414 1.000 "));
+    EXPECT_EQ(first.Plot(), SmallPlot);
+
+    // The locks went with the first run.
+    RunFixture third;
+    third.settings = first.settings;
+    EXPECT_TRUE(third.Run().Succeeded());
+}
+
+// Data a scan file holds that the run leaves out is named, file by file, without changing a
+// result or the outcome's success.
+TEST(BatchFaults, DataLeftOutIsNamedAsWarnings) {
+    RunFixture run;
+    run.settings.ReplicatesText = "1";
+    run.settings.OmitText = "0";
+    run.Add("a", PeakScan("A", 9.0).Text() + "-0.5\tn/a\n");
+    run.Add("b", PeakScan("B", 10.0));
+    ScanFile many = PeakScan("C", 12.0);
+    run.Add("c", many.Text() + Filler(10000, '\n'));
+    const RunOutcome outcome = run.Run();
+
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(run.sink.lines, (Lines{"A   9", "B   10", "C   12", " ", "Job Complete"}));
+    const std::string dir = run.dir.str();
+    // The header's 58 lines, the 21 points, then the pair cut short.
+    EXPECT_EQ(outcome.warnings,
+              (Lines{"The data section of the scan file '" + dir +
+                         "/a' ended at line 80 by 'n/a', which is not a number; the points after "
+                         "it were not measured.",
+                     "The scan file '" + dir +
+                         "/c' holds 10021 points; only the first 10000 were measured."}));
 }
 
 // The directory goes, reports and scans with it, while the run is between its first and second

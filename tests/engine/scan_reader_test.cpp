@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -135,7 +136,7 @@ std::function<void(Layout&)> LongLine(int number, int length, int extra_skips, i
 
 TEST_F(ScanReaderTest, HeaderFields) {
     const std::string long_label(40, 'L');
-    const std::string very_long_aux2(100000, '7');
+    const std::string very_long_aux2(HeaderWordLimit, '7');
     const std::vector<HeaderCase> cases = {
         {"the instrument's layout", [](Layout&) {}},
         {"CR LF line ends", [](Layout& l) { l.line_end = "\r\n"; }},
@@ -180,7 +181,7 @@ TEST_F(ScanReaderTest, HeaderFields) {
         {"a long line before the label", LongLine(2, 150, 1, 4)},
         {"a long line before Aux2", LongLine(40, 150, 1, 54)},
         {"a long line before the data", LongLine(56, 150, 1, 58)},
-        {"words longer than 19 characters are kept whole",
+        {"words longer than 19 characters are kept whole, up to the limit of a header word",
          [&](Layout& l) {
              l.Line(5) = "File label: " + long_label;
              l.Line(55) = "Depth (m): " + very_long_aux2;
@@ -199,6 +200,9 @@ TEST_F(ScanReaderTest, HeaderFields) {
         EXPECT_EQ(scan->ScanCurrent[1], 2.3457);
     }
 }
+
+const std::string TooLongHeaderWord =
+    "its header holds a word of more than 65536 bytes, which no scan file has";
 
 TEST_F(ScanReaderTest, FirstWordOtherThanAisIsNoScanFile) {
     struct NotScanCase {
@@ -240,6 +244,22 @@ TEST_F(ScanReaderTest, FirstWordOtherThanAisIsNoScanFile) {
          "AIS " +
              rest},
         {"AIS as the second word", "Data AIS " + rest},
+        {"a header word longer than the limit",
+         [] {
+             Layout layout = StandardLayout();
+             layout.Line(5) = "File label: " + std::string(HeaderWordLimit + 1, 'L');
+             return layout.Text();
+         }(),
+         {},
+         TooLongHeaderWord},
+        {"the time's second word longer than the limit",
+         [] {
+             Layout layout = StandardLayout();
+             layout.Line(7) = "Time: 10:15:30 " + std::string(HeaderWordLimit + 1, 'M');
+             return layout.Text();
+         }(),
+         {},
+         TooLongHeaderWord},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,11 +338,20 @@ void ExpectSame(double actual, double expected) {
     EXPECT_EQ(std::signbit(actual), std::signbit(expected)) << actual << " vs " << expected;
 }
 
+// The warning of a data section ended by a word.
+std::vector<std::string> DataEndWarnings(const std::string& ended_by, const std::string& path) {
+    if (ended_by.empty()) return {};
+    return {"The data section of the scan file '" + path + "' ended " + ended_by +
+            "; the points after it were not measured."};
+}
+
 TEST_F(ScanReaderTest, DataSection) {
     struct DataCase {
         std::string name;
         std::string data;                               // after the 58 header lines
         std::vector<std::pair<double, double>> points;  // (volts, nanoamperes)
+        // How the warning says the data section ended, when a word ended it.
+        std::string ended_by = {};
     };
     const std::string five =
         "-0.1 1.23456e-9\n-0.2 1.23456e-9\n-0.3 1.23456e-9\n-0.4 1.23456e-9\n-0.5 1.23456e-9";
@@ -348,11 +377,38 @@ TEST_F(ScanReaderTest, DataSection) {
          {{0.1, 1.2346}, {0.2, 2.3457}}},
         {"a word that is not a number ends the data; the pairs before it count",
          "-0.1 1.23456e-9\n-0.2 2.34567e-9\nEND\n-0.3 1.23456e-9\n",
-         {{0.1, 1.2346}, {0.2, 2.3457}}},
+         {{0.1, 1.2346}, {0.2, 2.3457}},
+         "at line 61 by 'END', which is not a number"},
         {"a current that is not a number ends the data",
          "-0.1 1.23456e-9\n-0.2 n/a\n-0.3 1e-9\n",
-         {{0.1, 1.2346}}},
-        {"inf is not a number here", "-0.1 1.23456e-9\ninf 1e-9\n", {{0.1, 1.2346}}},
+         {{0.1, 1.2346}},
+         "at line 60 by 'n/a', which is not a number"},
+        {"inf is not a number here",
+         "-0.1 1.23456e-9\ninf 1e-9\n",
+         {{0.1, 1.2346}},
+         "at line 60 by 'inf', which is not a number"},
+        // Lines are counted by their line feeds; a carriage return alone ends no line.
+        {"lines are counted in a file with CR LF and stray CRs",
+         "-0.1 1.23456e-9\r\n\r-0.2\r 1e-9\r\n\r\nx\r\n",
+         {{0.1, 1.2346}, {0.2, 1.0}},
+         "at line 62 by 'x', which is not a number"},
+        // Nothing the file holds reaches a terminal as a control character.
+        {"the word is quoted safely",
+         "-0.1 1.23456e-9\n\x1b]0;title\x07\\'x\n",
+         {{0.1, 1.2346}},
+         "at line 60 by '\\x1b]0;title\\x07\\\\\\'x', which is not a number"},
+        {"a long word is cut to 40 characters",
+         "-0.1 1.23456e-9\n" + std::string(45, 'y') + "\n",
+         {{0.1, 1.2346}},
+         "at line 60 by '" + std::string(40, 'y') + "'..., which is not a number"},
+        {"a number of the greatest length",
+         "-0.5" + std::string(MaxNumberLength - 4, '0') + " 1e-9\n",
+         {{0.5, 1.0}}},
+        {"a word longer than any number",
+         "-0.1 1.23456e-9\n-0.5" + std::string(MaxNumberLength - 3, '0') + " 1e-9\n",
+         {{0.1, 1.2346}},
+         "at line 60 by a word of more than 1024 characters, '-0.5" + std::string(36, '0') +
+             "'..."},
         {"carriage returns inside numbers are dropped",
          "-1.2\r5 1.23\r456e-9\r\n",
          {{1.25, 1.2346}}},
@@ -373,6 +429,7 @@ TEST_F(ScanReaderTest, DataSection) {
         scan->SmoothedCurrent[NoChoiceIndex] = 123.0;
         Read(header_only.Text() + c.data);
         EXPECT_EQ(header.FileLabel, "S1");
+        EXPECT_EQ(reader.Warnings(), DataEndWarnings(c.ended_by, dir.str() + "/scan.txt"));
         ASSERT_EQ(scan->ScanPointCount, static_cast<int>(c.points.size()));
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             SCOPED_TRACE("point " + std::to_string(i));
@@ -412,6 +469,10 @@ TEST_F(ScanReaderTest, MoreThan10000PairsStoresTheFirst10000) {
             }
         }
         EXPECT_EQ(scan->SmoothedCurrent[NoChoiceIndex], c.last_smoothed);
+        EXPECT_EQ(reader.Warnings(),
+                  std::vector<std::string>{"The scan file '" + dir.str() +
+                                           "/scan.txt' holds 10001 points; only the first "
+                                           "10000 were measured."});
     }
 }
 
@@ -433,7 +494,14 @@ TEST_F(ScanReaderTest, NumbersCutByTheReadChunksReadWhole) {
     ASSERT_GT(data.size(), std::size_t{3} << 16);
     Layout header_only = StandardLayout();
     header_only.KeepFirst(58);
-    Read(header_only.Text() + data);
+    // A word after the last pair, chunks away from the start: its line is counted afterwards.
+    const std::string text = header_only.Text() + data + "END\n";
+    Read(text);
+    // Its own line feed ends the text.
+    const auto line = std::count(text.begin(), text.end(), '\n');
+    EXPECT_EQ(reader.Warnings(), DataEndWarnings("at line " + std::to_string(line) +
+                                                     " by 'END', which is not a number",
+                                                 dir.str() + "/scan.txt"));
     ASSERT_EQ(scan->ScanPointCount, MaxScanPoints);
     for (int i = 0; i < MaxScanPoints; ++i) {
         const double potential = std::strtod(words[2 * i].c_str(), nullptr) * -1.0;

@@ -676,6 +676,7 @@ class Settings:
         self.vf_text = b"0.66"
         self.time_stamp = None
         self.decimal_separator = None
+        self.given = set()
 
 
 def run_batch(cfg, emit, err):
@@ -819,7 +820,8 @@ into DIR and prints the result lines.
   --smoothing TEXT        moving average half-width (default "9")
   --oxygen, --no-oxygen   measure the oxygen peak or not (default: measure)
   --vi TEXT, --vf TEXT    oxygen window centres in volts (defaults "0.17",
-                          "0.66"), read with the locale's decimal separator
+                          "0.66", written with the decimal separator), read
+                          with the locale's decimal separator
   --time-stamp TEXT       time stamp of the summary title (default: the local
                           time of day in the locale's time format)
   --decimal-separator SEP decimal separator (default: the locale's)
@@ -874,6 +876,7 @@ def parse_args(argv):
                 value = argv[k]
                 k += 1
             setattr(cfg, _VALUE_OPTIONS[name], value)
+            cfg.given.add(name)
             continue
         raise UsageError("unknown option '%s'" % _show(a))
     if cfg.directory is None:
@@ -909,6 +912,10 @@ def main(argv=None):
     if cfg.decimal_separator is None:
         cfg.decimal_separator = _locale_bytes(
             locale.localeconv()["decimal_point"]) or b"."
+    # Vi and Vf not given are the defaults written with the decimal separator.
+    for option, field in ((b"--vi", "vi_text"), (b"--vf", "vf_text")):
+        if option not in cfg.given:
+            setattr(cfg, field, getattr(cfg, field).replace(b".", cfg.decimal_separator))
 
     out = sys.stdout.buffer
 

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QtTest>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,12 +18,16 @@
 #include "framework/drop_list_box.h"
 #include "screens/file_manager.h"
 #include "screens/forms.h"
+#include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
-using kelmarin::FileScreen;
+using kelmarin::testing::HangBoundMs;
 using kelmarin::testing::TempDir;
 
 namespace {
+
+// The file selection screen of the suite's windows.
+kelmarin::TFileScreen* FileScreen = nullptr;
 
 QStringList Shown(const QListWidget* list) {
     QStringList texts;
@@ -113,6 +118,7 @@ private:
     }
 
     std::optional<TempDir> root_;
+    std::unique_ptr<kelmarin::Forms> forms_;
 };
 
 void DragDropTest::initTestCase() {
@@ -123,9 +129,11 @@ void DragDropTest::initTestCase() {
     };
     make("a", {"scan1.txt", "Scan2.txt", "b.dat"});
     make("b", {"scan1.txt", "SCAN1.TXT"});
-    kelmarin::CreateForms();
+    kelmarin::testing::FilterPlatformNoise();
+    forms_ = std::make_unique<kelmarin::Forms>();
+    FileScreen = forms_->FileScreen.get();
     FileScreen->Show();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    QVERIFY(QTest::qWaitForWindowActive(FileScreen, HangBoundMs));
 }
 
 void DragDropTest::init() {
@@ -133,8 +141,8 @@ void DragDropTest::init() {
 }
 
 void DragDropTest::cleanupTestCase() {
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
-    kelmarin::DestroyForms();
+    FileScreen = nullptr;
+    forms_.reset();
     root_.reset();
 }
 
@@ -220,7 +228,7 @@ void DragDropTest::dragFromElsewhereIsRefused() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "minimal");
     kelmarin::Application application(argc, argv);
-    application.SetTitle(QStringLiteral("Kelmarin"));
+    kelmarin::testing::PrepareScreenSuite(application);
     DragDropTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -10,7 +10,8 @@
 #include "framework/application.h"
 #include "framework/error_box.h"
 #include "framework/handler.h"
-#include "tests/screens/modal_watch.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_suite.h"
 
 using kelmarin::testing::BoxSeen;
 using kelmarin::testing::ModalWatch;
@@ -202,12 +203,6 @@ void ErrorBoxTest::unknownErrorStillShowsTheBox() {
     QCOMPARE(watch.Boxes().front().buttonCount, 1);
 }
 
-int main(int argc, char** argv) {
-    // The program's own application object, titled as at start-up.
-    kelmarin::Application application(argc, argv);
-    application.SetTitle(QStringLiteral("Kelmarin"));
-    ErrorBoxTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELMARIN_SCREEN_TEST_MAIN(ErrorBoxTest)
 
 #include "error_box_test.moc"

@@ -24,13 +24,12 @@
 #include "screens/file_manager.h"
 #include "screens/forms.h"
 #include "screens/list_file.h"
-#include "tests/screens/modal_watch.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
-using kelmarin::FileScreen;
-using kelmarin::JustDoubleClicked;
-using kelmarin::ListFileForm;
+using kelmarin::testing::HangBoundMs;
 using kelmarin::testing::ModalWatch;
 using kelmarin::testing::TempDir;
 using kelmarin::testing::Unprivileged;
@@ -109,7 +108,12 @@ private:
     std::optional<QString> MoveStartsDrag(QPoint to, Qt::MouseButtons held);
     void SetJustDoubleClicked();
 
+    kelmarin::TFileScreen* Files() const { return forms_->FileScreen.get(); }
+    kelmarin::TListFileForm* Viewer() const { return forms_->ListFileForm.get(); }
+
     std::optional<TempDir> root_;
+    std::unique_ptr<kelmarin::Forms> forms_;
+    QString start_directory_;
 };
 
 void FileScreenTest::initTestCase() {
@@ -133,73 +137,72 @@ void FileScreenTest::initTestCase() {
 
     // Before the message loop shows it, the window is hidden, its counter empty and Start
     // disabled.
-    kelmarin::CreateForms();
-    QVERIFY(!FileScreen->isVisible());
-    QVERIFY(!ListFileForm->isVisible());
-    QCOMPARE(FileScreen->Counter->text(), QString());
-    QVERIFY(!FileScreen->Start->isEnabled());
-    QVERIFY(!JustDoubleClicked);
+    kelmarin::testing::FilterPlatformNoise();
+    start_directory_ = QDir::currentPath();
+    forms_ = std::make_unique<kelmarin::Forms>();
+    QVERIFY(!Files()->isVisible());
+    QVERIFY(!Viewer()->isVisible());
+    QCOMPARE(Files()->Counter->text(), QString());
+    QVERIFY(!Files()->Start->isEnabled());
+    QVERIFY(!forms_->JustDoubleClicked);
 
     // The message loop shows the main window; its first activation empties the list.
-    FileScreen->Show();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    0"));
-    QVERIFY(!FileScreen->Start->isEnabled());
-    QCOMPARE(FileScreen->ListBox1->count(), 0);
+    Files()->Show();
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
+    QVERIFY(!Files()->Start->isEnabled());
+    QCOMPARE(Files()->ListBox1->count(), 0);
 }
 
 void FileScreenTest::init() {
-    QVERIFY(FileScreen->isVisible());
-    if (!FileScreen->isActiveWindow()) {
-        FileScreen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    QVERIFY(Files()->isVisible());
+    if (!Files()->isActiveWindow()) {
+        Files()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     }
-    FileScreen->FilterComboBox1->setCurrentIndex(0);
-    FileScreen->ClearLIST->click();
+    Files()->FilterComboBox1->setCurrentIndex(0);
+    Files()->ClearLIST->click();
     // Each case starts as after start-up: no double-click pending.
-    JustDoubleClicked = false;
+    forms_->JustDoubleClicked = false;
 }
 
 void FileScreenTest::cleanup() {
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(!ListFileForm->isVisible());
+    QVERIFY(!Viewer()->isVisible());
 }
 
 void FileScreenTest::cleanupTestCase() {
-    // Leave the removed fixture before it goes.
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
-    kelmarin::DestroyForms();
+    forms_.reset();
     root_.reset();
 }
 
 void FileScreenTest::ShowDirectory(const QString& directory) {
-    FileScreen->DirectoryListBox1->SetDirectory(directory);
-    QCOMPARE(Canonical(FileScreen->DirectoryListBox1->Directory()), Canonical(directory));
+    Files()->DirectoryListBox1->SetDirectory(directory);
+    QCOMPARE(Canonical(Files()->DirectoryListBox1->Directory()), Canonical(directory));
 }
 
 void FileScreenTest::Select(const QString& name) {
-    const auto row = static_cast<int>(Shown(FileScreen->FileListBox1).indexOf(name));
+    const auto row = static_cast<int>(Shown(Files()->FileListBox1).indexOf(name));
     QVERIFY2(row >= 0, qPrintable(name));
-    FileScreen->FileListBox1->setCurrentRow(row);
+    Files()->FileListBox1->setCurrentRow(row);
 }
 
 QPoint FileScreenTest::EntryPoint(const QString& name) const {
     const QList<QListWidgetItem*> items =
-        FileScreen->FileListBox1->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        Files()->FileListBox1->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (items.isEmpty()) return {};
-    return FileScreen->FileListBox1->visualItemRect(items.front()).center();
+    return Files()->FileListBox1->visualItemRect(items.front()).center();
 }
 
 QPoint FileScreenTest::BelowLastEntry() const {
-    const QWidget* viewport = FileScreen->FileListBox1->viewport();
+    const QWidget* viewport = Files()->FileListBox1->viewport();
     return {10, viewport->height() - 4};
 }
 
 bool FileScreenTest::DragAndDrop(const QString& name) {
     Select(name);
-    const bool accepted =
-        FileScreen->ListBox1DragOver(FileScreen->ListBox1, FileScreen->FileListBox1);
-    if (accepted) FileScreen->ListBox1DragDrop(FileScreen->ListBox1, FileScreen->FileListBox1);
+    const bool accepted = Files()->ListBox1DragOver(Files()->ListBox1, Files()->FileListBox1);
+    if (accepted) Files()->ListBox1DragDrop(Files()->ListBox1, Files()->FileListBox1);
     return accepted;
 }
 
@@ -217,16 +220,16 @@ void FileScreenTest::RunStep(const QString& step) {
     } else if (verb == u"drag") {
         DragAndDrop(argument);
     } else if (verb == u"all") {
-        FileScreen->Button1->click();
+        Files()->Button1->click();
     } else if (verb == u"last") {
-        FileScreen->ClearLAST->click();
+        Files()->ClearLAST->click();
     } else if (verb == u"clear") {
-        FileScreen->ClearLIST->click();
+        Files()->ClearLIST->click();
     } else if (verb == u"type") {
-        FileScreen->Counter->clear();
-        QTest::keyClicks(FileScreen->Counter, argument);
+        Files()->Counter->clear();
+        QTest::keyClicks(Files()->Counter, argument);
     } else if (verb == u"filter") {
-        FileScreen->FilterComboBox1->setCurrentIndex(argument.toInt());
+        Files()->FilterComboBox1->setCurrentIndex(argument.toInt());
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
     }
@@ -285,9 +288,9 @@ void FileScreenTest::listRules() {
         RunStep(step);
         if (QTest::currentTestFailed()) return;
     }
-    QCOMPARE(Shown(FileScreen->ListBox1), entries);
-    QCOMPARE(FileScreen->Counter->text(), counter);
-    QCOMPARE(FileScreen->Start->isEnabled(), startEnabled);
+    QCOMPARE(Shown(Files()->ListBox1), entries);
+    QCOMPARE(Files()->Counter->text(), counter);
+    QCOMPARE(Files()->Start->isEnabled(), startEnabled);
 }
 
 void FileScreenTest::drops_data() {
@@ -321,9 +324,9 @@ void FileScreenTest::drops() {
         seen += DragAndDrop(drag.section(u'/', 1)) ? u'+' : u'-';
     }
     QCOMPARE(seen, accepted);
-    QCOMPARE(Shown(FileScreen->ListBox1), entries);
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    %1").arg(entries.size()));
-    QVERIFY(FileScreen->Start->isEnabled());
+    QCOMPARE(Shown(Files()->ListBox1), entries);
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    %1").arg(entries.size()));
+    QVERIFY(Files()->Start->isEnabled());
 }
 
 void FileScreenTest::dropsFromAnotherSourceAreRefused_data() {
@@ -345,29 +348,29 @@ void FileScreenTest::dropsFromAnotherSourceAreRefused() {
     ShowDirectory("a");
     if (!listEmpty) QVERIFY(DragAndDrop(QStringLiteral("scan1.txt")));
     Select(QStringLiteral("Scan2.txt"));
-    QObject* from = source == u"none" ? nullptr : FileScreen->findChild<QObject*>(source);
+    QObject* from = source == u"none" ? nullptr : Files()->findChild<QObject*>(source);
     QVERIFY(source == u"none" || from != nullptr);
-    QVERIFY(!FileScreen->ListBox1DragOver(FileScreen->ListBox1, from));
+    QVERIFY(!Files()->ListBox1DragOver(Files()->ListBox1, from));
 }
 
 void FileScreenTest::clearListButton() {
     ShowDirectory("five");
-    FileScreen->Button1->click();
-    QCOMPARE(FileScreen->ListBox1->count(), 5);
-    QTest::mouseClick(FileScreen->ClearLIST, Qt::LeftButton);
-    QCOMPARE(FileScreen->ListBox1->count(), 0);
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    0"));
-    QVERIFY(!FileScreen->Start->isEnabled());
+    Files()->Button1->click();
+    QCOMPARE(Files()->ListBox1->count(), 5);
+    QTest::mouseClick(Files()->ClearLIST, Qt::LeftButton);
+    QCOMPARE(Files()->ListBox1->count(), 0);
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
+    QVERIFY(!Files()->Start->isEnabled());
     // The browsing controls keep their directory and files.
-    QCOMPARE(FileScreen->FileListBox1->count(), 5);
+    QCOMPARE(Files()->FileListBox1->count(), 5);
 }
 
 void FileScreenTest::tabOrder() {
     // With a list, so that Start is enabled and takes its turn.
     ShowDirectory("two");
-    FileScreen->Button1->click();
-    FileScreen->DriveComboBox1->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), FileScreen->DriveComboBox1);
+    Files()->Button1->click();
+    Files()->DriveComboBox1->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Files()->DriveComboBox1, HangBoundMs);
     QStringList order;
     for (int i = 0; i < 12; ++i) {
         order << QApplication::focusWidget()->objectName();
@@ -393,18 +396,18 @@ void FileScreenTest::counterRewrittenOnReleaseOverBackground() {
     QFETCH(bool, rewritten);
 
     ShowDirectory("two");
-    FileScreen->Button1->click();
-    FileScreen->Counter->setText(QStringLiteral("typed"));
+    Files()->Button1->click();
+    Files()->Counter->setText(QStringLiteral("typed"));
     QPoint at(560, 200);  // right of the lists, below Start: no control there
     if (over != u"background") {
-        const auto* control = FileScreen->findChild<QWidget*>(over);
+        const auto* control = Files()->findChild<QWidget*>(over);
         QVERIFY(control != nullptr);
-        at = control->mapTo(FileScreen, QPoint(3, 3));
+        at = control->mapTo(Files(), QPoint(3, 3));
     } else {
-        QCOMPARE(FileScreen->childAt(at), nullptr);
+        QCOMPARE(Files()->childAt(at), nullptr);
     }
-    QTest::mouseClick(FileScreen->windowHandle(), Qt::LeftButton, {}, at);
-    QCOMPARE(FileScreen->Counter->text(),
+    QTest::mouseClick(Files()->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(Files()->Counter->text(),
              rewritten ? QStringLiteral("    2") : QStringLiteral("typed"));
 }
 
@@ -420,48 +423,44 @@ void FileScreenTest::fileListContents() {
     const QString path = QString::fromStdString(dir.str());
     ShowDirectory(path);
     const QStringList ordered = {"A.txt", "Ab.dat", "b.txt", "c.TXT"};
-    QCOMPARE(Shown(FileScreen->FileListBox1), ordered);
-    QCOMPARE(FileScreen->FileListBox1->currentRow(), -1);
-    QVERIFY(FileScreen->FileListBox1->selectedItems().isEmpty());
-    // The browsing controls keep the program's working directory on the shown directory.
-    QCOMPARE(Canonical(QDir::currentPath()), Canonical(path));
+    QCOMPARE(Shown(Files()->FileListBox1), ordered);
+    QCOMPARE(Files()->FileListBox1->currentRow(), -1);
+    QVERIFY(Files()->FileListBox1->selectedItems().isEmpty());
+    // Browsing leaves the program's working directory where it was.
+    QCOMPARE(QDir::currentPath(), start_directory_);
 
     // A file picked and then a refill: nothing stays selected.
     Select(QStringLiteral("b.txt"));
-    FileScreen->FilterComboBox1->setCurrentIndex(1);
-    FileScreen->FilterComboBox1->setCurrentIndex(0);
-    QCOMPARE(Shown(FileScreen->FileListBox1), ordered);
-    QVERIFY(FileScreen->FileListBox1->selectedItems().isEmpty());
-
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
-    QCOMPARE(Canonical(QDir::currentPath()), Canonical(QDir::tempPath()));
+    Files()->FilterComboBox1->setCurrentIndex(1);
+    Files()->FilterComboBox1->setCurrentIndex(0);
+    QCOMPARE(Shown(Files()->FileListBox1), ordered);
+    QVERIFY(Files()->FileListBox1->selectedItems().isEmpty());
 }
 
 void FileScreenTest::asciiTextFilter() {
-    QCOMPARE(FileScreen->FilterComboBox1->count(), 2);
-    QCOMPARE(FileScreen->FilterComboBox1->itemText(0), QStringLiteral("All Files"));
-    QCOMPARE(FileScreen->FilterComboBox1->itemText(1), QStringLiteral("ASCII Text"));
-    QVERIFY(!FileScreen->FilterComboBox1->isEditable());
+    QCOMPARE(Files()->FilterComboBox1->count(), 2);
+    QCOMPARE(Files()->FilterComboBox1->itemText(0), QStringLiteral("All Files"));
+    QCOMPARE(Files()->FilterComboBox1->itemText(1), QStringLiteral("ASCII Text"));
+    QVERIFY(!Files()->FilterComboBox1->isEditable());
 
     TempDir dir;
     for (const char* name : {"notes.txt.bak", "a.txt", "txt", "b.dat", "c.txt", "d"}) {
         dir.Write(name, "x");
     }
     ShowDirectory(QString::fromStdString(dir.str()));
-    QCOMPARE(Shown(FileScreen->FileListBox1),
+    QCOMPARE(Shown(Files()->FileListBox1),
              (QStringList{"a.txt", "b.dat", "c.txt", "d", "notes.txt.bak", "txt"}));
     DragAndDrop(QStringLiteral("b.dat"));
     DragAndDrop(QStringLiteral("d"));
 
-    FileScreen->FilterComboBox1->setCurrentIndex(1);
-    QCOMPARE(Shown(FileScreen->FileListBox1), (QStringList{"a.txt", "c.txt"}));
-    QCOMPARE(Shown(FileScreen->ListBox1), (QStringList{"b.dat", "d"}));
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    2"));
-    QVERIFY(FileScreen->Start->isEnabled());
+    Files()->FilterComboBox1->setCurrentIndex(1);
+    QCOMPARE(Shown(Files()->FileListBox1), (QStringList{"a.txt", "c.txt"}));
+    QCOMPARE(Shown(Files()->ListBox1), (QStringList{"b.dat", "d"}));
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    2"));
+    QVERIFY(Files()->Start->isEnabled());
 
-    FileScreen->FilterComboBox1->setCurrentIndex(0);
-    QCOMPARE(FileScreen->FileListBox1->count(), 6);
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
+    Files()->FilterComboBox1->setCurrentIndex(0);
+    QCOMPARE(Files()->FileListBox1->count(), 6);
 }
 
 void FileScreenTest::directoryListOpensOnDoubleClick_data() {
@@ -481,7 +480,7 @@ void FileScreenTest::directoryListOpensOnDoubleClick() {
     QFETCH(bool, parent);
 
     ShowDirectory(QString::fromStdString(root_->str()));
-    auto* directories = FileScreen->DirectoryListBox1;
+    auto* directories = Files()->DirectoryListBox1;
     QListWidgetItem* item = nullptr;
     for (int i = 0; i < directories->count(); ++i) {
         if (directories->item(i)->text().trimmed() == entry) item = directories->item(i);
@@ -499,9 +498,9 @@ void FileScreenTest::directoryListOpensOnDoubleClick() {
     const QString expected = Canonical(
         QDir(QString::fromStdString(root_->str())).filePath(parent ? QStringLiteral("..") : entry));
     QCOMPARE(Canonical(directories->Directory()), expected);
-    QCOMPARE(Canonical(QDir::currentPath()), expected);
-    QCOMPARE(Canonical(FileScreen->FileListBox1->Directory()), expected);
-    if (!parent) QCOMPARE(Shown(FileScreen->FileListBox1), QDir(expected).entryList(QDir::Files));
+    QCOMPARE(QDir::currentPath(), start_directory_);
+    QCOMPARE(Canonical(Files()->FileListBox1->Directory()), expected);
+    if (!parent) QCOMPARE(Shown(Files()->FileListBox1), QDir(expected).entryList(QDir::Files));
 }
 
 void FileScreenTest::SetJustDoubleClicked() {
@@ -509,17 +508,17 @@ void FileScreenTest::SetJustDoubleClicked() {
     ShowDirectory("a");
     Select(QStringLiteral("b.dat"));
     const ModalWatch watch;
-    FileScreen->FileListBox1DblClick(FileScreen->FileListBox1);
+    Files()->FileListBox1DblClick(Files()->FileListBox1);
     QCOMPARE(watch.Count(), 1);
-    QVERIFY(JustDoubleClicked);
+    QVERIFY(forms_->JustDoubleClicked);
 }
 
 std::optional<QString> FileScreenTest::MoveStartsDrag(QPoint to, Qt::MouseButtons held) {
-    QWidget* files = FileScreen->FileListBox1->viewport();
-    const auto before = FileScreen->FileListBox1->findChildren<QDrag*>();
+    QWidget* files = Files()->FileListBox1->viewport();
+    const auto before = Files()->FileListBox1->findChildren<QDrag*>();
     std::optional<QString> dragged;
     const auto look = [&] {
-        for (const QDrag* drag : FileScreen->FileListBox1->findChildren<QDrag*>()) {
+        for (const QDrag* drag : Files()->FileListBox1->findChildren<QDrag*>()) {
             if (before.contains(drag)) continue;
             dragged = QString::fromUtf8(
                 drag->mimeData()->data(QString::fromLatin1(kelmarin::FileNameMimeType)));
@@ -593,21 +592,21 @@ void FileScreenTest::pressThenMove() {
     if (doubleClickedBefore) SetJustDoubleClicked();
     ShowDirectory("a");
     const QPoint at = onEntry ? EntryPoint(QStringLiteral("Scan2.txt")) : BelowLastEntry();
-    QWidget* files = FileScreen->FileListBox1->viewport();
+    QWidget* files = Files()->FileListBox1->viewport();
     Mouse(files, QEvent::MouseButtonPress, at, button, button);
-    QCOMPARE(JustDoubleClicked, doubleClickedAfter);
+    QCOMPARE(forms_->JustDoubleClicked, doubleClickedAfter);
     if (releasedFirst) Mouse(files, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
     const Qt::MouseButtons held = releasedFirst ? Qt::MouseButtons() : Qt::MouseButtons(button);
     const std::optional<QString> dragged = MoveStartsDrag(at + move, held);
     QCOMPARE(dragged.has_value(), dragStarts);
     if (dragged) QCOMPARE(*dragged, QStringLiteral("Scan2.txt"));
     // Released over the file list, nothing reaches the list.
-    QCOMPARE(FileScreen->ListBox1->count(), 0);
+    QCOMPARE(Files()->ListBox1->count(), 0);
 }
 
 void FileScreenTest::doubleClickPressStartsNoDrag() {
     ShowDirectory("a");
-    QWidget* files = FileScreen->FileListBox1->viewport();
+    QWidget* files = Files()->FileListBox1->viewport();
     const QPoint at = EntryPoint(QStringLiteral("b.dat"));
     {
         const ModalWatch watch;
@@ -617,7 +616,7 @@ void FileScreenTest::doubleClickPressStartsNoDrag() {
         QCOMPARE(watch.Count(), 1);
     }
     // The viewer has closed and the button is still held: moving starts no drag.
-    QVERIFY(!JustDoubleClicked);
+    QVERIFY(!forms_->JustDoubleClicked);
     QVERIFY(!MoveStartsDrag(at + QPoint(2, 2), Qt::LeftButton));
     // The user's next press on a file does.
     Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -629,7 +628,7 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
     // The selected file is the one last picked with the mouse, whatever key is held with it;
     // a double-click on it views it.
     ShowDirectory("a");
-    QWidget* files = FileScreen->FileListBox1->viewport();
+    QWidget* files = Files()->FileListBox1->viewport();
     const QPoint at = EntryPoint(QStringLiteral("b.dat"));
     const auto ctrl = Qt::ControlModifier;
     Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -637,7 +636,7 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
     QString viewed;
     {
         const ModalWatch watch([&](QWidget* window) {
-            if (window == ListFileForm) viewed = ListFileForm->FileName->text();
+            if (window == Viewer()) viewed = Viewer()->FileName->text();
             kelmarin::testing::CloseModal(window);
         });
         Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, ctrl);
@@ -646,13 +645,12 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
         Mouse(files, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, ctrl);
         QCOMPARE(watch.Count(), 1);
     }
-    QCOMPARE(FileScreen->FileListBox1->selectedItems().size(), 1);
+    QCOMPARE(Files()->FileListBox1->selectedItems().size(), 1);
     QCOMPARE(viewed, QStringLiteral("b.dat"));
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
 }
 
 void FileScreenTest::DoubleClickAt(QPoint position) {
-    QWidget* files = FileScreen->FileListBox1->viewport();
+    QWidget* files = Files()->FileListBox1->viewport();
     Mouse(files, QEvent::MouseButtonPress, position, Qt::LeftButton, Qt::LeftButton);
     Mouse(files, QEvent::MouseButtonRelease, position, Qt::LeftButton, Qt::NoButton);
     Mouse(files, QEvent::MouseButtonDblClick, position, Qt::LeftButton, Qt::LeftButton);
@@ -696,7 +694,7 @@ void FileScreenTest::viewerFailures() {
     // A list to keep: the failure must leave it, its counter and Start as they were.
     ShowDirectory("keep");
     QVERIFY(DragAndDrop(QStringLiteral("keep.txt")));
-    ListFileForm->FileName->setText(QStringLiteral("previous"));
+    Viewer()->FileName->setText(QStringLiteral("previous"));
 
     TempDir fresh;
     if (directory.isEmpty()) {
@@ -721,25 +719,23 @@ void FileScreenTest::viewerFailures() {
             ordinary_user.emplace();
             if (!ordinary_user->Problem().empty()) QSKIP(ordinary_user->Problem().c_str());
         }
-        kelmarin::RunHandler([] { FileScreen->FileListBox1DblClick(FileScreen->FileListBox1); });
+        kelmarin::RunHandler([this] { Files()->FileListBox1DblClick(Files()->FileListBox1); });
     }
     QCOMPARE(watch.Count(), 1);
     QCOMPARE(watch.Boxes().size(), 1);
     QCOMPARE(watch.Boxes().front().text, message);
     QCOMPARE(watch.Boxes().front().title, QStringLiteral("Kelmarin"));
-    QVERIFY(!ListFileForm->isVisible());
-    QVERIFY(!JustDoubleClicked);
-    QCOMPARE(ListFileForm->FileName->text(), fileNameShown);
+    QVERIFY(!Viewer()->isVisible());
+    QVERIFY(!forms_->JustDoubleClicked);
+    QCOMPARE(Viewer()->FileName->text(), fileNameShown);
     // The window system hands the focus back to the window under the box (the offscreen
     // platform leaves that to the test); that is no activation.
-    FileScreen->activateWindow();
-    QTRY_VERIFY(FileScreen->isActiveWindow());
-    QTest::qWait(10);
-    QCOMPARE(Shown(FileScreen->ListBox1), QStringList{"keep.txt"});
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    1"));
-    QVERIFY(FileScreen->Start->isEnabled());
-
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
+    Files()->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    1"));
+    QVERIFY(Files()->Start->isEnabled());
 }
 
 void FileScreenTest::doubleClickBelowTheLastFile() {
@@ -750,9 +746,8 @@ void FileScreenTest::doubleClickBelowTheLastFile() {
     DoubleClickAt(BelowLastEntry());
     QCOMPARE(watch.Boxes().size(), 1);
     QCOMPARE(watch.Boxes().front().text, QStringLiteral("List index out of bounds (-1)"));
-    QVERIFY(!ListFileForm->isVisible());
-    QVERIFY(!JustDoubleClicked);
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
+    QVERIFY(!Viewer()->isVisible());
+    QVERIFY(!forms_->JustDoubleClicked);
 }
 
 void FileScreenTest::viewFile_data() {
@@ -793,12 +788,12 @@ void FileScreenTest::viewFile() {
     int blocks = 0;
     QString last;
     const ModalWatch watch([&](QWidget* window) {
-        modal = window == ListFileForm && ListFileForm->isVisible();
-        name = ListFileForm->FileName->text();
-        text = ListFileForm->OutBox->toPlainText();
-        blocks = ListFileForm->OutBox->blockCount();
-        last = ListFileForm->OutBox->document()->lastBlock().text();
-        ListFileForm->ReturnFileList->click();
+        modal = window == Viewer() && Viewer()->isVisible();
+        name = Viewer()->FileName->text();
+        text = Viewer()->OutBox->toPlainText();
+        blocks = Viewer()->OutBox->blockCount();
+        last = Viewer()->OutBox->document()->lastBlock().text();
+        Viewer()->ReturnFileList->click();
     });
     DoubleClickAt(EntryPoint(QStringLiteral("scan.txt")));
     QCOMPARE(watch.Count(), 1);
@@ -810,15 +805,13 @@ void FileScreenTest::viewFile() {
 
     // RETURN closed the viewer; the press of the double-click started nothing, and closing
     // the viewer was no activation: the list is as it was.
-    QVERIFY(!ListFileForm->isVisible());
-    QTRY_VERIFY(FileScreen->isActiveWindow());
-    QTest::qWait(10);
-    QVERIFY(!JustDoubleClicked);
-    QCOMPARE(Shown(FileScreen->ListBox1), QStringList{"keep.txt"});
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    1"));
-    QVERIFY(FileScreen->Start->isEnabled());
-
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
+    QVERIFY(!Viewer()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
+    QCoreApplication::processEvents();
+    QVERIFY(!forms_->JustDoubleClicked);
+    QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    1"));
+    QVERIFY(Files()->Start->isEnabled());
 }
 
 void FileScreenTest::viewerClosingAndNextView() {
@@ -829,51 +822,44 @@ void FileScreenTest::viewerClosingAndNextView() {
     ShowDirectory("keep");
     QVERIFY(DragAndDrop(QStringLiteral("keep.txt")));
     ShowDirectory(QString::fromStdString(dir.str()));
-    QSignalSpy closing(FileScreen, &kelmarin::Form::OnClose);
+    QSignalSpy closing(Files(), &kelmarin::Form::OnClose);
 
     // Esc leaves the viewer open and does not reach the file selection window; its close box
     // closes it like RETURN.
     bool open_after_escape = false;
     {
         const ModalWatch watch([&](QWidget*) {
-            QTest::keyClick(ListFileForm->OutBox, Qt::Key_Escape);
-            QTest::keyClick(ListFileForm, Qt::Key_Escape);
-            open_after_escape = ListFileForm->isVisible();
-            ListFileForm->close();
+            QTest::keyClick(Viewer()->OutBox, Qt::Key_Escape);
+            QTest::keyClick(Viewer(), Qt::Key_Escape);
+            open_after_escape = Viewer()->isVisible();
+            Viewer()->close();
         });
         Select(QStringLiteral("first.txt"));
-        FileScreen->FileListBox1DblClick(FileScreen->FileListBox1);
+        Files()->FileListBox1DblClick(Files()->FileListBox1);
         QCOMPARE(watch.Count(), 1);
     }
     QVERIFY(open_after_escape);
-    QVERIFY(!ListFileForm->isVisible());
-    QTRY_VERIFY(FileScreen->isActiveWindow());
-    QTest::qWait(10);
-    QVERIFY(FileScreen->isVisible());
+    QVERIFY(!Viewer()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
+    QCoreApplication::processEvents();
+    QVERIFY(Files()->isVisible());
     QCOMPARE(closing.count(), 0);
     // Through the handler there is no press report after it: the flag stays for the next one.
-    QVERIFY(JustDoubleClicked);
-    QCOMPARE(ListFileForm->OutBox->toPlainText(), QStringLiteral("first file"));
+    QVERIFY(forms_->JustDoubleClicked);
+    QCOMPARE(Viewer()->OutBox->toPlainText(), QStringLiteral("first file"));
 
     // The next view replaces what the viewer held.
     {
-        const ModalWatch watch([](QWidget*) { ListFileForm->ReturnFileList->click(); });
+        const ModalWatch watch([this](QWidget*) { Viewer()->ReturnFileList->click(); });
         Select(QStringLiteral("second.txt"));
-        FileScreen->FileListBox1DblClick(FileScreen->FileListBox1);
+        Files()->FileListBox1DblClick(Files()->FileListBox1);
         QCOMPARE(watch.Count(), 1);
     }
-    QCOMPARE(ListFileForm->FileName->text(), QStringLiteral("second.txt"));
-    QCOMPARE(ListFileForm->OutBox->toPlainText(), QStringLiteral("second file"));
-    QCOMPARE(Shown(FileScreen->ListBox1), QStringList{"keep.txt"});
-
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
+    QCOMPARE(Viewer()->FileName->text(), QStringLiteral("second.txt"));
+    QCOMPARE(Viewer()->OutBox->toPlainText(), QStringLiteral("second file"));
+    QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
 }
 
-int main(int argc, char** argv) {
-    kelmarin::Application application(argc, argv);
-    application.SetTitle(QStringLiteral("Kelmarin"));
-    FileScreenTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELMARIN_SCREEN_TEST_MAIN(FileScreenTest)
 
 #include "file_screen_test.moc"

@@ -9,13 +9,14 @@
 #include <thread>
 
 #include "screens/result_hand_over.h"
+#include "tests/screens/support/screen_suite.h"
 
 using kelmarin::ResultHandOver;
 using kelmarin::RunOutcome;
 
-namespace {
+using kelmarin::testing::HangBoundMs;
 
-constexpr int Patience = 60000;
+namespace {
 
 QStringList Lines(int count, const QString& prefix) {
     QStringList lines;
@@ -71,7 +72,7 @@ void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
         outcome.report_problems = {"plot report: full"};
         results.Finish(outcome);
     });
-    QVERIFY(QTest::qWaitFor([&] { return ended; }, Patience));
+    QVERIFY(QTest::qWaitFor([&] { return ended; }, HangBoundMs));
     worker.join();
 
     QStringList expected{QStringLiteral("Filename       O2 (na)")};
@@ -98,7 +99,7 @@ void ResultHandOverTest::waitingLinesGoInOneAppend() {
         });
         worker.join();
         const int blocks = memo.blockCount() + static_cast<int>(batch->size());
-        QVERIFY(QTest::qWaitFor([&] { return memo.blockCount() == blocks; }, Patience));
+        QVERIFY(QTest::qWaitFor([&] { return memo.blockCount() == blocks; }, HangBoundMs));
     }
 
     QCOMPARE(appends.count(), 2);

@@ -1,49 +1,40 @@
 // The review screen and the run it starts: from file selection through Next and RUN to the
 // result list and both reports, one run at a time, EXIT and Start Over while a run goes on, and
-// a failed run made known in the error box.
+// a failed run made known in the error box. A run that must be caught in progress is held before
+// one of its files through the review screen's hook, never made slow.
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
-#include <cstdio>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "screens/file_manager.h"
 #include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
+#include "tests/screens/support/memo_lines.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/run_gate.h"
+#include "tests/screens/support/screen_suite.h"
 #include "tests/support/run_fixture.h"
-#include "tests/support/scan_file.h"
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
+using testing::HangBoundMs;
+using testing::JobComplete;
+using testing::MemoTitle;
+using testing::RunGate;
 using testing::TempDir;
 
 namespace {
 
-// Long enough for the run to be caught in progress: many full scans, each smoothed over a wide
-// window (every one of its 5000 body slots adds 5001 points).
-constexpr int LongRunFiles = 120;
-constexpr int LongRunPoints = 10000;
-const QString LongRunHalfWidth = QStringLiteral("2500");
-constexpr int Patience = 60000;
-
-const QString MemoTitle = QStringLiteral("Filename       O2 (na)");
-const QString JobComplete = QStringLiteral("Job Complete");
-
-// A modal message box as the user saw it, with the result list at that moment.
+// A modal message box as the user saw it, with the result list and RUN at that moment.
 struct SeenBox {
     QString caption;
     QString text;
@@ -53,70 +44,23 @@ struct SeenBox {
     bool run_enabled = false;
 };
 
-QStringList MemoLines() {
-    return ReviewScreen->Memo1->toPlainText().split(u'\n');
-}
-
-// Answers every modal message box that comes up while it exists, as a user pressing OK would,
-// and remembers what each showed.
-class BoxCloser {
-public:
-    BoxCloser() {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start();
-    }
-
-    const QList<SeenBox>& Seen() const { return seen_; }
-
-private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        seen_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                      MemoLines(), ReviewScreen->Run->isEnabled()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-            ok->click();
-        } else {
-            box->reject();
-        }
-    }
-
-    QTimer timer_;
-    QList<SeenBox> seen_;
-};
-
-// Three scans whose O2 values are 9, 10 and 12 (read with half-width 0 and the default
-// window), then a file that is not a scan; the file list shows them in this order.
+// The three-scan sample, then a file that is not a scan; the file list shows them in this order.
 struct SmallDirectory {
     SmallDirectory() {
-        dir.Write("a1.scn", testing::PeakScan("A1", 9.0).Text());
-        dir.Write("a2.scn", testing::PeakScan("A2", 10.0).Text());
-        dir.Write("a3.scn", testing::PeakScan("A3", 12.0).Text());
+        testing::ThreeScanSample().WriteInto(dir);
         dir.Write("notes.txt", "Shopping list\nmilk\n");
     }
+    // The summary report has a line for each scan file only.
+    static constexpr int Scans = 3;
     TempDir dir;
 };
 
-// LongRunFiles scans of LongRunPoints points, labelled L000, L001, ...
-struct LongDirectory {
-    LongDirectory() {
-        testing::ScanFile scan;
-        char potential[32];
-        char current[32];
-        for (int k = 0; k < LongRunPoints; ++k) {
-            std::snprintf(potential, sizeof potential, "%.4f", -0.0005 * k);
-            std::snprintf(current, sizeof current, "%.3e", 1e-9 * (k % 13));
-            scan.points.emplace_back(potential, current);
-        }
-        for (int i = 0; i < LongRunFiles; ++i) {
-            scan.label = Label(i).toStdString();
-            dir.Write("l" + std::to_string(1000 + i) + ".scn", scan.Text());
-        }
-    }
-    static QString Label(int index) { return QStringLiteral("L%1").arg(index, 3, 10, QChar(u'0')); }
-    TempDir dir;
-};
+const QStringList SmallResults{"A1   9", "A2   10", "A3   12", "Not scan data file"};
+
+// The result list after one whole run over SmallDirectory.
+QStringList SmallMemo() {
+    return QStringList{MemoTitle} + SmallResults + QStringList{" ", JobComplete};
+}
 
 const std::string Dashes(90, '-');
 const std::string Blanks18(18, ' ');
@@ -170,21 +114,13 @@ std::string SummaryAfterTitle(const std::string& summary) {
     return end == std::string::npos ? std::string() : summary.substr(end);
 }
 
-QtMessageHandler previous_handler = nullptr;
-
-// The offscreen platform cannot raise windows or hint sizes; it says so on every show.
-void DropQpaNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-    if (previous_handler != nullptr) previous_handler(type, context, message);
-}
-
 }  // namespace
 
 class ReviewRunTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { testing::FilterPlatformNoise(); }
     void init();
     void cleanup();
 
@@ -202,75 +138,73 @@ private slots:
     void runEnabledAgainStartsTheNextRun();
 
 private:
+    TFileScreen& Files() { return *forms_->FileScreen; }
+    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
+    TReviewScreen& Review() { return *forms_->ReviewScreen; }
+    QStringList MemoLines() { return testing::MemoLines(Review()); }
     // Chooses every file of `directory` on the file selection screen, goes on to the settings
     // screen, sets the half-width, makes `before_next` changes and presses its OK.
     void PrepareRun(const TempDir& directory, const QString& half_width,
                     const std::function<void()>& before_next = {});
 
-    std::unique_ptr<BoxCloser> boxes_;
-    QString start_directory_;
+    std::unique_ptr<Forms> forms_;
+    std::unique_ptr<testing::ModalWatch> boxes_;
+    QList<SeenBox> seen_;
 };
 
-void ReviewRunTest::initTestCase() {
-    previous_handler = qInstallMessageHandler(DropQpaNoise);
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelmarin"));
-    // As in the program: windows only hide when closed.
-    QApplication::setQuitOnLastWindowClosed(false);
-    start_directory_ = QDir::currentPath();
-}
-
 void ReviewRunTest::init() {
-    CreateForms();
-    boxes_ = std::make_unique<BoxCloser>();
+    forms_ = std::make_unique<Forms>();
+    seen_.clear();
+    // Answers every modal message box as a user pressing OK would, and remembers what each
+    // showed.
+    boxes_ = std::make_unique<testing::ModalWatch>([this](QWidget* window) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            seen_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                          MemoLines(), Review().Run->isEnabled()});
+        }
+        testing::CloseModal(window);
+    });
 }
 
 void ReviewRunTest::cleanup() {
     // As the program does on its way out: a run still going stops, then the windows go.
-    ReviewScreen->StopRun();
-    DestroyForms();
+    forms_.reset();
     boxes_.reset();
-    // Browsing made the fixture directory the working directory; it is about to go.
-    QDir::setCurrent(start_directory_);
-    // EXIT asked the application to end, which also makes every later modal box return at once;
-    // a pass through the application's own loop forgets that request.
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    testing::ForgetExitRequest();
 }
 
 void ReviewRunTest::PrepareRun(const TempDir& directory, const QString& half_width,
                                const std::function<void()>& before_next) {
-    FileScreen->Show();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
-    FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
-    FileScreen->Button1->click();
-    QVERIFY(FileScreen->Start->isEnabled());
-    FileScreen->Start->click();
-    QVERIFY(AnalysisInput->isVisible());
-    AnalysisInput->Edit13->setText(half_width);
+    Files().Show();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
+    Files().DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
+    Files().Button1->click();
+    QVERIFY(Files().Start->isEnabled());
+    Files().Start->click();
+    QVERIFY(Settings().isVisible());
+    Settings().Edit13->setText(half_width);
     if (before_next) before_next();
-    AnalysisInput->Next->click();
-    QVERIFY(ReviewScreen->isVisible());
+    Settings().Next->click();
+    QVERIFY(Review().isVisible());
 }
 
 void ReviewRunTest::fullFlowListsResultsAndWritesBothReports() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
-    QCOMPARE(FileScreen->ListBox1->Entries(),
-             (QStringList{"a1.scn", "a2.scn", "a3.scn", "notes.txt"}));
+    QCOMPARE(Files().ChosenNames(), (QStringList{"a1.scn", "a2.scn", "a3.scn", "notes.txt"}));
     QCOMPARE(MemoLines(), QStringList{MemoTitle});
 
-    ReviewScreen->Run->click();
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), Patience);
+    Review().Run->click();
+    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), HangBoundMs);
 
-    QCOMPARE(MemoLines(), (QStringList{MemoTitle, "A1   9", "A2   10", "A3   12",
-                                       "Not scan data file", " ", JobComplete}));
+    QCOMPARE(MemoLines(), SmallMemo());
     const std::string summary = small.dir.Read("KelmarinSummary.txt");
     QVERIFY(summary.starts_with(Title));
     QCOMPARE(QString::fromStdString(SummaryAfterTitle(summary)),
              QString::fromStdString(SmallSummaryAfterTitle(small.dir.str())));
     QCOMPARE(small.dir.Read("KelmarinPlot.txt"), SmallPlot);
-    QTRY_VERIFY(ReviewScreen->Run->isEnabled());
-    QVERIFY(boxes_->Seen().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(Review().Run->isEnabled(), HangBoundMs);
+    QVERIFY(seen_.isEmpty());
 }
 
 // A second RUN takes the file list as it then stands, recreates both reports, and its lines
@@ -278,19 +212,19 @@ void ReviewRunTest::fullFlowListsResultsAndWritesBothReports() {
 void ReviewRunTest::secondRunFollowsFirstAndRecreatesReports() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
-    ReviewScreen->Run->click();
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), Patience);
-    QTRY_VERIFY(ReviewScreen->Run->isEnabled());
-    QTRY_VERIFY(!ReviewScreen->RunInProgress());
+    Review().Run->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
+    QVERIFY(Review().Run->isEnabled());
+    QCOMPARE(MemoLines().count(JobComplete), 1);
 
     small.dir.Write("KelmarinSummary.txt", std::string(5000, 'x') + "\r\n");
     small.dir.Write("KelmarinPlot.txt", std::string(5000, 'y') + "\r\n");
-    FileScreen->ClearLAST->click();
-    QCOMPARE(FileScreen->ListBox1->Entries(), (QStringList{"a1.scn", "a2.scn", "a3.scn"}));
+    Files().ClearLAST->click();
+    QCOMPARE(Files().ChosenNames(), (QStringList{"a1.scn", "a2.scn", "a3.scn"}));
 
-    ReviewScreen->Run->click();
-    QVERIFY(!ReviewScreen->Run->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().count(JobComplete) == 2, Patience);
+    Review().Run->click();
+    QVERIFY(!Review().Run->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().count(JobComplete) == 2, HangBoundMs);
 
     QCOMPARE(MemoLines(),
              (QStringList{MemoTitle, "A1   9", "A2   10", "A3   12", "Not scan data file", " ",
@@ -300,34 +234,36 @@ void ReviewRunTest::secondRunFollowsFirstAndRecreatesReports() {
     QCOMPARE(QString::fromStdString(SummaryAfterTitle(summary)),
              QString::fromStdString(SmallSummaryAfterTitle(small.dir.str())));
     QCOMPARE(small.dir.Read("KelmarinPlot.txt"), SmallPlot);
-    QVERIFY(ReviewScreen->EndProgram->isEnabled());
-    QVERIFY(boxes_->Seen().isEmpty());
+    QVERIFY(Review().EndProgram->isEnabled());
+    QVERIFY(seen_.isEmpty());
 }
 
 // The analysis state exists once, so a second run must not start while one goes on.
 void ReviewRunTest::runIsDisabledWhileRunGoesOn() {
-    LongDirectory long_run;
-    PrepareRun(long_run.dir, LongRunHalfWidth);
-    QVERIFY(ReviewScreen->Run->isEnabled());
+    SmallDirectory small;
+    PrepareRun(small.dir, QStringLiteral("0"));
+    QVERIFY(Review().Run->isEnabled());
+    RunGate gate(2);
+    Review().HookNextRun(gate.Hook());
 
-    ReviewScreen->Run->click();
-    QVERIFY(!ReviewScreen->Run->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().size() >= 3, Patience);
-    QVERIFY2(!MemoLines().contains(JobComplete), "the run ended before it could be watched");
-    QVERIFY(!ReviewScreen->Run->isEnabled());
-    QVERIFY(ReviewScreen->RunInProgress());
+    Review().Run->click();
+    QVERIFY(!Review().Run->isEnabled());
+    QVERIFY(gate.WaitUntilHeld());
+    QTRY_COMPARE_WITH_TIMEOUT(MemoLines(), (QStringList{MemoTitle, "A1   9", "A2   10"}),
+                              HangBoundMs);
+    QVERIFY(!Review().Run->isEnabled());
+    QVERIFY(Review().RunInProgress());
 
     // Neither the disabled button nor the handler itself starts a second run.
-    ReviewScreen->Run->click();
-    ReviewScreen->RunClick(ReviewScreen->Run);
+    Review().Run->click();
+    Review().RunClick(Review().Run);
+    gate.Open();
 
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), Patience);
-    QTRY_VERIFY(ReviewScreen->Run->isEnabled());
-    QTRY_VERIFY(ReviewScreen->Worker.isNull());
-    const QStringList lines = MemoLines();
-    QCOMPARE(lines.size(), 1 + LongRunFiles + 2);
-    QCOMPARE(lines.count(JobComplete), 1);
-    QCOMPARE(BodyLines(long_run.dir.Read("KelmarinSummary.txt")), LongRunFiles);
+    QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
+    QVERIFY(Review().Run->isEnabled());
+    QCOMPARE(MemoLines(), SmallMemo());
+    QCOMPARE(BodyLines(small.dir.Read("KelmarinSummary.txt")), SmallDirectory::Scans);
+    QVERIFY(seen_.isEmpty());
 }
 
 // EXIT (and Esc, which presses it) does nothing until RUN has been pressed once, and then
@@ -335,117 +271,105 @@ void ReviewRunTest::runIsDisabledWhileRunGoesOn() {
 void ReviewRunTest::exitWaitsForFirstRunThenStaysEnabled() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
-    QSignalSpy closing(FileScreen, &Form::OnClose);
-    QVERIFY(!ReviewScreen->EndProgram->isEnabled());
+    QSignalSpy closing(&Files(), &Form::OnClose);
+    QVERIFY(!Review().EndProgram->isEnabled());
 
-    QTest::keyClick(ReviewScreen->Memo1, Qt::Key_Escape);
-    ReviewScreen->EndProgram->click();
-    QVERIFY(ReviewScreen->isVisible());
-    QVERIFY(AnalysisInput->isVisible());
-    QVERIFY(FileScreen->isVisible());
+    QTest::keyClick(Review().Memo1, Qt::Key_Escape);
+    Review().EndProgram->click();
+    QVERIFY(Review().isVisible());
+    QVERIFY(Settings().isVisible());
+    QVERIFY(Files().isVisible());
     QCOMPARE(closing.count(), 0);
     QCOMPARE(MemoLines(), QStringList{MemoTitle});
 
     for (int run = 1; run <= 2; ++run) {
-        ReviewScreen->Run->click();
-        QVERIFY(ReviewScreen->EndProgram->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(MemoLines().count(JobComplete) == run, Patience);
-        QTRY_VERIFY(ReviewScreen->Run->isEnabled());
-        QTRY_VERIFY(!ReviewScreen->RunInProgress());
-        QVERIFY(ReviewScreen->EndProgram->isEnabled());
+        Review().Run->click();
+        QVERIFY(Review().EndProgram->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
+        QCOMPARE(MemoLines().count(JobComplete), run);
+        QVERIFY(Review().Run->isEnabled());
+        QVERIFY(Review().EndProgram->isEnabled());
     }
 
-    QTest::keyClick(ReviewScreen->Memo1, Qt::Key_Escape);
-    QVERIFY(!ReviewScreen->isVisible());
-    QVERIFY(!AnalysisInput->isVisible());
-    QVERIFY(!FileScreen->isVisible());
+    QTest::keyClick(Review().Memo1, Qt::Key_Escape);
+    QVERIFY(!Review().isVisible());
+    QVERIFY(!Settings().isVisible());
+    QVERIFY(!Files().isVisible());
     QCOMPARE(closing.count(), 1);
 }
 
 // EXIT during a run sends the stop request and closes the three windows; the run stops before
 // its next file, so ending the program does not wait for the whole list, and the reports hold
-// only lines that were finished. Caught at several moments, a few times over.
+// only lines that were finished. The run is held before each of its files in turn.
 void ReviewRunTest::exitDuringRunStopsBetweenFiles_data() {
-    QTest::addColumn<int>("lines_before_exit");
-    QTest::newRow("at once") << 0;
-    QTest::newRow("at once, again") << 0;
-    QTest::newRow("after the first line") << 1;
-    QTest::newRow("after the first line, again") << 1;
-    QTest::newRow("after two lines") << 2;
-    QTest::newRow("after three lines") << 3;
-    QTest::newRow("after ten lines") << 10;
+    QTest::addColumn<int>("held_before");
+    QTest::newRow("before the first file") << 0;
+    QTest::newRow("after the first file") << 1;
+    QTest::newRow("after two files") << 2;
+    QTest::newRow("after the sample's three files") << 3;
 }
 
 void ReviewRunTest::exitDuringRunStopsBetweenFiles() {
-    QFETCH(int, lines_before_exit);
-    LongDirectory long_run;
-    PrepareRun(long_run.dir, LongRunHalfWidth);
-    QSignalSpy closing(FileScreen, &Form::OnClose);
+    QFETCH(int, held_before);
+    SmallDirectory small;
+    PrepareRun(small.dir, QStringLiteral("0"));
+    QSignalSpy closing(&Files(), &Form::OnClose);
+    RunGate gate(held_before);
+    Review().HookNextRun(gate.Hook());
 
-    ReviewScreen->Run->click();
-    if (lines_before_exit > 0) {
-        QTRY_VERIFY_WITH_TIMEOUT(MemoLines().size() >= 1 + lines_before_exit, Patience);
-    }
-    QVERIFY2(ReviewScreen->RunInProgress(), "the run ended before EXIT could be pressed");
-    const QPointer<TRedDog> worker = ReviewScreen->Worker;
+    Review().Run->click();
+    QVERIFY(gate.WaitUntilHeld());
+    QTRY_COMPARE_WITH_TIMEOUT(MemoLines().size(), 1 + held_before, HangBoundMs);
+    QVERIFY(Review().RunInProgress());
 
-    ReviewScreen->EndProgram->click();
-    QVERIFY(worker);
-    QVERIFY(worker->Terminated());
-    QVERIFY(!ReviewScreen->isVisible());
-    QVERIFY(!AnalysisInput->isVisible());
-    QVERIFY(!FileScreen->isVisible());
+    Review().EndProgram->click();
+    QVERIFY(Review().Worker != nullptr);
+    QVERIFY(Review().Worker->Terminated());
+    QVERIFY(!Review().isVisible());
+    QVERIFY(!Settings().isVisible());
+    QVERIFY(!Files().isVisible());
     QCOMPARE(closing.count(), 1);
 
-    ReviewScreen->StopRun();
-    QVERIFY(worker.isNull());
-    // Only the lines the worker handed over before it stopped, not the rest of the program's
-    // pending work, which ends with it.
-    QCoreApplication::sendPostedEvents(ReviewScreen->Memo1, QEvent::MetaCall);
-    const QStringList lines = MemoLines();
-    QVERIFY(!lines.contains(JobComplete));
-    QVERIFY(!lines.contains(QStringLiteral(" ")));
-    const int results = static_cast<int>(lines.size()) - 1;
-    QVERIFY(results >= lines_before_exit);
-    QVERIFY(results < LongRunFiles);
-    for (int i = 0; i < results; ++i)
-        QVERIFY(lines[i + 1].startsWith(LongDirectory::Label(i) + "   "));
+    // The program's way out: the worker, let go, finds the stop request before its next file.
+    gate.Open();
+    Review().StopRun();
+    QVERIFY(Review().Worker == nullptr);
+    QCOMPARE(MemoLines(), QStringList{MemoTitle} + SmallResults.mid(0, held_before));
 
-    const std::string summary = long_run.dir.Read("KelmarinSummary.txt");
+    const std::string summary = small.dir.Read("KelmarinSummary.txt");
     int summary_lines = 0;
     QVERIFY(CompleteLines(summary, summary_lines));
-    QCOMPARE(BodyLines(summary), results);
-    const std::string plot = long_run.dir.Read("KelmarinPlot.txt");
+    QCOMPARE(BodyLines(summary), held_before);
+    const std::string plot = small.dir.Read("KelmarinPlot.txt");
     int plot_lines = 0;
     QVERIFY(CompleteLines(plot, plot_lines));
-    QCOMPARE(plot_lines, results / 3);
+    QCOMPARE(plot_lines, held_before / 3);
 }
 
 // Start Over hides the review and settings windows and leaves the run going: its lines keep
 // arriving, whole and in order, up to "Job Complete".
 void ReviewRunTest::startOverLeavesRunGoing() {
-    LongDirectory long_run;
-    PrepareRun(long_run.dir, LongRunHalfWidth);
-    ReviewScreen->Run->click();
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().size() >= 3, Patience);
+    SmallDirectory small;
+    PrepareRun(small.dir, QStringLiteral("0"));
+    RunGate gate(2);
+    Review().HookNextRun(gate.Hook());
+    Review().Run->click();
+    QVERIFY(gate.WaitUntilHeld());
 
-    ReviewScreen->BitBtn1->click();
-    QVERIFY(!ReviewScreen->isVisible());
-    QVERIFY(!AnalysisInput->isVisible());
-    QVERIFY(FileScreen->isVisible());
-    QVERIFY2(ReviewScreen->RunInProgress(), "the run ended before Start Over could be pressed");
-    const qsizetype at_start_over = MemoLines().size();
+    Review().BitBtn1->click();
+    QVERIFY(!Review().isVisible());
+    QVERIFY(!Settings().isVisible());
+    QVERIFY(Files().isVisible());
+    QVERIFY(Review().RunInProgress());
+    QVERIFY(!Review().Worker->Terminated());
+    gate.Open();
 
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), Patience);
-    const QStringList lines = MemoLines();
-    QVERIFY(lines.size() > at_start_over + 2);
-    QCOMPARE(lines.size(), 1 + LongRunFiles + 2);
-    for (int i = 0; i < LongRunFiles; ++i)
-        QVERIFY(lines[i + 1].startsWith(LongDirectory::Label(i) + "   "));
-    QCOMPARE(lines[LongRunFiles + 1], QStringLiteral(" "));
-    QCOMPARE(BodyLines(long_run.dir.Read("KelmarinSummary.txt")), LongRunFiles);
-    QTRY_VERIFY(ReviewScreen->Run->isEnabled());
-    QVERIFY(boxes_->Seen().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
+    QCOMPARE(MemoLines(), SmallMemo());
+    QCOMPARE(BodyLines(small.dir.Read("KelmarinSummary.txt")), SmallDirectory::Scans);
+    QCOMPARE(small.dir.Read("KelmarinPlot.txt"), SmallPlot);
+    QVERIFY(Review().Run->isEnabled());
+    QVERIFY(seen_.isEmpty());
 }
 
 // A run that fails behaves as the engine decides (reports closed with what they hold, no
@@ -496,22 +420,22 @@ void ReviewRunTest::failedRunShownOnceStopped() {
     QFETCH(bool, reports_created);
     QFETCH(QString, summary_tail);
 
-    const auto apply = [](const Change& change) {
+    const auto apply = [this](const Change& change) {
         QLineEdit* edit = nullptr;
         switch (change.where) {
             case Change::Nothing:
                 return;
             case Change::HalfWidth:
-                edit = AnalysisInput->Edit13;
+                edit = Settings().Edit13;
                 break;
             case Change::Replicates:
-                edit = AnalysisInput->Edit1;
+                edit = Settings().Edit1;
                 break;
             case Change::Omit:
-                edit = AnalysisInput->Edit14;
+                edit = Settings().Edit14;
                 break;
             case Change::Vi:
-                edit = AnalysisInput->Edit2;
+                edit = Settings().Edit2;
                 break;
         }
         edit->setText(change.text);
@@ -520,15 +444,14 @@ void ReviewRunTest::failedRunShownOnceStopped() {
     PrepareRun(small.dir, QStringLiteral("0"), [&] { apply(before_next); });
     apply(before_run);
     // The settings screen's own warnings while typing are not the run's.
-    const qsizetype boxes_before_run = boxes_->Seen().size();
+    const qsizetype boxes_before_run = seen_.size();
 
-    ReviewScreen->Run->click();
-    QTRY_VERIFY_WITH_TIMEOUT(boxes_->Seen().size() > boxes_before_run, Patience);
-    // Once the worker is gone, everything its end brought up has been shown.
-    QTRY_VERIFY(ReviewScreen->Worker.isNull());
+    Review().Run->click();
+    // Once the screen has handled the run's end, everything that end brought up has been shown.
+    QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
 
-    QCOMPARE(boxes_->Seen().size(), boxes_before_run + 1);
-    const SeenBox& box = boxes_->Seen().back();
+    QCOMPARE(seen_.size(), boxes_before_run + 1);
+    const SeenBox& box = seen_.back();
     QCOMPARE(box.caption, QStringLiteral("Kelmarin"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -541,8 +464,8 @@ void ReviewRunTest::failedRunShownOnceStopped() {
     QVERIFY(box.run_enabled);
     QCOMPARE(box.memo, QStringList{MemoTitle});
     QCOMPARE(MemoLines(), QStringList{MemoTitle});
-    QVERIFY(ReviewScreen->Run->isEnabled());
-    QVERIFY(ReviewScreen->EndProgram->isEnabled());
+    QVERIFY(Review().Run->isEnabled());
+    QVERIFY(Review().EndProgram->isEnabled());
 
     const std::filesystem::path summary_path = small.dir.path() / "KelmarinSummary.txt";
     const std::filesystem::path plot_path = small.dir.path() / "KelmarinPlot.txt";
@@ -563,16 +486,13 @@ void ReviewRunTest::unwritableSummaryNamedAfterJobComplete() {
     std::filesystem::create_directory(small.dir.path() / "KelmarinSummary.txt");
     PrepareRun(small.dir, QStringLiteral("0"));
 
-    ReviewScreen->Run->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes_->Seen().isEmpty(), Patience);
-    QTRY_VERIFY(ReviewScreen->Worker.isNull());
+    Review().Run->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
 
-    QCOMPARE(boxes_->Seen().size(), 1);
-    const SeenBox& box = boxes_->Seen().front();
-    const QStringList all_lines{MemoTitle, "A1   9",   "A2   10", "A3   12", "Not scan data file",
-                                " ",       JobComplete};
-    QCOMPARE(box.memo, all_lines);
-    QCOMPARE(MemoLines(), all_lines);
+    QCOMPARE(seen_.size(), 1);
+    const SeenBox& box = seen_.front();
+    QCOMPARE(box.memo, SmallMemo());
+    QCOMPARE(MemoLines(), SmallMemo());
     QCOMPARE(box.caption, QStringLiteral("Kelmarin"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY2(box.text.contains(QStringLiteral("summary report")), qPrintable(box.text));
@@ -580,7 +500,7 @@ void ReviewRunTest::unwritableSummaryNamedAfterJobComplete() {
              qPrintable(box.text));
     QVERIFY2(!box.text.contains(QStringLiteral("plot report")), qPrintable(box.text));
     QCOMPARE(small.dir.Read("KelmarinPlot.txt"), SmallPlot);
-    QVERIFY(ReviewScreen->Run->isEnabled());
+    QVERIFY(Review().Run->isEnabled());
 }
 
 // However soon a run ends, its end reaches the review screen: RUN is enabled again and the
@@ -589,47 +509,46 @@ void ReviewRunTest::unwritableSummaryNamedAfterJobComplete() {
 void ReviewRunTest::quickFailingRunsEachReportTheirEnd() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
-    AnalysisInput->Edit1->setText(QStringLiteral("abc"));
-    const qsizetype boxes_before = boxes_->Seen().size();
+    Settings().Edit1->setText(QStringLiteral("abc"));
+    const qsizetype boxes_before = seen_.size();
 
     constexpr int Runs = 500;
     for (int run = 1; run <= Runs; ++run) {
-        QVERIFY(QTest::qWaitFor([] { return ReviewScreen->Worker.isNull(); }, Patience));
-        ReviewScreen->Run->click();
-        QVERIFY(!ReviewScreen->Run->isEnabled());
+        Review().Run->click();
+        QVERIFY(!Review().Run->isEnabled());
         const bool ended = QTest::qWaitFor(
-            [&] {
-                return ReviewScreen->Run->isEnabled() &&
-                       boxes_->Seen().size() == boxes_before + run;
-            },
-            3000);
+            [&] { return Review().Run->isEnabled() && seen_.size() == boxes_before + run; },
+            HangBoundMs);
         QVERIFY2(ended, qPrintable(QStringLiteral("run %1 ended unnoticed: RUN stays disabled "
                                                   "and no error box came up")
                                        .arg(run)));
+        QVERIFY(!Review().RunInProgress());
     }
-    QCOMPARE(boxes_->Seen().back().text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(seen_.back().text, QStringLiteral("'abc' is not a valid integer value."));
     QCOMPARE(MemoLines(), QStringList{MemoTitle});
 }
 
-// Once RUN is enabled again, pressing it starts a run, even when the ended run's thread has
-// not yet been cleaned up: here the review screen learns of the end and the user presses RUN
-// before the worker's own end-of-thread notice has been handled.
+// Pressing RUN in the very pass of the event loop that handled a run's end starts the next
+// run: the end leaves nothing of the old worker in the way. The worker's end is awaited on its
+// own thread's signal, so that this thread has not yet handled it.
 void ReviewRunTest::runEnabledAgainStartsTheNextRun() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
-    ReviewScreen->Run->click();
-    const QPointer<TRedDog> worker = ReviewScreen->Worker;
-    QVERIFY(worker);
-    QVERIFY(worker->wait(Patience));
-    QCoreApplication::sendPostedEvents(ReviewScreen->Memo1, QEvent::MetaCall);
-    QCoreApplication::sendPostedEvents(ReviewScreen, QEvent::MetaCall);
-    QVERIFY(ReviewScreen->Run->isEnabled());
-    QCOMPARE(MemoLines().count(JobComplete), 1);
+    std::atomic<bool> ended = false;
+    QObject::connect(
+        &Review().Results(), &ResultHandOver::Ended, &Review(), [&] { ended = true; },
+        Qt::DirectConnection);
+    Review().Run->click();
+    QVERIFY(QTest::qWaitFor([&] { return ended.load(); }, HangBoundMs));
 
-    ReviewScreen->Run->click();
-    QVERIFY2(!ReviewScreen->Run->isEnabled(), "RUN was enabled, yet pressing it started no run");
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().count(JobComplete) == 2, Patience);
+    QCoreApplication::sendPostedEvents(&Review(), QEvent::MetaCall);
+    QVERIFY(Review().Run->isEnabled());
+    QCOMPARE(MemoLines().count(JobComplete), 1);
+    Review().Run->click();
+    QVERIFY2(!Review().Run->isEnabled(), "RUN was enabled, yet pressing it started no run");
+    QVERIFY(Review().RunInProgress());
+    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().count(JobComplete) == 2, HangBoundMs);
 }
 
-QTEST_MAIN(ReviewRunTest)
+KELMARIN_SCREEN_TEST_MAIN(ReviewRunTest)
 #include "review_run_test.moc"

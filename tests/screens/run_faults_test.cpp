@@ -2,8 +2,6 @@
 // on the file selection screen reach the run byte for byte, and files that cannot be read and
 // reports that cannot be created are named in the error box once the results are listed.
 
-#include <QApplication>
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <algorithm>
@@ -17,27 +15,20 @@
 #include "screens/last_screen.h"
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
-#include "tests/screens/modal_watch.h"
+#include "tests/screens/support/memo_lines.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_suite.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
 using namespace kelmarin;
+using testing::HangBoundMs;
+using testing::JobComplete;
+using testing::MemoTitle;
 using testing::ModalWatch;
 using testing::TempDir;
 using testing::Unprivileged;
-
-namespace {
-
-constexpr int Patience = 60000;
-const QString MemoTitle = QStringLiteral("Filename       O2 (na)");
-const QString JobComplete = QStringLiteral("Job Complete");
-
-QStringList MemoLines() {
-    return ReviewScreen->Memo1->toPlainText().split(u'\n');
-}
-
-}  // namespace
 
 class RunFaultsTest : public QObject {
     Q_OBJECT
@@ -53,41 +44,44 @@ private slots:
     void filesRemovedBeforeRunNamedAfterJobComplete();
 
 private:
+    QStringList MemoLines() const { return testing::MemoLines(*forms_->ReviewScreen); }
+    // Waits until the review screen has handled the run's end.
+    bool RunEnded() const {
+        return QTest::qWaitFor([this] { return !forms_->ReviewScreen->RunInProgress(); },
+                               HangBoundMs);
+    }
     // Chooses every file of `directory`, goes through the settings screen with half-width 0,
     // calls `before_run` and presses RUN.
     void StartRun(
         const TempDir& directory, const std::function<void()>& before_run = [] {});
 
-    QString start_directory_;
+    std::unique_ptr<Forms> forms_;
 };
 
 void RunFaultsTest::initTestCase() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelmarin"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    start_directory_ = QDir::currentPath();
+    testing::FilterPlatformNoise();
 }
 
 void RunFaultsTest::init() {
-    CreateForms();
+    forms_ = std::make_unique<Forms>();
 }
 
 void RunFaultsTest::cleanup() {
-    ReviewScreen->StopRun();
-    DestroyForms();
-    QDir::setCurrent(start_directory_);
+    forms_.reset();
 }
 
 void RunFaultsTest::StartRun(const TempDir& directory, const std::function<void()>& before_run) {
-    FileScreen->Show();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
-    FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
-    FileScreen->Button1->click();
-    FileScreen->Start->click();
-    AnalysisInput->Edit13->setText(QStringLiteral("0"));
-    AnalysisInput->Next->click();
-    QVERIFY(ReviewScreen->isVisible());
+    TFileScreen& files = *forms_->FileScreen;
+    files.Show();
+    QVERIFY(QTest::qWaitForWindowActive(&files, HangBoundMs));
+    files.DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
+    files.Button1->click();
+    files.Start->click();
+    forms_->AnalysisInput->Edit13->setText(QStringLiteral("0"));
+    forms_->AnalysisInput->Next->click();
+    QVERIFY(forms_->ReviewScreen->isVisible());
     before_run();
-    ReviewScreen->Run->click();
+    forms_->ReviewScreen->Run->click();
 }
 
 // Names that hold blanks, quotes, a line break or bytes that are not UTF-8 are files like any
@@ -99,15 +93,16 @@ void RunFaultsTest::oddNamesReachTheRun() {
     for (const std::string& name : names) dir.Write(name, testing::PeakScan("N", 10.0).Text());
 
     const ModalWatch boxes;
-    StartRun(dir, [] {
-        for (const QString& name : FileScreen->FileListBox1->Names()) {
-            ListFileForm->LoadFile(name);
-            QVERIFY2(ListFileForm->OutBox->toPlainText().startsWith(u"AIS"), qPrintable(name));
+    StartRun(dir, [this] {
+        const FileListBox& files = *forms_->FileScreen->FileListBox1;
+        for (const QString& name : files.Names()) {
+            forms_->ListFileForm->LoadFile(files.Directory(), name);
+            QVERIFY2(forms_->ListFileForm->OutBox->toPlainText().startsWith(u"AIS"),
+                     qPrintable(name));
         }
     });
-    QCOMPARE(FileScreen->ListBox1->count(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), Patience);
-    QTRY_VERIFY(ReviewScreen->Worker.isNull());
+    QCOMPARE(forms_->FileScreen->ChosenNames().size(), 4);
+    QVERIFY(RunEnded());
     const QString result = QStringLiteral("N   10");
     QCOMPARE(MemoLines(),
              (QStringList{MemoTitle, result, result, result, result, " ", JobComplete}));
@@ -118,8 +113,7 @@ void RunFaultsTest::oddNamesReachTheRun() {
 // error box names both reports and the reason; reports of an earlier run stay as they were.
 void RunFaultsTest::readOnlyDirectoryNamedAfterJobComplete() {
     TempDir dir;
-    dir.Write("a1.scn", testing::PeakScan("A1", 9.0).Text());
-    dir.Write("a2.scn", testing::PeakScan("A2", 10.0).Text());
+    testing::ThreeScanSample().WriteInto(dir);
     dir.Write(SummaryReportName, "earlier summary");
     dir.Write(PlotReportName, "earlier plot");
     namespace fs = std::filesystem;
@@ -132,12 +126,13 @@ void RunFaultsTest::readOnlyDirectoryNamedAfterJobComplete() {
         const Unprivileged ordinary_user;
         if (!ordinary_user.Problem().empty()) QSKIP(ordinary_user.Problem().c_str());
         StartRun(dir);
-        QTRY_VERIFY_WITH_TIMEOUT(ReviewScreen->Worker.isNull(), Patience);
+        QVERIFY(RunEnded());
     }
     // The earlier reports are files of the directory too, and are listed as such.
-    QCOMPARE(MemoLines(), (QStringList{MemoTitle, "A1   9", "A2   10", "Not scan data file",
-                                       "Not scan data file", " ", JobComplete}));
-    QTRY_COMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(MemoLines(),
+             (QStringList{MemoTitle, "A1   9", "A2   10", "A3   12", "Not scan data file",
+                          "Not scan data file", " ", JobComplete}));
+    QCOMPARE(boxes.Boxes().size(), 1);
     const QString text = boxes.Boxes().front().text;
     const QString directory = QString::fromStdString(dir.str());
     QVERIFY2(text.contains("Cannot create the summary report '" + directory +
@@ -178,14 +173,14 @@ void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete() {
     StartRun(dir, [&] {
         for (const QString& name : gone) std::filesystem::remove(dir.path() / name.toStdString());
     });
-    QTRY_VERIFY_WITH_TIMEOUT(ReviewScreen->Worker.isNull(), Patience);
+    QVERIFY(RunEnded());
     QStringList expected{MemoTitle, "A   9"};
     for (int i = 0; i < removed; ++i) expected << "Not scan data file";
     expected << "C   12"
              << " " << JobComplete;
     QCOMPARE(MemoLines(), expected);
 
-    QTRY_COMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes().size(), 1);
     const QString directory = QString::fromStdString(dir.str());
     QStringList named;
     for (int i = 0; i < std::min<int>(removed, 10); ++i) {
@@ -199,5 +194,5 @@ void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete() {
     QCOMPARE(boxes.Boxes().front().text, expected_text);
 }
 
-QTEST_MAIN(RunFaultsTest)
+KELMARIN_SCREEN_TEST_MAIN(RunFaultsTest)
 #include "run_faults_test.moc"

@@ -1,46 +1,49 @@
 // EXIT and Start Over while a run goes through a few thousand small scan files. Each case is
 // the whole life of the program, as main runs it: windows created, message loop, windows
-// destroyed. EXIT is pressed at many moments after RUN, so that it meets the run at every stage
-// (before its first file, between files, as it ends, after it ended): the program must end each
-// time, with the worker stopped and gone before the windows it reports to, and the reports
-// holding whole lines only. Start Over must leave the run going to its normal end.
+// destroyed. EXIT meets the run at every stage: held before its first file, between files and
+// before its last, as it ends (its end handed over but not yet handled), and after it ended.
+// The program must end each time, with the worker stopped and gone before the windows it reports
+// to, and the reports holding whole lines only, one for each file before the stop. Start Over
+// must leave the run going to its normal end.
 
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "framework/application.h"
 #include "screens/file_manager.h"
 #include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
 #include "screens/program.h"
-#include "tests/screens/modal_watch.h"
+#include "tests/screens/support/memo_lines.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/run_gate.h"
+#include "tests/screens/support/screen_suite.h"
 #include "tests/support/scan_file.h"
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
+using testing::HangBoundMs;
+using testing::JobComplete;
 using testing::ModalWatch;
+using testing::RunGate;
 using testing::TempDir;
 
 namespace {
 
 constexpr int Files = 2000;
 constexpr int Replicates = 3;
-constexpr int Patience = 120000;
-
-kelmarin::Application* application = nullptr;
 
 const std::string Dashes(90, '-');
-const QString JobComplete = QStringLiteral("Job Complete");
 
 QString Label(int index) {
     return QStringLiteral("L%1").arg(index, 4, 10, QChar(u'0'));
@@ -105,41 +108,23 @@ int CheckReports(const TempDir& dir) {
     return static_cast<int>(body.size());
 }
 
-struct ProgramEnd {
-    bool ended = false;  // by the program, not by the test giving up
-    int code = -1;
-};
+// Where EXIT meets the run: held before file `file`, or at its end.
+enum class Moment { HeldBeforeFile, EndHandedOver, EndHandled };
 
-// Runs the program from the creation of its windows to their destruction; `drive` is the
-// message loop's first event. The test gives up, rather than hangs, when the loop goes on.
-ProgramEnd RunWholeProgram(const std::function<void()>& drive) {
-    ProgramEnd end;
-    end.ended = true;
-    QTimer give_up;
-    give_up.setSingleShot(true);
-    QObject::connect(&give_up, &QTimer::timeout, [&] {
-        end.ended = false;
-        QCoreApplication::exit(1);
-    });
-    give_up.start(Patience);
-    QTimer::singleShot(0, [&] {
-        drive();
-        // A failed check leaves no way out of the loop but this one.
-        if (QTest::currentTestFailed()) QCoreApplication::exit(1);
-    });
-    end.code = RunProgram(*application);
-    return end;
-}
-
-QtMessageHandler previous_handler = nullptr;
-
-// The offscreen platform cannot raise windows or hint sizes; it says so on every show.
-void DropQpaNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-    if (previous_handler != nullptr) previous_handler(type, context, message);
+// Runs the whole program; `drive` is its message loop's first event, with the windows.
+testing::LoopEnd RunWholeProgram(const std::function<void(Forms&)>& drive) {
+    Forms* forms = nullptr;
+    return testing::RunUntilEnd(
+        [&] {
+            return RunProgram(testing::SuiteApplication(), std::nullopt,
+                              [&](Forms& created) { forms = &created; });
+        },
+        [&] { drive(*forms); });
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Moment)
 
 class RunUnderLoadTest : public QObject {
     Q_OBJECT
@@ -155,117 +140,136 @@ private slots:
 private:
     // From the main window, with every file of the load directory listed, through Start and
     // Next to the review window.
-    void ForwardToReview();
+    void ForwardToReview(Forms& forms);
 
     std::unique_ptr<TempDir> load_;
-    QString start_directory_;
 };
 
 void RunUnderLoadTest::initTestCase() {
-    previous_handler = qInstallMessageHandler(DropQpaNoise);
-    start_directory_ = QDir::currentPath();
+    testing::FilterPlatformNoise();
     load_ = MakeLoadDirectory();
 }
 
 void RunUnderLoadTest::cleanupTestCase() {
-    // Browsing made the load directory the working directory; it is about to go.
-    QDir::setCurrent(start_directory_);
     load_.reset();
 }
 
-void RunUnderLoadTest::ForwardToReview() {
+void RunUnderLoadTest::ForwardToReview(Forms& forms) {
     // Every case's reports are its own, and the list holds the scans only.
     std::filesystem::remove(load_->path() / "KelmarinSummary.txt");
     std::filesystem::remove(load_->path() / "KelmarinPlot.txt");
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
-    FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(load_->str()));
-    FileScreen->Button1->click();
-    QCOMPARE(FileScreen->ListBox1->Entries().size(), Files);
-    FileScreen->Start->click();
-    AnalysisInput->Edit13->setText(QStringLiteral("1"));
-    AnalysisInput->Next->click();
-    QVERIFY(ReviewScreen->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(forms.FileScreen.get(), HangBoundMs));
+    forms.FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(load_->str()));
+    forms.FileScreen->Button1->click();
+    QCOMPARE(forms.FileScreen->ChosenNames().size(), Files);
+    forms.FileScreen->Start->click();
+    forms.AnalysisInput->Edit13->setText(QStringLiteral("1"));
+    forms.AnalysisInput->Next->click();
+    QVERIFY(forms.ReviewScreen->isVisible());
 }
 
-// Moments from at once to well after a run's end on an unhurried build.
 void RunUnderLoadTest::exitDuringRun_data() {
-    QTest::addColumn<int>("delay_ms");
-    for (int delay :
-         {0,  0,  0,  1,  1,  2,  3,   4,   5,   6,   8,   10,  12,  15,  18,  22,   27,
-          33, 40, 50, 60, 75, 90, 110, 135, 165, 200, 250, 320, 400, 520, 700, 1000, 1500})
-        QTest::addRow("EXIT %d ms after RUN", delay) << delay;
+    QTest::addColumn<Moment>("moment");
+    QTest::addColumn<int>("file");
+    const Moment held = Moment::HeldBeforeFile;
+    for (int file : {0, 1, 2, 3, Files / 2, Files - 1})
+        QTest::addRow("EXIT before file %d", file) << held << file;
+    QTest::newRow("EXIT as the run ends") << Moment::EndHandedOver << Files;
+    QTest::newRow("EXIT after the run ended") << Moment::EndHandled << Files;
 }
 
 void RunUnderLoadTest::exitDuringRun() {
-    QFETCH(int, delay_ms);
-    QPointer<TRedDog> worker;
+    QFETCH(Moment, moment);
+    QFETCH(int, file);
     QPointer<QWidget> review;
     QPointer<QPlainTextEdit> memo;
     bool running_at_exit = false;
     bool stop_requested = false;
     bool ended_on_exit = false;
+    RunGate gate(moment == Moment::HeldBeforeFile ? file : Files);
+    // Kept by the worker's thread when the run hands over its end, which may be after the first
+    // event is over.
+    std::promise<void> handed_over;
 
-    const ProgramEnd end = RunWholeProgram([&] {
-        ForwardToReview();
+    const testing::LoopEnd end = RunWholeProgram([&](Forms& forms) {
+        ForwardToReview(forms);
         if (QTest::currentTestFailed()) return;
-        review = ReviewScreen;
-        memo = ReviewScreen->Memo1;
-        ReviewScreen->Run->click();
-        worker = ReviewScreen->Worker;
-        // Tied to the window, so that it cannot outlive this case.
-        QTimer::singleShot(delay_ms, ReviewScreen, [&] {
-            QSignalSpy closing(FileScreen, &Form::OnClose);
-            running_at_exit = ReviewScreen->RunInProgress();
-            ReviewScreen->EndProgram->click();
-            stop_requested = worker && worker->Terminated();
-            ended_on_exit = closing.count() == 1 && !FileScreen->isVisible() &&
-                            !AnalysisInput->isVisible() && !ReviewScreen->isVisible();
-        });
+        TReviewScreen& screen = *forms.ReviewScreen;
+        review = &screen;
+        memo = screen.Memo1;
+        QObject::connect(
+            &screen.Results(), &ResultHandOver::Ended, &screen, [&] { handed_over.set_value(); },
+            Qt::DirectConnection);
+        screen.HookNextRun(gate.Hook());
+        screen.Run->click();
+        switch (moment) {
+            case Moment::HeldBeforeFile:
+                QVERIFY(gate.WaitUntilHeld());
+                break;
+            case Moment::EndHandedOver:
+                // Waited for without the event loop, which would handle the end.
+                QVERIFY(handed_over.get_future().wait_for(std::chrono::milliseconds(HangBoundMs)) ==
+                        std::future_status::ready);
+                break;
+            case Moment::EndHandled:
+                QVERIFY(QTest::qWaitFor([&] { return !screen.RunInProgress(); }, HangBoundMs));
+                break;
+        }
+        QSignalSpy closing(forms.FileScreen.get(), &Form::OnClose);
+        running_at_exit = screen.RunInProgress();
+        screen.EndProgram->click();
+        stop_requested = screen.Worker != nullptr && screen.Worker->Terminated();
+        ended_on_exit = closing.count() == 1 && !forms.FileScreen->isVisible() &&
+                        !forms.AnalysisInput->isVisible() && !screen.isVisible();
+        // Let go, the worker finds the stop request before the file it was held at.
+        gate.Open();
     });
 
     QVERIFY2(end.ended, "the message loop went on after EXIT");
     QCOMPARE(end.code, 0);
     QVERIFY(ended_on_exit);
-    // A worker whose run had ended was left alone.
-    if (!running_at_exit) QVERIFY(!stop_requested);
-    QVERIFY(worker.isNull());
+    QCOMPARE(running_at_exit, moment != Moment::EndHandled);
+    // A run in progress was asked to stop; a worker whose run had ended was left alone.
+    QCOMPARE(stop_requested, running_at_exit);
     QVERIFY(review.isNull());
     QVERIFY(memo.isNull());
-    QVERIFY(ReviewScreen == nullptr && FileScreen == nullptr && AnalysisInput == nullptr);
-    const int listed = CheckReports(*load_);
-    if (!running_at_exit) QCOMPARE(listed, Files);
+    QCOMPARE(CheckReports(*load_), file);
 }
 
-// Start Over at moments during the run; the run must come to its normal end every time.
+// Start Over while the run is held at a file; the run must come to its normal end every time.
 void RunUnderLoadTest::startOverDuringRun_data() {
-    QTest::addColumn<int>("delay_ms");
-    for (int delay : {0, 0, 1, 3, 7, 15, 30, 60, 120, 250})
-        QTest::addRow("Start Over %d ms after RUN", delay) << delay;
+    QTest::addColumn<int>("file");
+    for (int file : {0, 1, Files / 2, Files - 1})
+        QTest::addRow("Start Over before file %d", file) << file;
 }
 
 void RunUnderLoadTest::startOverDuringRun() {
-    QFETCH(int, delay_ms);
+    QFETCH(int, file);
     QStringList memo_lines;
     QList<testing::BoxSeen> boxes;
+    RunGate gate(file);
 
-    const ProgramEnd end = RunWholeProgram([&] {
+    const testing::LoopEnd end = RunWholeProgram([&](Forms& forms) {
         const ModalWatch watch;
-        ForwardToReview();
+        ForwardToReview(forms);
         if (QTest::currentTestFailed()) return;
-        const qsizetype memo_before = ReviewScreen->Memo1->blockCount();
-        ReviewScreen->Run->click();
-        QTest::qWait(delay_ms);
-        ReviewScreen->BitBtn1->click();
-        QVERIFY(!ReviewScreen->isVisible());
-        QVERIFY(!AnalysisInput->isVisible());
-        QVERIFY(FileScreen->isVisible());
+        TReviewScreen& screen = *forms.ReviewScreen;
+        const qsizetype memo_before = screen.Memo1->blockCount();
+        screen.HookNextRun(gate.Hook());
+        screen.Run->click();
+        QVERIFY(gate.WaitUntilHeld());
+        screen.BitBtn1->click();
+        QVERIFY(!screen.isVisible());
+        QVERIFY(!forms.AnalysisInput->isVisible());
+        QVERIFY(forms.FileScreen->isVisible());
+        QVERIFY(screen.RunInProgress());
+        gate.Open();
 
-        QVERIFY(QTest::qWaitFor(
-            [] { return ReviewScreen->Run->isEnabled() && ReviewScreen->Worker.isNull(); },
-            Patience));
-        memo_lines = ReviewScreen->Memo1->toPlainText().split(u'\n').mid(memo_before);
+        QVERIFY(QTest::qWaitFor([&] { return !screen.RunInProgress(); }, HangBoundMs));
+        QVERIFY(screen.Run->isEnabled());
+        memo_lines = testing::MemoLines(screen).mid(memo_before);
         boxes = watch.Boxes();
-        FileScreen->FileScreenExit->click();
+        forms.FileScreen->FileScreenExit->click();
     });
 
     QVERIFY2(end.ended, "the run or the program did not end");
@@ -278,11 +282,5 @@ void RunUnderLoadTest::startOverDuringRun() {
     QCOMPARE(CheckReports(*load_), Files);
 }
 
-int main(int argc, char** argv) {
-    kelmarin::Application app(argc, argv);
-    application = &app;
-    RunUnderLoadTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+KELMARIN_SCREEN_TEST_MAIN(RunUnderLoadTest)
 #include "run_under_load_test.moc"

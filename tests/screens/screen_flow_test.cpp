@@ -16,20 +16,16 @@
 #include "screens/last_screen.h"
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
-#include "tests/screens/modal_watch.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
-using kelmarin::AnalysisInput;
-using kelmarin::FileScreen;
 using kelmarin::Form;
-using kelmarin::ListFileForm;
-using kelmarin::ReviewScreen;
+using kelmarin::testing::HangBoundMs;
 using kelmarin::testing::ModalWatch;
 using kelmarin::testing::TempDir;
 
 namespace {
-
-kelmarin::Application* application = nullptr;
 
 bool Minimised(const QWidget* window) {
     return window->isVisible() && window->isMinimized();
@@ -46,40 +42,16 @@ bool Centred(const QWidget* window) {
     return qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4;
 }
 
-QStringList Entries() {
-    QStringList texts;
-    for (int i = 0; i < FileScreen->ListBox1->count(); ++i) {
-        texts << FileScreen->ListBox1->item(i)->text();
-    }
-    return texts;
-}
-
 // A key pressed while `window` has the keyboard: it goes to the control with the focus first.
 void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window->windowHandle(), key, modifiers);
 }
 
-struct Ending {
-    bool ended = false;  // by the program, not by the test giving up after five seconds
-    int code = -1;       // what the program's message loop returned
-};
-
 // Runs the program's message loop, which shows the main window first, with `action` as its
 // first event, until the application is told to end.
-Ending RunUntilEnd(const std::function<void()>& action) {
-    Ending ending;
-    ending.ended = true;
-    QTimer give_up;
-    give_up.setSingleShot(true);
-    QObject::connect(&give_up, &QTimer::timeout, [&] {
-        ending.ended = false;
-        QCoreApplication::exit(1);
-    });
-    give_up.start(5000);
-    QTimer::singleShot(0, action);
-    ending.code = application->Run();
-    give_up.stop();
-    return ending;
+kelmarin::testing::LoopEnd RunUntilEnd(const std::function<void()>& action) {
+    return kelmarin::testing::RunUntilEnd(
+        [] { return kelmarin::testing::SuiteApplication().Run(); }, action);
 }
 
 }  // namespace
@@ -105,10 +77,17 @@ private slots:
     void startOver();
     void nextStartShowsSettingsMinimised();
     void startWithSettingsStillShown();
+    void settingsRestoredByHandComeBackNormal_data();
+    void settingsRestoredByHandComeBackNormal();
     void endingTheProgram_data();
     void endingTheProgram();
 
 private:
+    kelmarin::TFileScreen* Files() const { return forms_->FileScreen.get(); }
+    kelmarin::TAnalysisInput* Settings() const { return forms_->AnalysisInput.get(); }
+    kelmarin::TReviewScreen* Review() const { return forms_->ReviewScreen.get(); }
+    kelmarin::TListFileForm* Viewer() const { return forms_->ListFileForm.get(); }
+    QStringList Entries() const { return Files()->ChosenNames(); }
     // Fills the list with the fixture's two files; Start is then enabled.
     void FillList();
     void Activate(QWidget* window);
@@ -116,6 +95,7 @@ private:
     void ForwardToReview();
 
     std::optional<TempDir> files_;
+    std::unique_ptr<kelmarin::Forms> forms_;
     std::optional<QSignalSpy> closing_;
 };
 
@@ -123,14 +103,13 @@ void ScreenFlowTest::initTestCase() {
     files_.emplace();
     files_->Write("first.txt", "first file\r\n");
     files_->Write("second.txt", "second file\r\n");
-    kelmarin::CreateForms();
-    closing_.emplace(FileScreen, &Form::OnClose);
+    kelmarin::testing::FilterPlatformNoise();
+    forms_ = std::make_unique<kelmarin::Forms>();
+    closing_.emplace(Files(), &Form::OnClose);
 }
 
 void ScreenFlowTest::cleanupTestCase() {
-    // The runs wrote their reports into the fixture; leave it before it goes.
-    FileScreen->DirectoryListBox1->SetDirectory(QDir::tempPath());
-    kelmarin::DestroyForms();
+    forms_.reset();
     files_.reset();
 }
 
@@ -140,34 +119,34 @@ void ScreenFlowTest::FillList() {
         const auto name = entry.path().filename();
         if (name != "first.txt" && name != "second.txt") std::filesystem::remove(entry.path());
     }
-    FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(files_->str()));
-    FileScreen->Button1->click();
+    Files()->DirectoryListBox1->SetDirectory(QString::fromStdString(files_->str()));
+    Files()->Button1->click();
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    QVERIFY(FileScreen->Start->isEnabled());
+    QVERIFY(Files()->Start->isEnabled());
 }
 
 void ScreenFlowTest::Activate(QWidget* window) {
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, HangBoundMs));
 }
 
 void ScreenFlowTest::startUp() {
     // Created hidden, the main window first; nothing has emptied the list yet.
-    QCOMPARE(Form::MainForm(), FileScreen);
-    for (const QWidget* window : std::initializer_list<const QWidget*>{
-             FileScreen, ReviewScreen, ListFileForm, AnalysisInput}) {
+    QCOMPARE(Form::MainForm(), Files());
+    for (const QWidget* window :
+         std::initializer_list<const QWidget*>{Files(), Review(), Viewer(), Settings()}) {
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
     }
-    QCOMPARE(FileScreen->Counter->text(), QString());
+    QCOMPARE(Files()->Counter->text(), QString());
 
     // The message loop shows the main window; its first focus empties the list.
     bool active = false;
     QString counter;
     bool start_enabled = true;
-    const Ending ending = RunUntilEnd([&] {
-        active = QTest::qWaitForWindowActive(FileScreen);
-        counter = FileScreen->Counter->text();
-        start_enabled = FileScreen->Start->isEnabled();
+    const kelmarin::testing::LoopEnd ending = RunUntilEnd([&] {
+        active = QTest::qWaitForWindowActive(Files(), HangBoundMs);
+        counter = Files()->Counter->text();
+        start_enabled = Files()->Start->isEnabled();
         kelmarin::Application::Terminate();
     });
     QVERIFY(ending.ended);
@@ -175,34 +154,34 @@ void ScreenFlowTest::startUp() {
     QVERIFY(active);
     QCOMPARE(counter, QStringLiteral("    0"));
     QVERIFY(!start_enabled);
-    QVERIFY(Normal(FileScreen));
-    QVERIFY(!ReviewScreen->isVisible());
-    QVERIFY(!AnalysisInput->isVisible());
-    QVERIFY(!ListFileForm->isVisible());
+    QVERIFY(Normal(Files()));
+    QVERIFY(!Review()->isVisible());
+    QVERIFY(!Settings()->isVisible());
+    QVERIFY(!Viewer()->isVisible());
 }
 
 void ScreenFlowTest::windowsCentredThenWhereTheyWere() {
-    QVERIFY(Centred(FileScreen));
-    Activate(FileScreen);
+    QVERIFY(Centred(Files()));
+    Activate(Files());
     FillList();
-    FileScreen->Start->click();
-    QVERIFY(QTest::qWaitForWindowActive(AnalysisInput));
-    QVERIFY(Centred(AnalysisInput));
+    Files()->Start->click();
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
+    QVERIFY(Centred(Settings()));
 
     // Moved, closed and shown again: where it was.
-    AnalysisInput->move(30, 40);
-    const QPoint placed = AnalysisInput->pos();
-    AnalysisInput->Back->click();
-    FileScreen->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    Settings()->move(30, 40);
+    const QPoint placed = Settings()->pos();
+    Settings()->Back->click();
+    Files()->SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     FillList();
-    FileScreen->Start->click();
-    QVERIFY(QTest::qWaitForWindowActive(AnalysisInput));
-    QCOMPARE(AnalysisInput->pos(), placed);
+    Files()->Start->click();
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
+    QCOMPARE(Settings()->pos(), placed);
 
-    AnalysisInput->Back->click();
-    FileScreen->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    Settings()->Back->click();
+    Files()->SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
 }
 
 void ScreenFlowTest::enterPressesStartWhileEnabled_data() {
@@ -232,35 +211,35 @@ void ScreenFlowTest::enterPressesStartWhileEnabled() {
     QFETCH(QString, focus);
     QFETCH(bool, settingsShown);
 
-    Activate(FileScreen);
-    FileScreen->ClearLIST->click();
+    Activate(Files());
+    Files()->ClearLIST->click();
     if (withList) FillList();
-    const QString directory = FileScreen->DirectoryListBox1->Directory();
-    auto* control = FileScreen->findChild<QWidget*>(focus);
+    const QString directory = Files()->DirectoryListBox1->Directory();
+    auto* control = Files()->findChild<QWidget*>(focus);
     QVERIFY(control != nullptr);
-    if (control == FileScreen->DirectoryListBox1) {
-        auto* directories = FileScreen->DirectoryListBox1;
+    if (control == Files()->DirectoryListBox1) {
+        auto* directories = Files()->DirectoryListBox1;
         const QListWidgetItem* parent = directories->item(directories->currentRow() - 1);
         QTest::mouseClick(directories->viewport(), Qt::LeftButton, {},
                           directories->visualItemRect(parent).center());
     }
     control->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), control);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), control, HangBoundMs);
 
     const Qt::KeyboardModifiers modifiers =
         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    Key(FileScreen, key, modifiers);
-    const bool shown = AnalysisInput->isVisible();
-    const bool minimised = Minimised(FileScreen);
+    Key(Files(), key, modifiers);
+    const bool shown = Settings()->isVisible();
+    const bool minimised = Minimised(Files());
     const QStringList entries = Entries();
-    const bool opened = FileScreen->DirectoryListBox1->Directory() != directory;
+    const bool opened = Files()->DirectoryListBox1->Directory() != directory;
 
     // Back out and come back, for the next case.
-    FileScreen->DirectoryListBox1->SetDirectory(directory);
+    Files()->DirectoryListBox1->SetDirectory(directory);
     if (shown) {
-        AnalysisInput->Back->click();
-        FileScreen->SetNormalState();
-        QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+        Settings()->Back->click();
+        Files()->SetNormalState();
+        QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     }
 
     QCOMPARE(shown, settingsShown);
@@ -281,19 +260,19 @@ void ScreenFlowTest::listKeptWithoutActivation_data() {
 void ScreenFlowTest::listKeptWithoutActivation() {
     QFETCH(QString, event);
 
-    Activate(FileScreen);
-    FileScreen->ClearLIST->click();
+    Activate(Files());
+    Files()->ClearLIST->click();
     FillList();
-    QWidget* files = FileScreen->FileListBox1->viewport();
+    QWidget* files = Files()->FileListBox1->viewport();
 
     bool viewer_centred = false;
     const ModalWatch watch([&](QWidget* window) {
-        if (window == ListFileForm) viewer_centred = Centred(ListFileForm);
+        if (window == Viewer()) viewer_centred = Centred(Viewer());
         kelmarin::testing::CloseModal(window);
     });
     if (event == u"viewer") {
         const QPoint at =
-            FileScreen->FileListBox1->visualItemRect(FileScreen->FileListBox1->item(0)).center();
+            Files()->FileListBox1->visualItemRect(Files()->FileListBox1->item(0)).center();
         QTest::mouseClick(files, Qt::LeftButton, {}, at);
         QTest::mouseDClick(files, Qt::LeftButton, {}, at);
         QTest::mouseRelease(files, Qt::LeftButton, {}, at);
@@ -310,19 +289,19 @@ void ScreenFlowTest::listKeptWithoutActivation() {
         QCOMPARE(watch.Boxes().front().text, QStringLiteral("List index out of bounds (-1)"));
         // The window system hands the focus back to the window under the box; the offscreen
         // platform leaves that to the test.
-        FileScreen->activateWindow();
+        Files()->activateWindow();
     } else {
         // The program loses the focus to another application and gets it back, as the window
         // system reports it.
         QApplication::setActiveWindow(nullptr);
-        QVERIFY(!FileScreen->isActiveWindow());
-        QApplication::setActiveWindow(FileScreen);
+        QVERIFY(!Files()->isActiveWindow());
+        QApplication::setActiveWindow(Files());
     }
-    QTRY_VERIFY(FileScreen->isActiveWindow());
-    QTest::qWait(20);
+    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
+    QCoreApplication::processEvents();
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    2"));
-    QVERIFY(FileScreen->Start->isEnabled());
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    2"));
+    QVERIFY(Files()->Start->isEnabled());
 }
 
 void ScreenFlowTest::backingOutOfSettings_data() {
@@ -336,148 +315,186 @@ void ScreenFlowTest::backingOutOfSettings_data() {
 void ScreenFlowTest::backingOutOfSettings() {
     QFETCH(QString, way);
 
-    Activate(FileScreen);
-    FileScreen->ClearLIST->click();
+    Activate(Files());
+    Files()->ClearLIST->click();
     FillList();
-    QTest::mouseClick(FileScreen->Start, Qt::LeftButton);
+    QTest::mouseClick(Files()->Start, Qt::LeftButton);
     // Setting: the settings window is shown; its on-show event minimised the file selection
     // window, whose list the settings and a run still read.
-    QVERIFY(Normal(AnalysisInput));
-    QVERIFY(QTest::qWaitForWindowActive(AnalysisInput));
-    QVERIFY(Minimised(FileScreen));
-    QVERIFY(!ReviewScreen->isVisible());
+    QVERIFY(Normal(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
+    QVERIFY(Minimised(Files()));
+    QVERIFY(!Review()->isVisible());
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     if (way == u"Back") {
-        QTest::mouseClick(AnalysisInput->Back, Qt::LeftButton);
+        QTest::mouseClick(Settings()->Back, Qt::LeftButton);
     } else if (way == u"Esc") {
-        Key(AnalysisInput, Qt::Key_Escape);
+        Key(Settings(), Qt::Key_Escape);
     } else {
-        AnalysisInput->close();
+        Settings()->close();
     }
     // Backed out: the settings window is hidden, the file selection window stays minimised.
-    QVERIFY(!AnalysisInput->isVisible());
-    QVERIFY(Minimised(FileScreen));
+    QVERIFY(!Settings()->isVisible());
+    QVERIFY(Minimised(Files()));
     QCOMPARE(closing_->count(), 0);
 
     // The user restores the file selection window: its activation empties the list.
-    FileScreen->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
-    QVERIFY(Normal(FileScreen));
+    Files()->SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    QVERIFY(Normal(Files()));
     QCOMPARE(Entries(), QStringList());
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    0"));
-    QVERIFY(!FileScreen->Start->isEnabled());
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
+    QVERIFY(!Files()->Start->isEnabled());
 }
 
 void ScreenFlowTest::ForwardToReview() {
     FillList();
-    FileScreen->Start->click();
-    QVERIFY(QTest::qWaitForWindowActive(AnalysisInput));
-    QTest::mouseClick(AnalysisInput->Next, Qt::LeftButton);
+    Files()->Start->click();
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
+    QTest::mouseClick(Settings()->Next, Qt::LeftButton);
 }
 
 void ScreenFlowTest::forwardToReview() {
-    Activate(FileScreen);
+    Activate(Files());
     // A value entered on the settings window stays there from one pass to the next.
-    AnalysisInput->Edit1->setText(QStringLiteral("2"));
+    Settings()->Edit1->setText(QStringLiteral("2"));
     ForwardToReview();
     // Reviewing: the review window is shown and has minimised the settings window.
-    QVERIFY(Normal(ReviewScreen));
-    QVERIFY(Centred(ReviewScreen));
-    QVERIFY(QTest::qWaitForWindowActive(ReviewScreen));
-    QVERIFY(Minimised(AnalysisInput));
-    QVERIFY(Minimised(FileScreen));
+    QVERIFY(Normal(Review()));
+    QVERIFY(Centred(Review()));
+    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
+    QVERIFY(Minimised(Settings()));
+    QVERIFY(Minimised(Files()));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     // EXIT is disabled until RUN, and Esc does nothing before then.
-    QVERIFY(!ReviewScreen->EndProgram->isEnabled());
-    Key(ReviewScreen, Qt::Key_Escape);
-    QVERIFY(Normal(ReviewScreen));
-    QVERIFY(Minimised(AnalysisInput));
-    QVERIFY(Minimised(FileScreen));
+    QVERIFY(!Review()->EndProgram->isEnabled());
+    Key(Review(), Qt::Key_Escape);
+    QVERIFY(Normal(Review()));
+    QVERIFY(Minimised(Settings()));
+    QVERIFY(Minimised(Files()));
     QCOMPARE(closing_->count(), 0);
 }
 
 void ScreenFlowTest::reviewCloseBox() {
     // Review closed: only the review window goes; the other two stay minimised.
-    ReviewScreen->close();
-    QVERIFY(!ReviewScreen->isVisible());
-    QVERIFY(Minimised(AnalysisInput));
-    QVERIFY(Minimised(FileScreen));
+    Review()->close();
+    QVERIFY(!Review()->isVisible());
+    QVERIFY(Minimised(Settings()));
+    QVERIFY(Minimised(Files()));
     QCOMPARE(closing_->count(), 0);
 
     // The user restores the settings window and goes on with Next.
-    AnalysisInput->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(AnalysisInput));
-    QVERIFY(Normal(AnalysisInput));
+    Settings()->SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
+    QVERIFY(Normal(Settings()));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    AnalysisInput->Next->click();
-    QVERIFY(Normal(ReviewScreen));
-    QVERIFY(QTest::qWaitForWindowActive(ReviewScreen));
-    QVERIFY(Minimised(AnalysisInput));
+    Settings()->Next->click();
+    QVERIFY(Normal(Review()));
+    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
+    QVERIFY(Minimised(Settings()));
 }
 
 void ScreenFlowTest::restoringFileScreenWhileReviewing() {
     // The user restores the file selection window: the list is emptied, the later windows stay
     // as they are.
-    FileScreen->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    Files()->SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
-    QVERIFY(!FileScreen->Start->isEnabled());
-    QVERIFY(Normal(ReviewScreen));
-    QVERIFY(Minimised(AnalysisInput));
+    QVERIFY(!Files()->Start->isEnabled());
+    QVERIFY(Normal(Review()));
+    QVERIFY(Minimised(Settings()));
 }
 
 void ScreenFlowTest::startOver() {
     // A new list on the file selection window, then back to the review window's Start Over.
     FillList();
-    Activate(ReviewScreen);
-    QTest::mouseClick(ReviewScreen->BitBtn1, Qt::LeftButton);
+    Activate(Review());
+    QTest::mouseClick(Review()->BitBtn1, Qt::LeftButton);
 
-    QVERIFY(!ReviewScreen->isVisible());
-    QVERIFY(!AnalysisInput->isVisible());
-    QCOMPARE(AnalysisInput->RecordedState(), Form::State::Minimized);
-    QVERIFY(Normal(FileScreen));
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    QVERIFY(!Review()->isVisible());
+    QVERIFY(!Settings()->isVisible());
+    QCOMPARE(Settings()->RecordedState(), Form::State::Minimized);
+    QVERIFY(Normal(Files()));
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    0"));
-    QVERIFY(!FileScreen->Start->isEnabled());
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
+    QVERIFY(!Files()->Start->isEnabled());
     QCOMPARE(closing_->count(), 0);
 }
 
 void ScreenFlowTest::nextStartShowsSettingsMinimised() {
     FillList();
-    FileScreen->Start->click();
+    Files()->Start->click();
     // Both minimised: the settings window comes back in its recorded state, without the focus,
     // and its on-show event minimises the file selection window as usual.
-    QVERIFY(Minimised(AnalysisInput));
-    QVERIFY(Minimised(FileScreen));
-    QVERIFY(!AnalysisInput->isActiveWindow());
-    QCOMPARE(AnalysisInput->Edit1->text(), QStringLiteral("2"));
+    QVERIFY(Minimised(Settings()));
+    QVERIFY(Minimised(Files()));
+    QVERIFY(!Settings()->isActiveWindow());
+    QCOMPARE(Settings()->Edit1->text(), QStringLiteral("2"));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     // The user restores it by hand.
-    AnalysisInput->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(AnalysisInput));
-    QVERIFY(Normal(AnalysisInput));
-    QVERIFY(Minimised(FileScreen));
+    Settings()->SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
+    QVERIFY(Normal(Settings()));
+    QVERIFY(Minimised(Files()));
 }
 
 void ScreenFlowTest::startWithSettingsStillShown() {
     // Back to the file selection window by hand while the settings window is still shown.
-    FileScreen->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(FileScreen));
+    Files()->SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
-    QVERIFY(Normal(AnalysisInput));
+    QVERIFY(Normal(Settings()));
 
     // A later Start only brings the settings window to the front: no on-show event, so the
     // file selection window is not minimised.
     FillList();
-    FileScreen->Start->click();
-    QVERIFY(QTest::qWaitForWindowActive(AnalysisInput));
-    QVERIFY(Normal(FileScreen));
-    QVERIFY(Normal(AnalysisInput));
-    AnalysisInput->Back->click();
+    Files()->Start->click();
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
+    QVERIFY(Normal(Files()));
+    QVERIFY(Normal(Settings()));
+    Settings()->Back->click();
+}
+
+void ScreenFlowTest::settingsRestoredByHandComeBackNormal_data() {
+    QTest::addColumn<bool>("stateReported");
+
+    QTest::newRow("the window system reports the restored state") << true;
+    // As X without a window manager does: the window only takes the focus.
+    QTest::newRow("the window system only gives the window the focus") << false;
+}
+
+// The user restores the settings window that the review window minimised, then presses Start
+// Over: the settings window is recorded as the user left it, and the next Start shows it normal.
+void ScreenFlowTest::settingsRestoredByHandComeBackNormal() {
+    QFETCH(bool, stateReported);
+
+    Activate(Files());
+    ForwardToReview();
+    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
+    QVERIFY(Minimised(Settings()));
+    if (stateReported) Settings()->windowHandle()->showNormal();
+    Activate(Settings());
+    QCOMPARE(Settings()->RecordedState(), Form::State::Normal);
+
+    Activate(Review());
+    QTest::mouseClick(Review()->BitBtn1, Qt::LeftButton);
+    QVERIFY(!Settings()->isVisible());
+    QCOMPARE(Settings()->RecordedState(), Form::State::Normal);
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+
+    FillList();
+    Files()->Start->click();
+    QVERIFY(Normal(Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
+    QVERIFY(Minimised(Files()));
+
+    Settings()->Back->click();
+    Files()->SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
 }
 
 void ScreenFlowTest::endingTheProgram_data() {
@@ -494,52 +511,45 @@ void ScreenFlowTest::endingTheProgram() {
     QFETCH(QString, way);
 
     // After the case before, the windows are shown anew, as at start-up.
-    if (!FileScreen->isVisible()) FileScreen->Show();
-    Activate(FileScreen);
+    if (!Files()->isVisible()) Files()->Show();
+    Activate(Files());
     const bool from_review = way.startsWith(u"review");
     if (from_review) {
         ForwardToReview();
-        QVERIFY(QTest::qWaitForWindowActive(ReviewScreen));
+        QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
         const ModalWatch watch;
-        QTest::mouseClick(ReviewScreen->Run, Qt::LeftButton);
-        QVERIFY(Normal(ReviewScreen));
-        QVERIFY(ReviewScreen->EndProgram->isEnabled());
+        QTest::mouseClick(Review()->Run, Qt::LeftButton);
+        QVERIFY(Normal(Review()));
+        QVERIFY(Review()->EndProgram->isEnabled());
         // Let the run finish: ending the program during a run is the review screen's matter.
-        QTRY_VERIFY_WITH_TIMEOUT(ReviewScreen->Run->isEnabled() && !ReviewScreen->RunInProgress(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Review()->RunInProgress(), HangBoundMs);
+        QVERIFY(Review()->Run->isEnabled());
         QCOMPARE(watch.Count(), 0);
     }
     const int closed_before = static_cast<int>(closing_->count());
 
-    const Ending ending = RunUntilEnd([&] {
+    const kelmarin::testing::LoopEnd ending = RunUntilEnd([&] {
         if (way == u"EXIT") {
-            QTest::mouseClick(FileScreen->FileScreenExit, Qt::LeftButton);
+            QTest::mouseClick(Files()->FileScreenExit, Qt::LeftButton);
         } else if (way == u"Esc") {
-            Key(FileScreen, Qt::Key_Escape);
+            Key(Files(), Qt::Key_Escape);
         } else if (way == u"close box") {
-            FileScreen->close();
+            Files()->close();
         } else if (way == u"review EXIT") {
-            QTest::mouseClick(ReviewScreen->EndProgram, Qt::LeftButton);
+            QTest::mouseClick(Review()->EndProgram, Qt::LeftButton);
         } else {
-            Key(ReviewScreen, Qt::Key_Escape);
+            Key(Review(), Qt::Key_Escape);
         }
     });
     QVERIFY(ending.ended);
     QCOMPARE(ending.code, 0);
     QCOMPARE(closing_->count(), closed_before + 1);
-    QVERIFY(!FileScreen->isVisible());
-    QVERIFY(!ReviewScreen->isVisible());
-    QVERIFY(!AnalysisInput->isVisible());
-    QVERIFY(!ListFileForm->isVisible());
+    QVERIFY(!Files()->isVisible());
+    QVERIFY(!Review()->isVisible());
+    QVERIFY(!Settings()->isVisible());
+    QVERIFY(!Viewer()->isVisible());
 }
 
-int main(int argc, char** argv) {
-    // The program's own application object, titled as at start-up.
-    kelmarin::Application app(argc, argv);
-    app.SetTitle(QStringLiteral("Kelmarin"));
-    application = &app;
-    ScreenFlowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELMARIN_SCREEN_TEST_MAIN(ScreenFlowTest)
 
 #include "screen_flow_test.moc"

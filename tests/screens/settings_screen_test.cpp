@@ -1,7 +1,7 @@
 // The analysis settings screen: the checks its change handlers make as the user types, and what
 // Next checks, in which order, and writes onto the review screen.
 
-#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -17,49 +16,14 @@
 #include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
+using testing::BoxSeen;
 
 namespace {
-
-// A modal message box as the user saw it.
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype button_count = 0;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Answers every modal message box that comes up while it exists, as a user pressing its only
-// button would, and remembers what each showed.
-class BoxCloser {
-public:
-    BoxCloser() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start();
-    }
-
-    QList<SeenBox> Take() { return std::exchange(seen_, {}); }
-
-private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        seen_.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                      box->standardButtons()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-            ok->click();
-        } else {
-            box->reject();
-        }
-    }
-
-    QTimer timer_;
-    QList<SeenBox> seen_;
-};
 
 const QString OmitWarning =
     QStringLiteral("Number of scans to ignore MUST be less than the number of replicates.");
@@ -69,36 +33,13 @@ QString IntegerError(const QString& text) {
     return QStringLiteral("'%1' is not a valid integer value.").arg(text);
 }
 
+// What a screen reader is told a control is called.
+QString AccessibleName(QWidget* control) {
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+}
+
 QString FloatError(const QString& text) {
     return QStringLiteral("'%1' is not a valid floating point value.").arg(text);
-}
-
-// Everything on the settings screen the user can set, to show that a handler left it alone.
-QStringList SettingsState() {
-    QStringList state;
-    for (const QLineEdit* edit : AnalysisInput->findChildren<QLineEdit*>()) {
-        if (edit->parent() != AnalysisInput->ComboBox1)
-            state << edit->objectName() + "=" + edit->text();
-    }
-    state << "ComboBox1=" + QString::number(AnalysisInput->ComboBox1->currentIndex()) + "/" +
-                 AnalysisInput->ComboBox1->currentText();
-    state << "CheckBox7=" + QString::number(AnalysisInput->CheckBox7->isChecked());
-    return state;
-}
-
-QtMessageHandler previous_handler = nullptr;
-
-// The offscreen platform cannot raise windows or hint sizes; it says so on every show.
-void DropQpaNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-    if (previous_handler != nullptr) previous_handler(type, context, message);
-}
-
-QStringList ReviewList() {
-    QStringList names;
-    for (int i = 0; i < ReviewScreen->ListBox1->count(); ++i)
-        names << ReviewScreen->ListBox1->item(i)->text();
-    return names;
 }
 
 }  // namespace
@@ -117,55 +58,75 @@ private slots:
     void omitCheckWarnsWhenNotBelowReplicates();
     void omitCheckIsNotRepeatedByReplicateChangeOrNext();
     void choosingNoneSetsHalfWidthToZero();
+    void typedSmoothingStaysOutOfTheList_data();
+    void typedSmoothingStaysOutOfTheList();
     void nextChecksThenFillsReviewScreen_data();
     void nextChecksThenFillsReviewScreen();
     void twoPassesAppendBothFileLists();
 
 private:
+    // Everything on the settings screen the user can set, to show that a handler left it alone.
+    QStringList SettingsState() const;
+    QStringList ReviewList() const;
     // Puts `names` (files of a fresh directory) into the file selection screen's list, in that
     // order, by dropping them from its file list.
     void ChooseFiles(const QStringList& names);
 
     std::unique_ptr<testing::TempDir> dir_;
-    std::unique_ptr<BoxCloser> boxes_;
-    QString start_directory_;
+    std::unique_ptr<testing::ModalWatch> boxes_;
+    std::unique_ptr<Forms> forms_;
 };
 
 void SettingsScreenTest::initTestCase() {
-    previous_handler = qInstallMessageHandler(DropQpaNoise);
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelmarin"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    start_directory_ = QDir::currentPath();
+    testing::FilterPlatformNoise();
 }
 
 void SettingsScreenTest::init() {
-    boxes_ = std::make_unique<BoxCloser>();
+    boxes_ = std::make_unique<testing::ModalWatch>();
     dir_ = std::make_unique<testing::TempDir>();
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir_->Write(name, "not a scan\n");
-    CreateForms();
-    FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(dir_->str()));
+    forms_ = std::make_unique<Forms>();
+    forms_->FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(dir_->str()));
     ChooseFiles({QStringLiteral("b.txt"), QStringLiteral("a.txt")});
-    FileScreen->Start->click();
-    QVERIFY(AnalysisInput->isVisible());
+    forms_->FileScreen->Start->click();
+    QVERIFY(forms_->AnalysisInput->isVisible());
     QVERIFY(boxes_->Take().isEmpty());
 }
 
 void SettingsScreenTest::cleanup() {
-    DestroyForms();
-    QDir::setCurrent(start_directory_);
+    forms_.reset();
     dir_.reset();
     boxes_.reset();
 }
 
+QStringList SettingsScreenTest::SettingsState() const {
+    QStringList state;
+    for (const QLineEdit* edit : forms_->AnalysisInput->findChildren<QLineEdit*>()) {
+        if (edit->parent() != forms_->AnalysisInput->ComboBox1)
+            state << edit->objectName() + "=" + edit->text();
+    }
+    state << "ComboBox1=" + QString::number(forms_->AnalysisInput->ComboBox1->currentIndex()) +
+                 "/" + forms_->AnalysisInput->ComboBox1->currentText();
+    state << "CheckBox7=" + QString::number(forms_->AnalysisInput->CheckBox7->isChecked());
+    return state;
+}
+
+QStringList SettingsScreenTest::ReviewList() const {
+    QStringList names;
+    for (int i = 0; i < forms_->ReviewScreen->ListBox1->count(); ++i)
+        names << forms_->ReviewScreen->ListBox1->item(i)->text();
+    return names;
+}
+
 void SettingsScreenTest::ChooseFiles(const QStringList& names) {
-    FileListBox* files = FileScreen->FileListBox1;
+    FileListBox* files = forms_->FileScreen->FileListBox1;
     for (const QString& name : names) {
         const auto found = files->findItems(name, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         files->setCurrentItem(found.front());
-        emit FileScreen->ListBox1->DragDrop(files);
+        emit forms_->FileScreen->ListBox1->DragDrop(files);
     }
-    QCOMPARE(FileScreen->ListBox1->Entries(), names);
+    QCOMPARE(forms_->FileScreen->ListBox1->Entries(), names);
 }
 
 // Each keystroke re-runs the check: a value above 20 becomes "20", any other integer stays as
@@ -198,7 +159,7 @@ void SettingsScreenTest::replicateBoxKeepsAtMostTwenty() {
     QFETCH(QString, expected);
     QFETCH(QStringList, errors);
 
-    QLineEdit* edit = AnalysisInput->Edit1;
+    QLineEdit* edit = forms_->AnalysisInput->Edit1;
     if (by_keys) {
         edit->setFocus();
         edit->selectAll();
@@ -213,10 +174,10 @@ void SettingsScreenTest::replicateBoxKeepsAtMostTwenty() {
 
     QCOMPARE(edit->text(), expected);
     QStringList shown;
-    for (const SeenBox& box : boxes_->Take()) {
-        QCOMPARE(box.caption, QStringLiteral("Kelmarin"));
+    for (const BoxSeen& box : boxes_->Take()) {
+        QCOMPARE(box.title, QStringLiteral("Kelmarin"));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
         shown << box.text;
     }
     QCOMPARE(shown, errors);
@@ -260,58 +221,80 @@ void SettingsScreenTest::omitCheckWarnsWhenNotBelowReplicates() {
     QFETCH(QString, omit);
     QFETCH(QString, shown);
 
-    AnalysisInput->Edit1->setText(replicates);
+    forms_->AnalysisInput->Edit1->setText(replicates);
     boxes_->Take();
-    AnalysisInput->Edit14->setText(omit);
+    forms_->AnalysisInput->Edit14->setText(omit);
 
-    const QList<SeenBox> seen = boxes_->Take();
-    QCOMPARE(AnalysisInput->Edit14->text(), omit);
-    QCOMPARE(AnalysisInput->Edit1->text(), replicates);
+    const QList<BoxSeen> seen = boxes_->Take();
+    QCOMPARE(forms_->AnalysisInput->Edit14->text(), omit);
+    QCOMPARE(forms_->AnalysisInput->Edit1->text(), replicates);
     if (shown.isEmpty()) {
         QCOMPARE(seen.size(), 0);
         return;
     }
     QCOMPARE(seen.size(), 1);
-    const SeenBox& box = seen.front();
+    const BoxSeen& box = seen.front();
     QCOMPARE(box.text, shown);
-    QCOMPARE(box.button_count, 1);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.buttonCount, 1);
+    QCOMPARE(box.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
     if (shown == OmitWarning) {
-        QCOMPARE(box.caption, QStringLiteral("Error"));
+        QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
     } else {
-        QCOMPARE(box.caption, QStringLiteral("Kelmarin"));
+        QCOMPARE(box.title, QStringLiteral("Kelmarin"));
         QCOMPARE(box.icon, QMessageBox::Critical);
     }
 }
 
 // The warning is advice given when Edit14 changes, nothing more.
 void SettingsScreenTest::omitCheckIsNotRepeatedByReplicateChangeOrNext() {
-    AnalysisInput->Edit14->setText(QStringLiteral("2"));
-    AnalysisInput->Edit1->setText(QStringLiteral("2"));
+    forms_->AnalysisInput->Edit14->setText(QStringLiteral("2"));
+    forms_->AnalysisInput->Edit1->setText(QStringLiteral("2"));
     QVERIFY(boxes_->Take().isEmpty());
 
-    AnalysisInput->Next->click();
+    forms_->AnalysisInput->Next->click();
     QVERIFY(boxes_->Take().isEmpty());
-    QVERIFY(ReviewScreen->isVisible());
-    QCOMPARE(ReviewScreen->number_Replicates->text(), QStringLiteral("2"));
-    QCOMPARE(ReviewScreen->Omit_First->text(), QStringLiteral("2"));
+    QVERIFY(forms_->ReviewScreen->isVisible());
+    QCOMPARE(forms_->ReviewScreen->number_Replicates->text(), QStringLiteral("2"));
+    QCOMPARE(forms_->ReviewScreen->Omit_First->text(), QStringLiteral("2"));
 }
 
 void SettingsScreenTest::choosingNoneSetsHalfWidthToZero() {
-    QComboBox* combo = AnalysisInput->ComboBox1;
-    AnalysisInput->Edit13->setText(QStringLiteral("7"));
+    QComboBox* combo = forms_->AnalysisInput->ComboBox1;
+    forms_->AnalysisInput->Edit13->setText(QStringLiteral("7"));
     combo->setCurrentIndex(0);
     QCOMPARE(combo->currentText(), QStringLiteral("none"));
-    QCOMPARE(AnalysisInput->Edit13->text(), QStringLiteral("0"));
+    QCOMPARE(forms_->AnalysisInput->Edit13->text(), QStringLiteral("0"));
 
     combo->setCurrentIndex(1);
     QCOMPARE(combo->currentText(), QStringLiteral("moving average"));
-    QCOMPARE(AnalysisInput->Edit13->text(), QStringLiteral("0"));
+    QCOMPARE(forms_->AnalysisInput->Edit13->text(), QStringLiteral("0"));
 
-    AnalysisInput->Edit13->setText(QStringLiteral("4"));
-    QCOMPARE(AnalysisInput->Edit13->text(), QStringLiteral("4"));
+    forms_->AnalysisInput->Edit13->setText(QStringLiteral("4"));
+    QCOMPARE(forms_->AnalysisInput->Edit13->text(), QStringLiteral("4"));
     QVERIFY(boxes_->Take().isEmpty());
+}
+
+// The list holds the two choices, whatever is typed into the box and entered.
+void SettingsScreenTest::typedSmoothingStaysOutOfTheList_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a word") << "boxcar";
+    QTest::newRow("a number") << "5";
+    QTest::newRow("a choice as it stands") << "moving average";
+}
+
+void SettingsScreenTest::typedSmoothingStaysOutOfTheList() {
+    QFETCH(QString, typed);
+    QComboBox* combo = forms_->AnalysisInput->ComboBox1;
+    combo->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), combo, testing::HangBoundMs);
+    QTest::keyClicks(combo, typed);
+    QTest::keyClick(combo, Qt::Key_Return);
+
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    QCOMPARE(items, (QStringList{"none", "moving average"}));
+    QCOMPARE(combo->currentText(), typed);
 }
 
 // One step of preparing the settings screen before Next.
@@ -432,28 +415,28 @@ void SettingsScreenTest::nextChecksThenFillsReviewScreen() {
     for (const Setting& setting : settings) {
         switch (setting.kind) {
             case Setting::Smoothing:
-                AnalysisInput->ComboBox1->setCurrentIndex(setting.text.toInt());
+                forms_->AnalysisInput->ComboBox1->setCurrentIndex(setting.text.toInt());
                 break;
             case Setting::HalfWidth:
-                AnalysisInput->Edit13->setText(setting.text);
+                forms_->AnalysisInput->Edit13->setText(setting.text);
                 break;
             case Setting::Replicates:
-                AnalysisInput->Edit1->setText(setting.text);
+                forms_->AnalysisInput->Edit1->setText(setting.text);
                 break;
             case Setting::Omit:
-                AnalysisInput->Edit14->setText(setting.text);
+                forms_->AnalysisInput->Edit14->setText(setting.text);
                 break;
             case Setting::Oxygen:
-                AnalysisInput->CheckBox7->setChecked(setting.text == "1");
+                forms_->AnalysisInput->CheckBox7->setChecked(setting.text == "1");
                 break;
             case Setting::Peroxide:
-                AnalysisInput->CheckBox8->setChecked(setting.text == "1");
+                forms_->AnalysisInput->CheckBox8->setChecked(setting.text == "1");
                 break;
             case Setting::Vi:
-                AnalysisInput->Edit2->setText(setting.text);
+                forms_->AnalysisInput->Edit2->setText(setting.text);
                 break;
             case Setting::Vf:
-                AnalysisInput->Edit3->setText(setting.text);
+                forms_->AnalysisInput->Edit3->setText(setting.text);
                 break;
         }
     }
@@ -461,51 +444,58 @@ void SettingsScreenTest::nextChecksThenFillsReviewScreen() {
     boxes_->Take();
     const QStringList before = SettingsState();
 
-    AnalysisInput->Next->click();
+    forms_->AnalysisInput->Next->click();
 
-    const QList<SeenBox> seen = boxes_->Take();
+    const QList<BoxSeen> seen = boxes_->Take();
     QCOMPARE(SettingsState(), before);
-    QVERIFY(AnalysisInput->isVisible());
+    QVERIFY(forms_->AnalysisInput->isVisible());
     if (!error.isEmpty()) {
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen.front().caption, QStringLiteral("Kelmarin"));
+        QCOMPARE(seen.front().title, QStringLiteral("Kelmarin"));
         QCOMPARE(seen.front().icon, QMessageBox::Critical);
         QCOMPARE(seen.front().text, error);
-        QVERIFY(!ReviewScreen->isVisible());
-        QCOMPARE(ReviewScreen->number_Replicates->text(), QString());
-        QCOMPARE(ReviewScreen->Omit_First->text(), QString());
-        QCOMPARE(ReviewScreen->Smoothing_Num->text(), QString());
-        QCOMPARE(ReviewScreen->ListBox1->count(), 0);
+        QVERIFY(!forms_->ReviewScreen->isVisible());
+        QCOMPARE(forms_->ReviewScreen->number_Replicates->text(), QString());
+        QCOMPARE(forms_->ReviewScreen->Omit_First->text(), QString());
+        QCOMPARE(forms_->ReviewScreen->Smoothing_Num->text(), QString());
+        QCOMPARE(forms_->ReviewScreen->ListBox1->count(), 0);
         return;
     }
     QCOMPARE(seen.size(), 0);
-    QVERIFY(ReviewScreen->isVisible());
-    QCOMPARE(ReviewScreen->number_Replicates->text(), replicates);
-    QCOMPARE(ReviewScreen->Omit_First->text(), omit);
-    QCOMPARE(ReviewScreen->Smoothing_Num->text(), points);
+    QVERIFY(forms_->ReviewScreen->isVisible());
+    QCOMPARE(forms_->ReviewScreen->number_Replicates->text(), replicates);
+    QCOMPARE(forms_->ReviewScreen->Omit_First->text(), omit);
+    QCOMPARE(forms_->ReviewScreen->Smoothing_Num->text(), points);
+    // A screen reader reads each value with its label's role.
+    const TReviewScreen& review = *forms_->ReviewScreen;
+    QCOMPARE(AccessibleName(review.number_Replicates), "Number of Replicates: " + replicates);
+    QCOMPARE(AccessibleName(review.Omit_First), "Omitting first x scans: " + omit);
+    QCOMPARE(AccessibleName(review.Smoothing_Num), "Moving average points: " + points);
     QCOMPARE(ReviewList(), (QStringList{"b.txt", "a.txt"}));
 }
 
 // The review list is never cleared: each pass through Next appends the file list as it then
 // stands, so a file chosen in both passes is listed twice.
 void SettingsScreenTest::twoPassesAppendBothFileLists() {
-    AnalysisInput->Next->click();
-    QVERIFY(ReviewScreen->isVisible());
+    forms_->AnalysisInput->Next->click();
+    QVERIFY(forms_->ReviewScreen->isVisible());
 
-    ReviewScreen->BitBtn1->click();
-    QVERIFY(!ReviewScreen->isVisible());
-    QVERIFY(!AnalysisInput->isVisible());
-    FileScreen->ClearLIST->click();
+    forms_->ReviewScreen->BitBtn1->click();
+    QVERIFY(!forms_->ReviewScreen->isVisible());
+    QVERIFY(!forms_->AnalysisInput->isVisible());
+    forms_->FileScreen->ClearLIST->click();
     ChooseFiles({QStringLiteral("c.txt"), QStringLiteral("b.txt")});
-    AnalysisInput->Edit1->setText(QStringLiteral("4"));
-    FileScreen->Start->click();
-    AnalysisInput->Next->click();
+    forms_->AnalysisInput->Edit1->setText(QStringLiteral("4"));
+    forms_->FileScreen->Start->click();
+    forms_->AnalysisInput->Next->click();
 
     QVERIFY(boxes_->Take().isEmpty());
-    QVERIFY(ReviewScreen->isVisible());
+    QVERIFY(forms_->ReviewScreen->isVisible());
     QCOMPARE(ReviewList(), (QStringList{"b.txt", "a.txt", "c.txt", "b.txt"}));
-    QCOMPARE(ReviewScreen->number_Replicates->text(), QStringLiteral("4"));
+    QCOMPARE(forms_->ReviewScreen->number_Replicates->text(), QStringLiteral("4"));
+    QCOMPARE(AccessibleName(forms_->ReviewScreen->number_Replicates),
+             QStringLiteral("Number of Replicates: 4"));
 }
 
-QTEST_MAIN(SettingsScreenTest)
+KELMARIN_SCREEN_TEST_MAIN(SettingsScreenTest)
 #include "settings_screen_test.moc"

@@ -14,6 +14,10 @@ ScanFile PeakScan(const std::string& label, double height) {
     return scan.WithPoints(potentials, currents);
 }
 
+void ThreeScanSample::WriteInto(const TempDir& dir) const {
+    for (std::size_t i = 0; i < names.size(); ++i) dir.Write(names[i], Scan(i).Text());
+}
+
 RunFixture::RunFixture() {
     settings.Directory = dir.str();
     settings.SmoothingText = "0";
@@ -23,6 +27,10 @@ RunFixture::RunFixture() {
 void RunFixture::Add(const std::string& name, const std::string& bytes) {
     dir.Write(name, bytes);
     settings.FileNames.push_back(name);
+}
+
+void RunFixture::Add(const ThreeScanSample& sample) {
+    for (std::size_t i = 0; i < sample.names.size(); ++i) Add(sample.names[i], sample.Scan(i));
 }
 
 RunOutcome RunFixture::Run() {

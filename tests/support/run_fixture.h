@@ -23,6 +23,19 @@ public:
 // its O2 value is `height`.
 ScanFile PeakScan(const std::string& label, double height);
 
+// The three-scan sample: scans labelled A1, A2 and A3 whose O2 values are 9, 10 and 12 (read
+// with half-width 0 and the default window), in files a1.scn, a2.scn and a3.scn, which list in
+// that order. As one sample of three replicates with the first left out: AVG 11.000, SD 1.414,
+// SE 1.000.
+struct ThreeScanSample {
+    std::vector<std::string> names = {"a1.scn", "a2.scn", "a3.scn"};
+    std::vector<std::string> labels = {"A1", "A2", "A3"};
+    std::vector<double> heights = {9.0, 10.0, 12.0};
+
+    ScanFile Scan(std::size_t i) const { return PeakScan(labels[i], heights[i]); }
+    void WriteInto(const TempDir& dir) const;
+};
+
 // A run over files written into a temporary directory, with a fixed time stamp.
 class RunFixture {
 public:
@@ -31,6 +44,8 @@ public:
     // Writes a file into the directory and appends its name to the run's list.
     void Add(const std::string& name, const std::string& bytes);
     void Add(const std::string& name, const ScanFile& scan) { Add(name, scan.Text()); }
+    // Writes the sample's three files and appends them to the list.
+    void Add(const ThreeScanSample& sample);
     RunOutcome Run();
 
     std::string Summary() const { return dir.Read(SummaryReportName); }

@@ -44,6 +44,11 @@ run --dir "$work" --frobnicate
 check "bad option exits 2" 2 "$status"
 check "bad option is named" "kelmarin-batch: unknown option '--frobnicate'" "$(head -n 1 <<<"$err")"
 
+run --dir "" "${names[@]}"
+check "empty directory exits 2" 2 "$status"
+check "empty directory is named" "kelmarin-batch: the directory given with --dir is empty" \
+    "$(head -n 1 <<<"$err")"
+
 run --help
 check "help exits 0" 0 "$status"
 for option in --dir --replicates --omit --smoothing --oxygen --no-oxygen --vi --vf; do

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/kelmarin-batch/locale_defaults.h"
+
 namespace kelmarin {
 namespace {
 
@@ -12,8 +14,9 @@ using Arguments = std::vector<std::string>;
 
 TEST(CommandLine, DefaultsAreTheSettingsScreensInitialTexts) {
     const auto command = ParseCommandLine({"--dir", "data", "a.txt", "b.txt"});
-    const auto* settings = std::get_if<AnalysisSettings>(&command);
-    ASSERT_NE(settings, nullptr);
+    const auto* request = std::get_if<BatchRequest>(&command);
+    ASSERT_NE(request, nullptr);
+    const AnalysisSettings* settings = &request->settings;
     EXPECT_EQ(settings->Directory, "data");
     EXPECT_EQ(settings->FileNames, (Arguments{"a.txt", "b.txt"}));
     EXPECT_EQ(settings->ReplicatesText, "3");
@@ -28,8 +31,9 @@ TEST(CommandLine, TextsAreTakenExactlyAsGiven) {
     const auto command =
         ParseCommandLine({"--replicates", " 02", "--omit=-1", "--smoothing", "", "--no-oxygen",
                           "--vi", "0,2", "--vf=x=y", "--dir=d/", "--", "--dir", "-", "a b"});
-    const auto* settings = std::get_if<AnalysisSettings>(&command);
-    ASSERT_NE(settings, nullptr);
+    const auto* request = std::get_if<BatchRequest>(&command);
+    ASSERT_NE(request, nullptr);
+    const AnalysisSettings* settings = &request->settings;
     EXPECT_EQ(settings->ReplicatesText, " 02");
     EXPECT_EQ(settings->OmitText, "-1");
     EXPECT_EQ(settings->SmoothingText, "");
@@ -51,6 +55,8 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
         {{"--dir", "d", "-x"}, "unknown option '-x'"},
         {{"--dir"}, "option '--dir' needs a value"},
         {{"--dir", "d", "--vi"}, "option '--vi' needs a value"},
+        {{"--dir", "", "a.txt"}, "the directory given with --dir is empty"},
+        {{"--dir=", "a.txt"}, "the directory given with --dir is empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -61,6 +67,34 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
     }
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"--dir", "d", "--help"})));
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h"})));
+}
+
+// Under a locale whose decimal separator is not ".", the defaults still convert there.
+TEST(CommandLine, ViAndVfDefaultsTakeTheLocalesSeparator) {
+    struct Case {
+        std::string separator;
+        std::string vi;
+        std::string vf;
+    };
+    for (const auto& c : std::vector<Case>{{".", "0.17", "0.66"},
+                                           {",", "0,17", "0,66"},
+                                           {"\xd9\xab",
+                                            "0\xd9\xab"
+                                            "17",
+                                            "0\xd9\xab"
+                                            "66"}}) {
+        SCOPED_TRACE(c.separator);
+        const auto command =
+            ParseCommandLine({"--dir", "d", "--vf", "0.5"}, LocaleDefaults(c.separator));
+        const auto* request = std::get_if<BatchRequest>(&command);
+        ASSERT_NE(request, nullptr);
+        const AnalysisSettings* settings = &request->settings;
+        EXPECT_EQ(settings->ViText, c.vi);
+        // A text given is taken as it stands.
+        EXPECT_EQ(settings->VfText, "0.5");
+        EXPECT_EQ(LocaleDefaults(c.separator).VfText, c.vf);
+        EXPECT_EQ(settings->OmitText, " 1");
+    }
 }
 
 }  // namespace

@@ -2,15 +2,16 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace kelmarin {
 
 const char* const BatchUsage =
-    R"(Usage: kelmarin-batch --dir DIR [OPTION]... [--] FILE...
+    R"(Usage: kelmarin-batch --dir DIR [OPTION]... [--] [FILE]...
 
-Analyses the scan files FILE... of directory DIR in the order given: consecutive files form
-the samples. Writes KelmarinSummary.txt and KelmarinPlot.txt into DIR and prints one result
-line per file, then " " and "Job Complete".
+Analyses the scan files FILE... of directory DIR, and those of a --files-from list, in the
+order given: consecutive files form the samples. Writes KelmarinSummary.txt and
+KelmarinPlot.txt into DIR and prints one result line per file, then " " and "Job Complete".
 
 Options (texts are used exactly as given, as if typed on the settings screen):
   --dir DIR            directory of the scan files and of the reports (required)
@@ -20,12 +21,21 @@ Options (texts are used exactly as given, as if typed on the settings screen):
   --smoothing TEXT     half-width of the moving average, in points (default "9")
   --oxygen             measure the oxygen peak (the default)
   --no-oxygen          do not measure the oxygen peak
-  --vi TEXT            initial potential of the oxygen window, in volts (default "0.17")
-  --vf TEXT            final potential of the oxygen window, in volts (default "0.66")
+  --vi TEXT            initial potential of the oxygen window, in volts (default "0.17",
+                       written with the locale's decimal separator)
+  --vf TEXT            final potential of the oxygen window, in volts (default "0.66",
+                       written with the locale's decimal separator)
   --details FILE       also write a table of every listed file as CSV into FILE (see below)
   --plots DIR2         also draw a PNG picture of every scan file and profile.png into DIR2
+  --files-from FILE    read file names from FILE ("-" for standard input), one name a
+                       line; they go after the names given before this option and before
+                       those given after it
+  --null               the names in the --files-from list end in a NUL byte, as find
+                       -print0 writes them, instead of a line feed
+  --quiet              show no progress line
   --                   every later argument is a file name
   -h, --help           show this help and exit
+  --version            show the version and exit
 
 Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
 
@@ -34,8 +44,9 @@ quoted), one header row, then one row per listed file: position (in the list, fr
 sample, replicate (position in the sample), kept (true when its O2 value enters its sample's
 statistics), label, date, time, aux1, aux2, points, max_potential, max_current, max_found,
 min_potential, min_current, min_found, peak_height, status (without the report's trailing
-blank: OK, -Vf, -Vi or -Vf-Vi), and avg, sd, se on the row of the file that completes a sample. Numbers are written with "." in their shortest exact form, not
-rounded as in the reports. max_found and min_found say how the point was chosen: "falling step",
+blank: OK, -Vf, -Vi or -Vf-Vi), and avg, sd, se on the row of the file that completes a
+sample. Numbers are written with "." in their shortest exact form, not rounded as in the
+reports. max_found and min_found say how the point was chosen: "falling step",
 "fallback", "no point" (the fallback found none: current 666) or "not measured" (--no-oxygen,
 when the points are left empty). A file that is not a scan file has its position, file, sample,
 replicate, kept and label only. Texts from the scan files are written byte for byte.
@@ -47,9 +58,22 @@ completed sample's AVG with SE error bars and its kept replicates, against Aux1 
 sample's Aux1 is a number, otherwise against the sample number; it is written only when the
 run completes. No display is needed. A build without the desktop program has no plots and
 refuses --plots.
-Exit status: 0 when the run completed with every file read and both reports written (and the
-details and pictures asked for), 1 when it failed, a file could not be read or a report, the
-details or a picture could not be written, 2 for a wrong command line. A file that cannot be read is listed as "Not scan data file" and named on stderr.
+
+In a --files-from list a line feed ends each name, a carriage return just before it is
+dropped, empty lines are skipped and the last line needs no line feed. With --null only a NUL
+byte ends a name and every other byte belongs to it. A list that cannot be read is an error
+of the command line.
+While the run goes on, a terminal on standard error shows one line with the files done, the
+time elapsed and the rate; it is erased at the end. Standard output gets the result lines only.
+Exit status: 0 when the run completed with every file read, both reports written, every
+result line delivered (and the details and pictures asked for written), 1 when it failed, a
+file could not be read, a report, the details, a picture or standard output could not be
+written, 2 for a wrong command line or a list of names that cannot be read, 130 or 143 when
+SIGINT or SIGTERM stopped it between two files. A file that cannot be read is listed as
+"Not scan data file" and named on stderr. Data a scan file holds that is not measured (a word
+that ends its data section, points beyond the first 10000) is named on stderr as a warning.
+The reports are only written into plain files: a symbolic link, FIFO or device at a report's
+name is refused. A run that finds another one writing the reports of DIR stops at once.
 )";
 
 namespace {
@@ -72,16 +96,22 @@ const TextOption* FindTextOption(std::string_view name) {
     return nullptr;
 }
 
+constexpr std::string_view FilesFrom = "--files-from";
+
 }  // namespace
 
 bool OptionTakesValue(std::string_view name) {
-    return FindTextOption(name) != nullptr;
+    return FindTextOption(name) != nullptr || name == FilesFrom;
 }
 
-BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    AnalysisSettings settings;
+BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
+                              AnalysisSettings defaults) {
+    BatchRequest request;
+    request.settings = std::move(defaults);
+    AnalysisSettings& settings = request.settings;
     bool has_directory = false;
     bool only_files = false;
+    bool null_separated = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (only_files || argument.size() < 2 || argument[0] != '-') {
@@ -92,13 +122,20 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
             only_files = true;
         } else if (argument == "-h" || argument == "--help") {
             return HelpRequest{};
+        } else if (argument == "--version") {
+            return VersionRequest{};
         } else if (argument == "--oxygen" || argument == "--no-oxygen") {
             settings.OxygenChecked = argument == "--oxygen";
+        } else if (argument == "--quiet") {
+            request.quiet = true;
+        } else if (argument == "--null") {
+            null_separated = true;
         } else {
             const auto equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
             const TextOption* option = FindTextOption(name);
-            if (option == nullptr) return UsageError{"unknown option '" + name + "'"};
+            if (option == nullptr && name != FilesFrom)
+                return UsageError{"unknown option '" + name + "'"};
             std::optional<std::string> value;
             if (equals != std::string::npos) {
                 value = argument.substr(equals + 1);
@@ -106,12 +143,23 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments) {
                 value = arguments[++i];
             }
             if (!value) return UsageError{"option '" + name + "' needs a value"};
+            if (option == nullptr) {
+                if (request.name_list) return UsageError{"option '--files-from' is given twice"};
+                request.name_list = NameListOption{*value, false, settings.FileNames.size()};
+                continue;
+            }
             settings.*(option->field) = *value;
             has_directory = has_directory || option->field == &AnalysisSettings::Directory;
         }
     }
     if (!has_directory) return UsageError{"the option --dir DIR is required"};
-    return settings;
+    // An empty text would make the report paths "/KelmarinSummary.txt": the root directory.
+    if (settings.Directory.empty()) return UsageError{"the directory given with --dir is empty"};
+    if (null_separated) {
+        if (!request.name_list) return UsageError{"option '--null' needs --files-from FILE"};
+        request.name_list->null_separated = true;
+    }
+    return request;
 }
 
 }  // namespace kelmarin

@@ -1,25 +1,38 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "engine/analysis_settings.h"
+#include "tools/kelmarin-batch/name_list.h"
 
 namespace kelmarin {
 
 struct HelpRequest {};
+struct VersionRequest {};
 
 struct UsageError {
     std::string message;
 };
 
-using BatchCommand = std::variant<AnalysisSettings, HelpRequest, UsageError>;
+// A run: its settings with the names given as arguments, where more names come from, and how
+// the tool shows its progress.
+struct BatchRequest {
+    AnalysisSettings settings;
+    std::optional<NameListOption> name_list;
+    bool quiet = false;
+};
+
+using BatchCommand = std::variant<BatchRequest, HelpRequest, VersionRequest, UsageError>;
 
 // Reads the batch tool's arguments (without the program name). Texts are taken byte for byte
-// as given, like the settings the user types into the desktop program.
-BatchCommand ParseCommandLine(const std::vector<std::string>& arguments);
+// as given, like the settings the user types into the desktop program; a setting not given
+// keeps its text in `defaults`.
+BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
+                              AnalysisSettings defaults = {});
 
 extern const char* const BatchUsage;
 

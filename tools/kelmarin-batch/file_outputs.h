@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "tools/kelmarin-batch/batch_tool.h"
 #include "tools/kelmarin-batch/details_table.h"
 #include "tools/kelmarin-batch/output_options.h"
 #include "tools/kelmarin-batch/picture_output.h"
@@ -15,17 +16,16 @@ namespace kelmarin {
 
 // What the batch tool writes beside the reports, from the record of every file the run hands
 // over: the details table and the pictures, each only when asked for.
-class FileOutputs {
+class FileOutputs final : public RecordOutputs {
 public:
     FileOutputs(const OutputOptions& options, const AnalysisSettings& settings,
                 const EngineState& state, const std::string& decimal_separator);
 
-    void FileDone(const FileRecord& record);
+    void FileDone(const FileRecord& record) override;
     // After the run: the profile of a completed run, and the table closed.
-    void Finish(bool completed);
+    void Finish(bool completed) override;
 
-    // What could not be written, and why.
-    std::vector<std::string> Problems() const;
+    std::vector<std::string> Problems() const override;
 
 private:
     std::optional<DetailsTable> details_;

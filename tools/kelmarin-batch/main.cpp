@@ -1,77 +1,69 @@
 // kelmarin-batch: the analysis of the desktop program, run from the command line.
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/number_text.h"
+#include "engine/standard_descriptors.h"
+#include "kelmarin/version.h"
+#include "tools/kelmarin-batch/batch_tool.h"
 #include "tools/kelmarin-batch/command_line.h"
 #include "tools/kelmarin-batch/file_outputs.h"
+#include "tools/kelmarin-batch/locale_defaults.h"
 #include "tools/kelmarin-batch/output_options.h"
 #include "tools/kelmarin-batch/picture_output.h"
 
 namespace {
 
-class StandardOutputSink final : public kelmarin::ResultSink {
-public:
-    explicit StandardOutputSink(kelmarin::FileOutputs& outputs) : outputs_(outputs) {}
-    void AppendLine(const std::string& line) override {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    void FileDone(const kelmarin::FileRecord& record) override { outputs_.FileDone(record); }
-
-private:
-    kelmarin::FileOutputs& outputs_;
-};
-
-int Run(const kelmarin::AnalysisSettings& settings, const kelmarin::OutputOptions& options) {
-    auto state = std::make_unique<kelmarin::EngineState>();
-    const auto environment = kelmarin::RunEnvironment::FromUserLocale();
-    kelmarin::FileOutputs outputs(options, settings, *state, environment.decimal_separator);
-    StandardOutputSink sink(outputs);
-    const auto outcome = kelmarin::RunBatch(settings, sink, *state, environment);
-    outputs.Finish(outcome.completed);
-    const auto output_problems = outputs.Problems();
-    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (!outcome.completed) {
-        std::fprintf(stderr, "kelmarin-batch: the run stopped: %s\n", outcome.failure.c_str());
-    }
-    for (const std::string& problem : outcome.file_problems) {
-        std::fprintf(stderr, "kelmarin-batch: %s\n", problem.c_str());
-    }
-    for (const std::string& problem : outcome.report_problems) {
-        std::fprintf(stderr, "kelmarin-batch: %s\n", problem.c_str());
-    }
-    for (const std::string& problem : output_problems) {
-        std::fprintf(stderr, "kelmarin-batch: %s\n", problem.c_str());
-    }
-    if (!printed) std::fprintf(stderr, "kelmarin-batch: cannot write the result lines\n");
-    return outcome.Succeeded() && printed && output_problems.empty() ? 0 : 1;
+int SayUsageError(const kelmarin::UsageError& error) {
+    std::fprintf(stderr, "kelmarin-batch: %s\nTry 'kelmarin-batch --help'.\n",
+                 error.message.c_str());
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    kelmarin::OpenStandardDescriptors();
     // The user's locale decides the result lines' decimal separator and the time format.
     std::setlocale(LC_ALL, "");
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto outputs = kelmarin::TakeOutputOptions(arguments, kelmarin::PicturesAvailable());
-    const kelmarin::BatchCommand command = kelmarin::ParseCommandLine(arguments);
+    const kelmarin::BatchCommand command = kelmarin::ParseCommandLine(
+        arguments, kelmarin::LocaleDefaults(kelmarin::UserDecimalSeparator()));
     if (std::holds_alternative<kelmarin::HelpRequest>(command)) {
         std::fputs(kelmarin::BatchUsage, stdout);
         return 0;
     }
-    // An output option that is wrong was left among the arguments: its own message says more.
-    const auto* error = std::get_if<kelmarin::UsageError>(&outputs);
-    if (error == nullptr) error = std::get_if<kelmarin::UsageError>(&command);
-    if (error != nullptr) {
-        std::fprintf(stderr, "kelmarin-batch: %s\nTry 'kelmarin-batch --help'.\n",
-                     error->message.c_str());
-        return 2;
+    if (std::holds_alternative<kelmarin::VersionRequest>(command)) {
+        std::printf("kelmarin-batch %s\n", kelmarin::Version);
+        return 0;
     }
-    return Run(std::get<kelmarin::AnalysisSettings>(command),
-               std::get<kelmarin::OutputOptions>(outputs));
+    // An output option that is wrong was left among the arguments: its own message says more.
+    if (const auto* error = std::get_if<kelmarin::UsageError>(&outputs))
+        return SayUsageError(*error);
+    if (const auto* error = std::get_if<kelmarin::UsageError>(&command))
+        return SayUsageError(*error);
+    auto request = std::get<kelmarin::BatchRequest>(command);
+    if (request.name_list) {
+        const auto problem =
+            kelmarin::InsertNameList(*request.name_list, request.settings.FileNames);
+        if (problem) {
+            std::fprintf(stderr, "kelmarin-batch: %s\n", problem->c_str());
+            return 2;
+        }
+    }
+    const auto environment = kelmarin::RunEnvironment::FromUserLocale();
+    const auto& options = std::get<kelmarin::OutputOptions>(outputs);
+    const auto make_outputs = [&](const kelmarin::EngineState& state) {
+        return std::make_unique<kelmarin::FileOutputs>(options, request.settings, state,
+                                                       environment.decimal_separator);
+    };
+    return kelmarin::RunBatchTool(request.settings, environment, STDOUT_FILENO, stderr,
+                                  {request.quiet, make_outputs});
 }

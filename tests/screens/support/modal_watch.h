@@ -74,6 +74,8 @@ public:
     int Count() const { return count_; }
     // The message boxes among them, in order.
     const QList<BoxSeen>& Boxes() const { return boxes_; }
+    // The message boxes seen since the last call, forgotten here.
+    QList<BoxSeen> Take() { return std::exchange(boxes_, {}); }
 
 private:
     void Tick() {

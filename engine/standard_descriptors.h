@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kelmarin {
+
+// Puts /dev/null on each of descriptors 0, 1 and 2 that is closed. Call it first in main,
+// before anything opens a file: a process started with standard output closed would otherwise
+// give that number to the next file it opens, and its printed lines would go into that file.
+// Ends the process when /dev/null cannot be opened, as it could not then go on safely.
+void OpenStandardDescriptors();
+
+}  // namespace kelmarin

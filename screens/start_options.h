@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kelmarin {
+
+// The desktop program's command line: kelmarin [OPTION]... [DIRECTORY].
+struct ProgramStart {
+    // Where the file selection screen opens; the working directory when not given. Bytes as
+    // given, since a directory's name need not be UTF-8.
+    std::optional<std::string> directory;
+};
+struct ProgramHelp {};
+struct ProgramVersion {};
+struct ProgramUsageError {
+    std::string message;
+};
+
+using ProgramCommand = std::variant<ProgramStart, ProgramHelp, ProgramVersion, ProgramUsageError>;
+
+// Reads the arguments (without the program name). --help and --version win over anything wrong
+// elsewhere on the line: they are answered before Qt has taken out its own options, which this
+// does not know.
+ProgramCommand ParseProgramCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const ProgramUsage;
+
+}  // namespace kelmarin

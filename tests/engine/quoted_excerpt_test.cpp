@@ -1,0 +1,39 @@
+#include "engine/quoted_excerpt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelmarin {
+namespace {
+
+TEST(QuotedExcerpt, ShowsOnlyPrintableAscii) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"plain text", "n/a", "'n/a'"},
+        {"empty", "", "''"},
+        {"NUL, DEL and a tab", std::string("a\0b\x7f\t", 5), "'a\\x00b\\x7f\\x09'"},
+        // A C1 control written in UTF-8 (U+009B, a terminal's CSI), and a Latin-1 byte.
+        {"bytes above ASCII",
+         "\xc2\x9b"
+         "2J\xe9",
+         "'\\xc2\\x9b2J\\xe9'"},
+        {"backslash and quote", "a\\'b", "'a\\\\\\'b'"},
+        {"exactly the limit", std::string(5, 'z'), "'zzzzz'"},
+        {"one past the limit", std::string(6, 'z'), "'zzzzz'..."},
+        // The cut counts the file's bytes, not the escaped text.
+        {"escaped bytes at the cut", std::string(6, '\x1b'), "'\\x1b\\x1b\\x1b\\x1b\\x1b'..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QuotedExcerpt(c.bytes, 5), c.quoted);
+    }
+}
+
+}  // namespace
+}  // namespace kelmarin

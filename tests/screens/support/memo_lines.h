@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+
+#include "screens/last_screen.h"
+
+namespace kelmarin::testing {
+
+inline const QString MemoTitle = QStringLiteral("Filename       O2 (na)");
+inline const QString JobComplete = QStringLiteral("Job Complete");
+
+// The review screen's result list, a line each.
+inline QStringList MemoLines(const TReviewScreen& review) {
+    return review.Memo1->toPlainText().split(u'\n');
+}
+
+}  // namespace kelmarin::testing

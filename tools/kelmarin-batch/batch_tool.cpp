@@ -1,0 +1,89 @@
+#include "tools/kelmarin-batch/batch_tool.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/batch_run.h"
+#include "tools/kelmarin-batch/progress_sink.h"
+#include "tools/kelmarin-batch/result_output.h"
+#include "tools/kelmarin-batch/stop_signals.h"
+
+namespace kelmarin {
+namespace {
+
+// The result lines to the output, and every file's record to the outputs beside the reports.
+class ToolSink final : public ResultSink {
+public:
+    ToolSink(ResultSink& lines, RecordOutputs* beside) : lines_(lines), beside_(beside) {}
+    void AppendLine(const std::string& line) override { lines_.AppendLine(line); }
+    void FileDone(const FileRecord& record) override {
+        if (beside_ != nullptr) beside_->FileDone(record);
+    }
+
+private:
+    ResultSink& lines_;
+    RecordOutputs* beside_;
+};
+
+void Say(std::FILE* errors, const std::string& message) {
+    std::fprintf(errors, "kelmarin-batch: %s\n", message.c_str());
+}
+
+std::string StopMessage(int signal, const AnalysisSettings& settings, const RunOutcome& outcome) {
+    std::string message = std::string("stopped by ") + StopSignalName(signal);
+    if (!outcome.completed) {
+        const int done = outcome.files_done;
+        message += done == 0 ? " before the first file"
+                             : " after file " + std::to_string(done) + " of " +
+                                   std::to_string(settings.FileNames.size()) + ", '" +
+                                   settings.FileNames[static_cast<std::size_t>(done - 1)] + "'";
+        return message + "; the reports are incomplete";
+    }
+    return message + " while the result lines waited for a reader; the reports are complete";
+}
+
+}  // namespace
+
+int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, int output,
+                 std::FILE* errors, const BatchToolOptions& options) {
+    const StopSignals signals;
+    environment.stop_requested = [] { return StopSignals::Received() != 0; };
+    auto state = std::make_unique<EngineState>();
+    const std::unique_ptr<RecordOutputs> beside =
+        options.record_outputs ? options.record_outputs(*state) : nullptr;
+    ResultOutput lines(output, environment.stop_requested);
+    ToolSink results(lines, beside.get());
+    ProgressSink sink = ProgressOnStandardError(results, settings.FileNames.size(), options.quiet);
+    sink.Watch(environment);
+    const RunOutcome outcome = RunBatch(settings, sink, *state, environment);
+    // The progress line goes before anything else is said on the terminal.
+    sink.Finish();
+    const bool delivered = lines.Finish();
+    std::vector<std::string> output_problems;
+    if (beside) {
+        beside->Finish(outcome.completed);
+        output_problems = beside->Problems();
+    }
+
+    const int signal = StopSignals::Received();
+    const bool stopped = outcome.stopped || lines.Interrupted();
+    if (stopped) {
+        Say(errors, StopMessage(signal, settings, outcome));
+    } else if (!outcome.completed) {
+        Say(errors, "the run stopped: " + outcome.failure);
+    }
+    for (const auto* list : {&outcome.file_problems, &outcome.report_problems}) {
+        for (const std::string& problem : *list) Say(errors, problem);
+    }
+    for (const std::string& problem : output_problems) Say(errors, problem);
+    for (const std::string& warning : outcome.warnings) Say(errors, "warning: " + warning);
+    if (!delivered && !lines.Interrupted()) {
+        Say(errors, "cannot write the result lines: " + lines.Problem() +
+                        "; the run went on to its end without them");
+    }
+    if (stopped) return 128 + signal;
+    return outcome.Succeeded() && delivered && output_problems.empty() ? 0 : 1;
+}
+
+}  // namespace kelmarin
