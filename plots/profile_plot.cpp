@@ -26,9 +26,11 @@ void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
     clearPlottables();
     clearItems();
     Orient(profile, view);
-    title_->setText(QStringLiteral("O2 of %1 samples: AVG \u00b1 %2, kept replicates as dots")
-                        .arg(profile.Samples.size())
-                        .arg(BarsName(view.Bars)));
+    const qsizetype count = static_cast<qsizetype>(profile.Samples.size());
+    title_->setText(QStringLiteral("O2 of %1 %2: AVG \u00b1 %3, kept replicates as dots")
+                        .arg(QString::number(count),
+                             count == 1 ? QStringLiteral("sample") : QStringLiteral("samples"),
+                             BarsName(view.Bars)));
     if (profile.Samples.empty()) {
         auto* note = new QCPItemText(this);
         note->setObjectName(QStringLiteral("message"));

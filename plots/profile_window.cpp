@@ -14,6 +14,7 @@ ProfileWindow::ProfileWindow(QWidget* parent)
       standard_deviation_(new QRadioButton(QStringLiteral("SD"), this)),
       depth_downwards_(new QCheckBox(QStringLiteral("Depth grows downwards"), this)),
       buttons_(new PlotButtons(plot_, this)) {
+    setObjectName(QStringLiteral("ProfileWindow"));
     setWindowTitle(QStringLiteral("Profile"));
     standard_error_->setChecked(true);
     depth_downwards_->setToolTip(

@@ -204,6 +204,7 @@ void TFileScreen::ViewSelectedFile() {
     TListFileForm& viewer = *forms_.ListFileForm;
     viewer.FileName->setText(name);
     viewer.LoadFile(FileListBox1->Directory(), name);
+    viewer.ShowScanPlot(FileListBox1->Directory(), name, forms_.AnalysisInput->ChosenSettings());
     viewer.ShowModal();
 }
 

@@ -1,6 +1,8 @@
 #include "screens/last_screen.h"
 
+#include <QEvent>
 #include <QStyle>
+#include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,6 +36,13 @@ public:
     void AppendLine(const std::string& line) override {
         results_.Add(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
+    // Only the profile reads records, and only those of files that complete a sample: a
+    // campaign of many thousand files keeps one record a sample.
+    void FileDone(const FileRecord& record) override {
+        if (record.Statistics) profile_records.push_back(record);
+    }
+
+    std::vector<FileRecord> profile_records;
 
 private:
     ResultHandOver& results_;
@@ -70,7 +79,7 @@ void TRedDog::Execute(std::stop_token stop, ResultHandOver& results,
     } catch (const std::exception& error) {
         outcome.failure = error.what();
     }
-    results.Finish(std::move(outcome));
+    results.Finish(std::move(outcome), std::move(sink.profile_records));
 }
 
 TReviewScreen::TReviewScreen(Forms& forms) : forms_(forms) {
@@ -86,6 +95,11 @@ TReviewScreen::TReviewScreen(Forms& forms) : forms_(forms) {
     Bind(Run, &QPushButton::clicked, this, &TReviewScreen::RunClick);
     Bind(EndProgram, &QPushButton::clicked, this, &TReviewScreen::EndProgramClick);
     Bind(this, &Form::OnShow, this, &TReviewScreen::FormShow);
+    Bind(ShowProfile, &QPushButton::clicked, this, &TReviewScreen::ShowProfileClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        RunHandler([&] { ListBox1DblClick(ListBox1, item->text()); });
+    });
+    Memo1->viewport()->installEventFilter(this);
 }
 
 void TReviewScreen::CreateControls() {
@@ -115,6 +129,12 @@ void TReviewScreen::CreateControls() {
     Label7 = PlaceLabel(Panel1, "Label7", QStringLiteral("points."), {254, 84, 60, 16});
     EndProgram = PlaceButton(this, "EndProgram", QStringLiteral("EXIT"), {342, 438, 100, 30});
     Memo1 = Place<QPlainTextEdit>(Panel1, "Memo1", {8, 110, 314, 302}, QStringLiteral("Results"));
+    ShowProfile = PlaceButton(this, "ShowProfile", QStringLiteral("Profile"), {450, 438, 80, 30});
+    ShowProfile->setAccessibleName(QStringLiteral("Show the profile of the run"));
+    ShowProfile->setToolTip(
+        QStringLiteral("Plot each completed sample's AVG, with its error bars and kept "
+                       "replicates, as the plot report gives them"));
+    ShowProfile->setEnabled(false);
 
     SetType(Label1, SansSerif(13), Qt::black);
     SetType(Label2, SansSerif(13), Qt::black);
@@ -161,9 +181,12 @@ void TReviewScreen::RunClick(QObject*) {
     // One run at a time: the analysis state and the report files exist once.
     if (RunInProgress()) return;
     Run->setEnabled(false);
+    ShowProfile->setEnabled(false);
     RunEnvironment environment = RunEnvironment::FromUserLocale();
     environment.before_file = std::exchange(next_run_hook_, {});
-    Worker = std::make_unique<TRedDog>(*results_, TakeSettings(), std::move(environment));
+    AnalysisSettings settings = TakeSettings();
+    runs_.Add({settings, environment.decimal_separator, results_->NextLineNumber()});
+    Worker = std::make_unique<TRedDog>(*results_, std::move(settings), std::move(environment));
 }
 
 void TReviewScreen::RunEnded() {
@@ -172,6 +195,7 @@ void TReviewScreen::RunEnded() {
     // The thread has handed over its end and is returning; this waits for no more than that.
     Worker.reset();
     Run->setEnabled(true);
+    KeepProfile(outcome.completed, results_->TakeRecords());
     if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
     // Files that could not be read, then reports that could not be written, in one box.
     QStringList problems;
@@ -198,6 +222,53 @@ void TReviewScreen::StartOverClick(QObject*) {
     CloseForm();
     forms_.AnalysisInput->CloseForm();
     forms_.FileScreen->SetNormalState();
+}
+
+void TReviewScreen::KeepProfile(bool completed, std::vector<FileRecord> records) {
+    profile_records_ = completed ? std::move(records) : std::vector<FileRecord>{};
+    ShowProfile->setEnabled(!profile_records_.empty());
+    // An open profile follows the latest run; the reports it showed have been written anew.
+    if (profile_ == nullptr || !profile_->isVisible()) return;
+    if (profile_records_.empty()) {
+        profile_->hide();
+    } else {
+        profile_->ShowRun(profile_records_);
+    }
+}
+
+void TReviewScreen::ShowProfileClick(QObject*) {
+    if (profile_ == nullptr) {
+        profile_ = std::make_unique<ProfileWindow>();
+        profile_->Buttons()->SetErrorReporter(ShowErrorBox);
+        profile_->resize(760, 560);
+    }
+    profile_->ShowRun(profile_records_);
+    profile_->show();
+    profile_->raise();
+    profile_->activateWindow();
+}
+
+void TReviewScreen::ListBox1DblClick(QObject*, const QString& name) {
+    PlotRunFile(runs_.FileOfLatestRun(Bytes(name)));
+}
+
+void TReviewScreen::Memo1DblClick(QObject*) {
+    const qint64 line = ResultHandOver::LineNumberOf(Memo1->textCursor().block());
+    if (line >= 0) PlotRunFile(runs_.FileOfLine(line));
+}
+
+void TReviewScreen::PlotRunFile(const std::optional<RunFile>& file) {
+    if (!file) return;
+    if (scan_plot_ == nullptr) scan_plot_ = std::make_unique<ScanPlotWindow>();
+    scan_plot_->ShowRunFile(*file);
+}
+
+// The memo selects the word under a double-click first, as it always has; the plot follows.
+bool TReviewScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        QTimer::singleShot(0, this, [this] { RunHandler([this] { Memo1DblClick(Memo1); }); });
+    }
+    return Form::eventFilter(watched, event);
 }
 
 void TReviewScreen::StopRun() {

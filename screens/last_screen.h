@@ -9,11 +9,16 @@
 #include <memory>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "engine/analysis_settings.h"
+#include "engine/batch_run.h"
 #include "engine/run_environment.h"
 #include "framework/form.h"
+#include "plots/profile_window.h"
 #include "screens/result_hand_over.h"
+#include "screens/run_history.h"
+#include "screens/scan_plot_window.h"
 
 namespace kelmarin {
 
@@ -39,7 +44,8 @@ private:
 };
 
 // The review screen, last in the flow: shows the chosen settings and files, starts the run and
-// lists its results.
+// lists its results. A double-click on a file's name or result line plots that file as its run
+// analysed it; once a run has completed a sample, ShowProfile opens the run's profile.
 class TReviewScreen : public Form {
     Q_OBJECT
 
@@ -62,6 +68,8 @@ public:
     QLabel* Label7;
     QPushButton* EndProgram;
     QPlainTextEdit* Memo1;
+    // Added beside EXIT, in space the window had free.
+    QPushButton* ShowProfile;
     // The worker of the latest RUN, until the screen has handled its end. A member, it is
     // stopped and joined before the window's children go, the hand-over among them.
     std::unique_ptr<TRedDog> Worker;
@@ -70,6 +78,13 @@ public:
     void RunClick(QObject* sender);
     void EndProgramClick(QObject* sender);
     void StartOverClick(QObject* sender);
+    void ShowProfileClick(QObject* sender);
+    // A double-click on a name of ListBox1 plots the file of that name in the latest run; on a
+    // line of Memo1, after the double-click has selected its word as ever, the file of that
+    // result line in its own run. Anything else (a name the latest run did not list, the title,
+    // " ", "Job Complete", text the user typed) does nothing.
+    void ListBox1DblClick(QObject* sender, const QString& name);
+    void Memo1DblClick(QObject* sender);
 
     // What Next of the settings screen writes here: the three values, as texts, and the chosen
     // files, appended to the list.
@@ -91,14 +106,29 @@ public:
     void HookNextRun(std::function<void(int)> before_file);
 
     ResultHandOver& Results() { return *results_; }
+    // The windows the double-clicks and ShowProfile open, once they have been opened.
+    ScanPlotWindow* ScanPlot() const { return scan_plot_.get(); }
+    ProfileWindow* Profile() const { return profile_.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     AnalysisSettings TakeSettings() const;
+    void PlotRunFile(const std::optional<RunFile>& file);
+    // The records of a run that has ended: the profile shows them when it completed a sample.
+    void KeepProfile(bool completed, std::vector<FileRecord> records);
 
     Forms& forms_;
     ResultHandOver* results_;
     std::function<void(int)> next_run_hook_;
+    RunHistory runs_;
+    // Of the latest run to end, the records of the files that completed a sample, when it
+    // completed.
+    std::vector<FileRecord> profile_records_;
+    std::unique_ptr<ScanPlotWindow> scan_plot_;
+    std::unique_ptr<ProfileWindow> profile_;
 };
 
 }  // namespace kelmarin

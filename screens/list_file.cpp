@@ -4,8 +4,13 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringDecoder>
+#include <algorithm>
 #include <stdexcept>
+
+#include "engine/number_text.h"
 
 #include "framework/file_name_text.h"
 #include "framework/fonts.h"
@@ -14,6 +19,17 @@
 #include "screens/palette.h"
 
 namespace kelmarin {
+namespace {
+
+const QSize TextOnly(368, 421);
+const QRect PlotPlace(376, 8, 512, 405);
+const QSize WithPlot(PlotPlace.right() + 1 + 8, TextOnly.height());
+
+QByteArray PathBytes(const QString& directory, const QString& name) {
+    return FileNameBytes(directory) + '/' + FileNameBytes(name);
+}
+
+}  // namespace
 
 TListFileForm::TListFileForm() {
     setObjectName(QStringLiteral("ListFileForm"));
@@ -42,6 +58,8 @@ TListFileForm::TListFileForm() {
     OutBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     OutBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Title1->setBuddy(FileName);
+    PlotPanel = Place<ScanFilePanel>(this, "PlotPanel", PlotPlace);
+    PlotPanel->hide();
 
     Bind(ReturnFileList, &QPushButton::clicked, this, &TListFileForm::ReturnFileListClick);
 }
@@ -52,7 +70,7 @@ void TListFileForm::ReturnFileListClick(QObject*) {
 
 void TListFileForm::LoadFile(const QString& directory, const QString& name) {
     // Opened by its bytes: QFile would turn a name that is not UTF-8 into another name.
-    const QByteArray path = FileNameBytes(directory) + '/' + FileNameBytes(name);
+    const QByteArray path = PathBytes(directory, name);
     const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     QFile file;
     if (descriptor < 0 ||
@@ -67,6 +85,24 @@ void TListFileForm::LoadFile(const QString& directory, const QString& name) {
     QString text = QStringDecoder(QStringDecoder::Utf8)(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     OutBox->setPlainText(text);
+}
+
+void TListFileForm::ShowScanPlot(const QString& directory, const QString& name,
+                                 const AnalysisSettings& settings) {
+    ShowPlotPanel(PlotPanel->ShowFile(PathBytes(directory, name).toStdString(), settings,
+                                      UserDecimalSeparator()));
+}
+
+// The window grows to the right for the plot and shrinks back without it; one that would then
+// reach beyond the screen moves left as far as it must.
+void TListFileForm::ShowPlotPanel(bool shown) {
+    PlotPanel->setVisible(shown);
+    resize(shown ? WithPlot : TextOnly);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || !shown) return;
+    const QRect room = screen->availableGeometry();
+    const int overhang = frameGeometry().right() - room.right();
+    if (overhang > 0) move(std::max(room.left(), x() - overhang), y());
 }
 
 }  // namespace kelmarin

@@ -6,11 +6,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "engine/analysis_settings.h"
 #include "framework/form.h"
+#include "screens/scan_file_panel.h"
 
 namespace kelmarin {
 
-// The file viewer: shows a file's text, over the file selection screen, modally.
+// The file viewer: shows a file's text, over the file selection screen, modally; beside the
+// text, the plot of a file that reads as a scan file.
 class TListFileForm : public Form {
     Q_OBJECT
 
@@ -26,11 +29,23 @@ public:
     QPlainTextEdit* OutBox;
     QPushButton* ReturnFileList;
 
+    // Beside OutBox, shown for a scan file only; the window widens to the right to hold it.
+    ScanFilePanel* PlotPanel;
+
     void ReturnFileListClick(QObject* sender);
 
     // Replaces OutBox's text with the file `name` of `directory`, one line of the box per line
     // of the file. Raises "Cannot open file <name>" or "Text exceeds memo capacity".
     void LoadFile(const QString& directory, const QString& name);
+    // Shows the plot of the file `name` of `directory` analysed with `settings` (the settings
+    // screen's texts), when it reads as a scan file; otherwise hides the plot and gives the
+    // window back its own size. What the analysis finds, a file it cannot read included, is said
+    // in the plot, never raised: the text shows whatever the plot finds.
+    void ShowScanPlot(const QString& directory, const QString& name,
+                      const AnalysisSettings& settings);
+
+private:
+    void ShowPlotPanel(bool shown);
 };
 
 }  // namespace kelmarin

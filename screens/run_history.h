@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtGlobal>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/analysis_settings.h"
+
+namespace kelmarin {
+
+// What the review screen keeps of a run it started, so that any file of it can be shown again
+// as the run analysed it: the settings taken at RUN (directory and names included), the decimal
+// separator Vi and Vf were read with, and the number of the run's first result line among all
+// the lines handed over (ResultHandOver numbers them).
+struct RunSettings {
+    AnalysisSettings Settings;
+    std::string DecimalSeparator;
+    qint64 FirstLine = 0;
+};
+
+// A file of a kept run; valid until the next run is added.
+struct RunFile {
+    const RunSettings* Run = nullptr;
+    // The run's number, from 1, and the file's place in its list, from 0.
+    int RunNumber = 0;
+    std::size_t Index = 0;
+
+    const std::string& Name() const { return Run->Settings.FileNames[Index]; }
+    // Where the run read it.
+    std::string Path() const { return Run->Settings.Directory + "/" + Name(); }
+};
+
+// The runs of the review screen, first to last. Every run hands over one result line per file
+// it goes through, in the list's order, and then " " and "Job Complete"; a run that stops early
+// hands over fewer, and the next run's lines follow.
+class RunHistory {
+public:
+    void Add(RunSettings run) { runs_.push_back(std::move(run)); }
+
+    // The file whose result line has the number `line`: none for a closing line, or for a number
+    // no run handed over.
+    std::optional<RunFile> FileOfLine(qint64 line) const;
+    // The file of the latest run listed as `name` (its first place, when listed twice: the same
+    // file); none when there is no run or the latest did not list it.
+    std::optional<RunFile> FileOfLatestRun(const std::string& name) const;
+
+private:
+    std::vector<RunSettings> runs_;
+};
+
+}  // namespace kelmarin

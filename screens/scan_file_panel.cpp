@@ -1,0 +1,38 @@
+#include "screens/scan_file_panel.h"
+
+#include <exception>
+
+#include "engine/scan_analysis.h"
+#include "framework/error_box.h"
+
+namespace kelmarin {
+
+ScanFilePanel::ScanFilePanel(QWidget* parent)
+    : ScanPlotPanel(parent), state_(std::make_unique<EngineState>()) {
+    Buttons()->SetErrorReporter(ShowErrorBox);
+}
+
+bool ScanFilePanel::ShowFile(const std::string& path, const AnalysisSettings& settings,
+                             std::string_view decimal_separator) noexcept {
+    try {
+        return ShowAnalysed(path, settings, decimal_separator);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ScanFilePanel::ShowAnalysed(const std::string& path, const AnalysisSettings& settings,
+                                 std::string_view decimal_separator) {
+    ScanAnalysis analysis;
+    try {
+        analysis = AnalyseScanFile(path, settings, decimal_separator, *state_);
+    } catch (const std::exception& error) {
+        // Out of memory, most likely: said as a file that could not be read.
+        analysis = ScanAnalysis{};
+        analysis.ReadProblem = error.what();
+    }
+    ShowAnalysis(analysis);
+    return analysis.IsScan;
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/analysis_settings.h"
+#include "engine/engine_state.h"
+#include "plots/scan_plot_panel.h"
+
+namespace kelmarin {
+
+// A scan plot with its buttons that reads and analyses the file it shows, with an engine state
+// of its own, allocated once: never the run's, which a run in progress may be writing. A
+// picture that cannot be saved is named in the program's error box.
+class ScanFilePanel : public ScanPlotPanel {
+    Q_OBJECT
+
+public:
+    explicit ScanFilePanel(QWidget* parent = nullptr);
+
+    // Shows the file at `path` analysed with the smoothing, oxygen, Vi and Vf of `settings`, Vi
+    // and Vf read with `decimal_separator`: a setting that does not convert is named instead of
+    // the measurement. Returns whether the file reads as a scan file. Raises nothing: whatever
+    // goes wrong is said in the plot.
+    bool ShowFile(const std::string& path, const AnalysisSettings& settings,
+                  std::string_view decimal_separator) noexcept;
+
+private:
+    bool ShowAnalysed(const std::string& path, const AnalysisSettings& settings,
+                      std::string_view decimal_separator);
+
+    std::unique_ptr<EngineState> state_;
+};
+
+}  // namespace kelmarin
