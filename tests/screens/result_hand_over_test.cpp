@@ -1,10 +1,12 @@
 // The hand-over of result lines from a run's worker thread to the review screen's memo: every
-// line arrives whole, in order and before the run's end is handled, and lines that pile up
-// while the user-interface thread is busy go into the memo together.
+// line arrives whole, in order and before the run's end is handled, with the run's records;
+// lines that pile up while the user-interface thread is busy go into the memo together; each
+// line's block carries the line's number.
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QtTest>
 #include <thread>
 
@@ -34,6 +36,7 @@ private slots:
     void linesArriveWholeInOrderBeforeTheEnd_data();
     void linesArriveWholeInOrderBeforeTheEnd();
     void waitingLinesGoInOneAppend();
+    void blocksCarryTheirLinesNumbers();
 };
 
 void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd_data() {
@@ -56,11 +59,13 @@ void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
 
     QString memo_at_end;
     RunOutcome outcome_at_end;
+    std::vector<kelmarin::FileRecord> records_at_end;
     bool ended = false;
     QObject::connect(&results, &ResultHandOver::Ended, &memo, [&] {
         results.Flush();
         memo_at_end = memo.toPlainText();
         outcome_at_end = results.TakeOutcome();
+        records_at_end = results.TakeRecords();
         ended = true;
     });
 
@@ -70,7 +75,10 @@ void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
         outcome.completed = completed;
         outcome.failure = completed ? "" : "stopped";
         outcome.report_problems = {"plot report: full"};
-        results.Finish(outcome);
+        kelmarin::FileRecord record;
+        record.Name = "s3.txt";
+        record.Statistics.emplace().AverageText = "11.000";
+        results.Finish(outcome, {record});
     });
     QVERIFY(QTest::qWaitFor([&] { return ended; }, HangBoundMs));
     worker.join();
@@ -81,8 +89,12 @@ void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
     QCOMPARE(outcome_at_end.completed, completed);
     QCOMPARE(outcome_at_end.failure, std::string(completed ? "" : "stopped"));
     QCOMPARE(outcome_at_end.report_problems, std::vector<std::string>{"plot report: full"});
+    QCOMPARE(records_at_end.size(), std::size_t{1});
+    QCOMPARE(records_at_end.front().Name, std::string("s3.txt"));
+    QCOMPARE(records_at_end.front().Statistics->AverageText, std::string("11.000"));
     // Taken once: nothing is left for a later end.
     QCOMPARE(results.TakeOutcome().report_problems, std::vector<std::string>{});
+    QVERIFY(results.TakeRecords().empty());
 }
 
 // Lines added while this thread does not look are all taken in one append, however many.
@@ -105,6 +117,29 @@ void ResultHandOverTest::waitingLinesGoInOneAppend() {
     QCOMPARE(appends.count(), 2);
     QCOMPARE(memo.toPlainText(), QStringLiteral("Filename       O2 (na)\n") + first.join(u'\n') +
                                      u'\n' + second.join(u'\n'));
+}
+
+// Numbers count every line handed over, across appends; the memo's title and text the user
+// typed have none, and a line that the memo splits into blocks (a label holding a paragraph
+// separator) gets none either, without shifting its neighbours' numbers.
+void ResultHandOverTest::blocksCarryTheirLinesNumbers() {
+    QPlainTextEdit memo(QStringLiteral("Filename       O2 (na)"));
+    ResultHandOver results(&memo);
+    for (const QString& line : Lines(3, QStringLiteral("A"))) results.Add(line);
+    results.Flush();
+    QTextCursor typing(memo.document());
+    typing.movePosition(QTextCursor::End);
+    typing.insertText(QStringLiteral("\nA1 looked odd"));
+    const QString split = QStringLiteral("X") + QChar::ParagraphSeparator + QStringLiteral("Y   2");
+    for (const QString& line : {QStringLiteral("B1   1"), split, QStringLiteral("B3   3")})
+        results.Add(line);
+    results.Flush();
+
+    QList<qint64> numbers;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
+        numbers << ResultHandOver::LineNumberOf(block);
+    QCOMPARE(numbers, (QList<qint64>{-1, 0, 1, 2, -1, 3, -1, -1, 5}));
+    QCOMPARE(results.NextLineNumber(), qint64{6});
 }
 
 QTEST_MAIN(ResultHandOverTest)

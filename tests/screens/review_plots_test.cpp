@@ -1,0 +1,453 @@
+// The plots the review screen opens after a run: a double-click on a file's name or on its
+// result line plots that file as its run analysed it, whatever the settings screen says since,
+// and a line of an earlier run with that run's settings; the Profile button, enabled once a run
+// has completed a sample, opens the run's profile, whose points are the plot report's. Both
+// windows are found by their accessible names and save their pictures through their buttons.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/last_screen.h"
+#include "screens/next_screen.h"
+#include "tests/screens/support/accessible_find.h"
+#include "tests/screens/support/memo_lines.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/plot_reading.h"
+#include "tests/screens/support/run_gate.h"
+#include "tests/screens/support/screen_suite.h"
+#include "tests/support/measurement_cases.h"
+#include "tests/support/run_fixture.h"
+#include "tests/support/temp_dir.h"
+
+using namespace kelmarin;
+using testing::HangBoundMs;
+using testing::JobComplete;
+using testing::MemoTitle;
+using testing::TempDir;
+
+namespace {
+
+// Two samples of three scans (S1R1 to S2R3), then a file that is not a scan; the file list
+// shows them in this order.
+const std::vector<std::string> Names = {"st01_r1.txt", "st01_r2.txt", "st01_r3.txt", "st02_r1.txt",
+                                        "st02_r2.txt", "st02_r3.txt", "z_notes.txt"};
+
+struct Samples {
+    Samples() {
+        for (const std::string& name : Names) dir.Write(name, testing::SampleBytes(name));
+    }
+    TempDir dir;
+};
+
+struct Texts {
+    QString smoothing;
+    QString vi;
+    QString vf;
+};
+
+// What a run over `name` alone writes on its summary line with these texts.
+// A double-click as the window system delivers it: press, release, double-click, release.
+void DoubleClickAt(QWidget* widget, QPoint at) {
+    for (const auto& [type, held] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                     std::pair{QEvent::MouseButtonRelease, Qt::NoButton},
+                                     std::pair{QEvent::MouseButtonDblClick, Qt::LeftButton},
+                                     std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+std::string SummaryLineAlone(const std::string& name, const Texts& texts) {
+    testing::RunFixture run;
+    run.settings.SmoothingText = texts.smoothing.toStdString();
+    run.settings.ViText = texts.vi.toStdString();
+    run.settings.VfText = texts.vf.toStdString();
+    run.Add(name, testing::SampleBytes(name));
+    run.Run();
+    return run.SummaryBody();
+}
+
+}  // namespace
+
+class ReviewPlotsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing::FilterPlatformNoise(); }
+    void init();
+    void cleanup();
+
+    void plotsTheFileWithItsRunsSettings_data();
+    void plotsTheFileWithItsRunsSettings();
+    void doubleClicksThatPlotNothing_data();
+    void doubleClicksThatPlotNothing();
+    void lineOfAnEarlierRunHasThatRunsSettings();
+    void profileButtonFollowsTheRuns();
+    void profileShowsThePlotReport();
+    void savesPictures_data();
+    void savesPictures();
+
+private:
+    TFileScreen& Files() { return *forms_->FileScreen; }
+    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
+    TReviewScreen& Review() { return *forms_->ReviewScreen; }
+    void SetTexts(const Texts& texts);
+    // Chooses every file of `directory`, sets the texts on the settings screen and presses Next.
+    void PrepareRun(const TempDir& directory, const Texts& texts);
+    void RunToEnd();
+    void DoubleClickName(int row);
+    void DoubleClickLine(int line);
+    // Lets the double-click's work run: every event posted before this has been handled.
+    void Settle();
+    bool ScanPlotShown() {
+        return Review().ScanPlot() != nullptr && Review().ScanPlot()->isVisible();
+    }
+    bool ProfileShown() { return Review().Profile() != nullptr && Review().Profile()->isVisible(); }
+    testing::ScanPlotReading ShownPlot() {
+        return testing::ReadScanPlot(*Review().ScanPlot()->Panel()->Plot());
+    }
+
+    std::unique_ptr<Forms> forms_;
+    std::unique_ptr<testing::ModalWatch> boxes_;
+};
+
+void ReviewPlotsTest::init() {
+    forms_ = std::make_unique<Forms>();
+    boxes_ = std::make_unique<testing::ModalWatch>();
+}
+
+void ReviewPlotsTest::cleanup() {
+    forms_.reset();
+    boxes_.reset();
+    testing::ForgetExitRequest();
+}
+
+void ReviewPlotsTest::SetTexts(const Texts& texts) {
+    Settings().Edit13->setText(texts.smoothing);
+    Settings().Edit2->setText(texts.vi);
+    Settings().Edit3->setText(texts.vf);
+}
+
+void ReviewPlotsTest::PrepareRun(const TempDir& directory, const Texts& texts) {
+    Files().Show();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
+    Files().DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
+    Files().Button1->click();
+    Files().Start->click();
+    SetTexts(texts);
+    Settings().Next->click();
+    QVERIFY(Review().isVisible());
+}
+
+void ReviewPlotsTest::RunToEnd() {
+    Review().Run->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
+}
+
+void ReviewPlotsTest::DoubleClickName(int row) {
+    QListWidget* list = Review().ListBox1;
+    DoubleClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+}
+
+// On the line's first word, as a user aims at a file's label.
+void ReviewPlotsTest::DoubleClickLine(int line) {
+    QPlainTextEdit* memo = Review().Memo1;
+    QTextCursor at(memo->document()->findBlockByNumber(line));
+    at.movePosition(QTextCursor::NextCharacter);
+    DoubleClickAt(memo->viewport(), memo->cursorRect(at).center());
+}
+
+void ReviewPlotsTest::Settle() {
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        &Review(), [&] { handled = true; }, Qt::QueuedConnection);
+    QVERIFY(QTest::qWaitFor([&] { return handled; }, HangBoundMs));
+}
+
+void ReviewPlotsTest::plotsTheFileWithItsRunsSettings_data() {
+    QTest::addColumn<bool>("by_line");
+    QTest::addColumn<int>("row");  // of ListBox1, or line of Memo1
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("a name in the file list") << false << 4 << "st02_r2.txt"
+                                             << "S2R2";
+    QTest::newRow("the first name") << false << 0 << "st01_r1.txt"
+                                    << "S1R1";
+    QTest::newRow("a result line") << true << 5 << "st02_r2.txt"
+                                   << "S2R2";
+    QTest::newRow("the result line of a sample's last file") << true << 3 << "st01_r3.txt"
+                                                             << "S1R3";
+}
+
+// After the run the settings screen changes to texts that would give other markers, or none;
+// the plot keeps to the run's.
+void ReviewPlotsTest::plotsTheFileWithItsRunsSettings() {
+    QFETCH(bool, by_line);
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    Samples samples;
+    PrepareRun(samples.dir, {"4", "0.2", "0.6"});
+    RunToEnd();
+    SetTexts({"0", "x", "0.5"});
+
+    if (by_line) {
+        DoubleClickLine(row);
+        // The double-click still selects the word under it.
+        QCOMPARE(Review().Memo1->textCursor().selectedText(), label);
+    } else {
+        DoubleClickName(row);
+    }
+    Settle();
+    QVERIFY(ScanPlotShown());
+
+    const std::string line =
+        testing::SummaryLineOf(samples.dir.Read("KelmarinSummary.txt"), label.toStdString());
+    QVERIFY(!line.empty());
+    QCOMPARE(ShownPlot().Measured(), testing::ReadingOfSummaryLine(line).Measured());
+    const QString note = Review().ScanPlot()->RunNote()->text();
+    QVERIFY2(note.startsWith(name + u' ') && note.contains(QStringLiteral("run 1")) &&
+                 note.contains(QStringLiteral("half-width 4, Vi 0.2, Vf 0.6")),
+             qPrintable(note));
+    QCOMPARE(testing::FindAccessible(Review().ScanPlot(), QStringLiteral("Scan plot")),
+             Review().ScanPlot()->Panel()->Plot());
+    QVERIFY(boxes_->Boxes().isEmpty());
+}
+
+void ReviewPlotsTest::doubleClicksThatPlotNothing_data() {
+    QTest::addColumn<QString>("where");  // "name" of ListBox1, "line" of Memo1, or "typed"
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("run");
+    QTest::newRow("a name before any run") << "name" << 0 << false;
+    QTest::newRow("a name the run did not list") << "name" << 6 << true;
+    QTest::newRow("the title line") << "line" << 0 << true;
+    QTest::newRow("the blank closing line") << "line" << 7 << true;
+    QTest::newRow("Job Complete") << "line" << 8 << true;
+    QTest::newRow("a line the user typed") << "typed" << 9 << true;
+}
+
+void ReviewPlotsTest::doubleClicksThatPlotNothing() {
+    QFETCH(QString, where);
+    QFETCH(int, row);
+    QFETCH(bool, run);
+    Samples samples;
+    PrepareRun(samples.dir, {"9", "0.17", "0.66"});
+    // The review lists all seven names; the run takes the six scans.
+    Files().ClearLAST->click();
+    if (run) RunToEnd();
+    QCOMPARE(testing::MemoLines(Review()).size(), run ? 9 : 1);
+    if (where == u"typed") {
+        QTest::keyClick(Review().Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(Review().Memo1, Qt::Key_Return);
+        QTest::keyClicks(Review().Memo1, QStringLiteral("S1R1 looked odd"));
+    }
+
+    if (where == u"name") {
+        DoubleClickName(row);
+    } else {
+        DoubleClickLine(row);
+    }
+    Settle();
+    QVERIFY(!ScanPlotShown());
+    QVERIFY(boxes_->Boxes().isEmpty());
+
+    // A double-click on a file's line still plots it.
+    if (!run) return;
+    DoubleClickLine(2);
+    Settle();
+    QVERIFY(ScanPlotShown());
+    QVERIFY(Review().ScanPlot()->RunNote()->text().startsWith(QStringLiteral("st01_r2.txt ")));
+}
+
+// Each run's lines keep that run's settings; the file list's names go to the latest run.
+void ReviewPlotsTest::lineOfAnEarlierRunHasThatRunsSettings() {
+    Samples samples;
+    const Texts first{"9", "0.17", "0.66"};
+    const Texts second{"2", "0.2", "0.7"};
+    PrepareRun(samples.dir, first);
+    RunToEnd();
+    SetTexts(second);
+    RunToEnd();
+    const QStringList memo = testing::MemoLines(Review());
+    QCOMPARE(memo.count(JobComplete), 2);
+    const int first_run_line = 2;
+    const int second_run_line = 2 + 9;
+    QVERIFY(memo[first_run_line].startsWith(QStringLiteral("S1R2 ")));
+    QVERIFY(memo[second_run_line].startsWith(QStringLiteral("S1R2 ")));
+
+    const QString by_first =
+        testing::ReadingOfSummaryLine(SummaryLineAlone("st01_r2.txt", first)).Measured();
+    const QString by_second =
+        testing::ReadingOfSummaryLine(
+            testing::SummaryLineOf(samples.dir.Read("KelmarinSummary.txt"), "S1R2"))
+            .Measured();
+    QVERIFY(by_first != by_second);
+
+    DoubleClickLine(first_run_line);
+    Settle();
+    QVERIFY(ScanPlotShown());
+    QCOMPARE(ShownPlot().Measured(), by_first);
+    QVERIFY(Review().ScanPlot()->RunNote()->text().contains(QStringLiteral("run 1")));
+
+    DoubleClickLine(second_run_line);
+    Settle();
+    QCOMPARE(ShownPlot().Measured(), by_second);
+    QVERIFY(Review().ScanPlot()->RunNote()->text().contains(QStringLiteral("run 2")));
+
+    SetTexts(first);
+    DoubleClickName(1);
+    Settle();
+    QCOMPARE(ShownPlot().Measured(), by_second);
+}
+
+// Enabled once a run has completed a sample; disabled while a run goes on and after a run that
+// failed or completed none. An open profile follows the latest run, and closes when that run
+// has none to show.
+void ReviewPlotsTest::profileButtonFollowsTheRuns() {
+    Samples samples;
+    PrepareRun(samples.dir, {"9", "0.17", "0.66"});
+    QPushButton* profile = Review().ShowProfile;
+    QVERIFY(!profile->isEnabled());
+    // Placed in space the window had free: inside it, over none of the specified controls.
+    QVERIFY(Review().rect().contains(profile->geometry()));
+    for (const QWidget* control :
+         std::initializer_list<const QWidget*>{Review().Panel1, Review().Panel2, Review().BitBtn1,
+                                               Review().Run, Review().EndProgram}) {
+        QVERIFY2(!control->geometry().intersects(profile->geometry()),
+                 qPrintable(control->objectName()));
+    }
+
+    testing::RunGate gate(3);
+    Review().HookNextRun(gate.Hook());
+    Review().Run->click();
+    QVERIFY(gate.WaitUntilHeld());
+    QVERIFY(!profile->isEnabled());
+    gate.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
+    QVERIFY(profile->isEnabled());
+    profile->click();
+    QVERIFY(ProfileShown());
+    QCOMPARE(testing::ReadProfilePlot(*Review().Profile()->Plot()).averages.size(), std::size_t{2});
+
+    struct Step {
+        const char* name;
+        QString replicates;
+        QString vi;
+        bool enabled;
+        std::size_t samples;  // shown by the open profile; 0 when it has closed
+        int boxes;
+    };
+    const std::vector<Step> steps = {
+        {"one sample of four", "4", "0.17", true, 1, 0},
+        {"no sample completed", "10", "0.17", false, 0, 0},
+        {"two samples again, the profile reopened", "3", "0.17", true, 2, 0},
+        {"a run that fails", "3", "x", false, 0, 1},
+    };
+    for (const Step& step : steps) {
+        Settings().Edit1->setText(step.replicates);
+        Settings().Edit2->setText(step.vi);
+        RunToEnd();
+        QVERIFY2(profile->isEnabled() == step.enabled, step.name);
+        QCOMPARE(boxes_->Take().size(), step.boxes);
+        if (!ProfileShown() && profile->isEnabled()) profile->click();
+        QVERIFY2(ProfileShown() == (step.samples > 0), step.name);
+        if (step.samples > 0) {
+            QCOMPARE(testing::ReadProfilePlot(*Review().Profile()->Plot()).averages.size(),
+                     step.samples);
+        }
+    }
+}
+
+void ReviewPlotsTest::profileShowsThePlotReport() {
+    Samples samples;
+    PrepareRun(samples.dir, {"9", "0.17", "0.66"});
+    RunToEnd();
+    Review().ShowProfile->click();
+    QVERIFY(ProfileShown());
+    ProfileWindow& window = *Review().Profile();
+    QCOMPARE(testing::FindAccessible(&window, QStringLiteral("Profile plot")), window.Plot());
+
+    // The plot report's AVG, SD and SE of each sample, along the sample number (Aux1 reads
+    // "St01", no number); the kept replicates are the summary's O2 of the second and third.
+    const QStringList plot_lines = testing::ReportLines(samples.dir.Read("KelmarinPlot.txt"));
+    QCOMPARE(plot_lines.size(), 2);
+    std::vector<std::pair<double, double>> averages, replicates;
+    std::vector<double> deviations, errors;
+    const std::string summary = samples.dir.Read("KelmarinSummary.txt");
+    for (int sample = 0; sample < 2; ++sample) {
+        const QStringList fields = plot_lines[sample].split(u'\t');
+        const double position = sample + 1;
+        averages.emplace_back(position, fields[2].toDouble());
+        deviations.push_back(fields[3].toDouble());
+        errors.push_back(fields[4].toDouble());
+        for (int replicate = 2; replicate <= 3; ++replicate) {
+            const std::string label =
+                "S" + std::to_string(sample + 1) + "R" + std::to_string(replicate);
+            const QString line = QString::fromStdString(testing::SummaryLineOf(summary, label));
+            replicates.emplace_back(position, line.simplified().section(u' ', 8, 8).toDouble());
+        }
+    }
+    testing::ProfileReading shown = testing::ReadProfilePlot(*window.Plot());
+    QCOMPARE(shown.averages, averages);
+    QCOMPARE(shown.replicates, replicates);
+    QCOMPARE(shown.errors, errors);
+    QVERIFY(shown.title.startsWith(QStringLiteral("O2 of 2 samples")));
+    window.StandardDeviation()->click();
+    QCOMPARE(testing::ReadProfilePlot(*window.Plot()).errors, deviations);
+    // The report's fields were read as numbers.
+    QCOMPARE(averages[1].second, 24.898);
+}
+
+void ReviewPlotsTest::savesPictures_data() {
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("signature");
+    const QByteArray png("\x89PNG\r\n\x1a\n");
+    QTest::newRow("scan plot as PNG") << false << "scan.png" << png;
+    QTest::newRow("scan plot as PDF") << false << "scan.pdf" << QByteArray("%PDF-");
+    QTest::newRow("profile as PNG") << true << "profile.png" << png;
+    QTest::newRow("profile as PDF") << true << "profile.pdf" << QByteArray("%PDF-");
+}
+
+void ReviewPlotsTest::savesPictures() {
+    QFETCH(bool, profile);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, signature);
+    Samples samples;
+    PrepareRun(samples.dir, {"9", "0.17", "0.66"});
+    RunToEnd();
+    PlotButtons* buttons = nullptr;
+    if (profile) {
+        Review().ShowProfile->click();
+        buttons = Review().Profile()->Buttons();
+    } else {
+        DoubleClickName(0);
+        Settle();
+        QVERIFY(ScanPlotShown());
+        buttons = Review().ScanPlot()->Panel()->Buttons();
+    }
+    TempDir pictures;
+    buttons->SetNameChooser(
+        [&](QWidget*) { return QString::fromStdString(pictures.str()) + u'/' + name; });
+    buttons->Save()->click();
+    const std::string bytes = pictures.Read(name.toStdString());
+    QVERIFY(bytes.size() > 1000);
+    QVERIFY(bytes.starts_with(signature.toStdString()));
+    QVERIFY(boxes_->Boxes().isEmpty());
+}
+
+KELMARIN_SCREEN_TEST_MAIN(ReviewPlotsTest)
+#include "review_plots_test.moc"

@@ -1,0 +1,254 @@
+// The viewer's plot: a file that reads as a scan file is plotted beside its unchanged text with
+// the settings screen's current texts, its markers where a run over the same file with the same
+// settings reports them; a setting that does not convert is named instead; a file that is not
+// a scan shows its text alone, in the viewer's own size. The plot is found by its accessible
+// name and saves its picture through its button.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QtTest>
+#include <memory>
+#include <string>
+
+#include "framework/handler.h"
+#include "screens/file_manager.h"
+#include "screens/forms.h"
+#include "screens/list_file.h"
+#include "screens/next_screen.h"
+#include "tests/screens/support/accessible_find.h"
+#include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/plot_reading.h"
+#include "tests/screens/support/screen_suite.h"
+#include "tests/support/measurement_cases.h"
+#include "tests/support/run_fixture.h"
+#include "tests/support/temp_dir.h"
+
+using namespace kelmarin;
+using testing::HangBoundMs;
+using testing::ModalWatch;
+using testing::TempDir;
+
+namespace {
+
+// The files the viewer is shown, by name.
+std::string FileBytes(const std::string& name) {
+    if (name == "st01_r1.txt") return testing::SampleBytes(name);
+    if (name == "peak.scn") return testing::PeakScan("P1", 20.0).Text();
+    if (name == "notes.txt") return "Lab notes\r\nno scan here\r\n";
+    return {};
+}
+
+// The settings screen's texts a row sets.
+struct Texts {
+    QString smoothing;
+    QString vi;
+    QString vf;
+    bool oxygen = true;
+};
+
+// The summary line a run over `name` alone writes with these texts.
+std::string SummaryLine(const std::string& name, const Texts& texts) {
+    testing::RunFixture run;
+    run.settings.SmoothingText = texts.smoothing.toStdString();
+    run.settings.ViText = texts.vi.toStdString();
+    run.settings.VfText = texts.vf.toStdString();
+    run.settings.OxygenChecked = texts.oxygen;
+    run.Add(name, FileBytes(name));
+    run.Run();
+    return run.SummaryBody();
+}
+
+// The viewer as the user saw it before pressing RETURN.
+struct Seen {
+    bool modal = false;
+    QSize size;
+    QString text;
+    bool plot_shown = false;
+    testing::ScanPlotReading plot;
+    QObject* found_by_name = nullptr;
+    QList<QRect> specified_places;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Texts)
+
+class ViewerPlotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void plotBesideTheText_data();
+    void plotBesideTheText();
+    void savesPictures_data();
+    void savesPictures();
+
+private:
+    TListFileForm& Viewer() { return *forms_->ListFileForm; }
+    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
+    void SetTexts(const Texts& texts);
+    // Double-clicks `name` in the file list and looks at the viewer before closing it.
+    Seen View(const QString& name);
+
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<Forms> forms_;
+};
+
+void ViewerPlotTest::initTestCase() {
+    testing::FilterPlatformNoise();
+    dir_ = std::make_unique<TempDir>();
+    for (const char* name : {"st01_r1.txt", "peak.scn", "notes.txt", "empty.txt"})
+        dir_->Write(name, FileBytes(name));
+    forms_ = std::make_unique<Forms>(QString::fromStdString(dir_->str()));
+    forms_->FileScreen->Show();
+    QVERIFY(QTest::qWaitForWindowActive(forms_->FileScreen.get(), HangBoundMs));
+}
+
+void ViewerPlotTest::cleanupTestCase() {
+    forms_.reset();
+    dir_.reset();
+}
+
+void ViewerPlotTest::SetTexts(const Texts& texts) {
+    Settings().Edit13->setText(texts.smoothing);
+    Settings().Edit2->setText(texts.vi);
+    Settings().Edit3->setText(texts.vf);
+    Settings().CheckBox7->setChecked(texts.oxygen);
+}
+
+Seen ViewerPlotTest::View(const QString& name) {
+    QListWidget* files = forms_->FileScreen->FileListBox1;
+    const QList<QListWidgetItem*> items = files->findItems(name, Qt::MatchExactly);
+    if (items.isEmpty()) return {};
+    files->setCurrentItem(items.front());
+    Seen seen;
+    const ModalWatch watch([&](QWidget* window) {
+        seen.modal = window == &Viewer();
+        seen.size = Viewer().size();
+        seen.text = Viewer().OutBox->toPlainText();
+        seen.plot_shown = Viewer().PlotPanel->isVisible();
+        seen.plot = testing::ReadScanPlot(*Viewer().PlotPanel->Plot());
+        seen.found_by_name = testing::FindAccessible(&Viewer(), QStringLiteral("Scan plot"));
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 Viewer().Bevel1, Viewer().Title1, Viewer().FileName, Viewer().ReturnFileList,
+                 Viewer().OutBox}) {
+            seen.specified_places << control->geometry();
+        }
+        Viewer().ReturnFileList->click();
+    });
+    RunHandler([this] { forms_->FileScreen->FileListBox1DblClick(forms_->FileScreen.get()); });
+    return seen;
+}
+
+void ViewerPlotTest::plotBesideTheText_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Texts>("texts");
+    QTest::addColumn<bool>("plotted");
+    // For a plotted file: compared with a run's summary line, or what stands instead.
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<QString>("instead");
+
+    const Texts first{"9", "0.17", "0.66"};
+    // The rows follow one another on the same viewer: the window widens and narrows in turn.
+    QTest::newRow("a sample with the settings screen's first texts")
+        << "st01_r1.txt" << first << true << true << QString();
+    QTest::newRow("a file that is not a scan") << "notes.txt" << first << false << false << "";
+    QTest::newRow("a sample, other smoothing and window")
+        << "st01_r1.txt" << Texts{"3", "0.25", "0.6"} << true << true << QString();
+    QTest::newRow("an empty file") << "empty.txt" << first << false << false << "";
+    QTest::newRow("Vi does not convert") << "peak.scn" << Texts{"0", "x", "0.66"} << true << false
+                                         << "No peak measured: the Vi setting is not usable.\n"
+                                            "'x' is not a valid floating point value";
+    QTest::newRow("Vf does not convert")
+        << "peak.scn" << Texts{"0", "0.17", "0.6.6"} << true << false
+        << "No peak measured: the Vf setting is not usable.\n"
+           "'0.6.6' is not a valid floating point value";
+    QTest::newRow("smoothing does not convert")
+        << "peak.scn" << Texts{"", "0.17", "0.66"} << true << false
+        << "No peak measured: the smoothing setting is not usable.\n"
+           "'' is not a valid integer value";
+    QTest::newRow("oxygen box cleared")
+        << "peak.scn" << Texts{"0", "x", "y", false} << true << false << QString();
+    QTest::newRow("a scan whose peak is 20")
+        << "peak.scn" << Texts{"0", "0.17", "0.66"} << true << true << QString();
+}
+
+void ViewerPlotTest::plotBesideTheText() {
+    QFETCH(QString, file);
+    QFETCH(Texts, texts);
+    QFETCH(bool, plotted);
+    QFETCH(bool, measured);
+    QFETCH(QString, instead);
+    SetTexts(texts);
+
+    const Seen seen = View(file);
+    QVERIFY(seen.modal);
+    // The text as ever, whether or not there is a plot.
+    QString text = QString::fromStdString(FileBytes(file.toStdString()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.specified_places, (QList<QRect>{{0, 0, 368, 44},
+                                                  {8, 12, 100, 20},
+                                                  {110, 10, 150, 24},
+                                                  {272, 8, 88, 28},
+                                                  {0, 44, 368, 377}}));
+    QCOMPARE(seen.plot_shown, plotted);
+    QCOMPARE(seen.found_by_name, plotted ? Viewer().PlotPanel->Plot() : nullptr);
+    if (!plotted) {
+        QCOMPARE(seen.size, QSize(368, 421));
+        return;
+    }
+    QVERIFY(seen.size.width() > 368 + 360);
+    QCOMPARE(seen.size.height(), 421);
+    QVERIFY(seen.plot.points > 0);
+    if (measured) {
+        const std::string line = SummaryLine(file.toStdString(), texts);
+        QCOMPARE(seen.plot.Measured(), testing::ReadingOfSummaryLine(line).Measured());
+        QVERIFY(seen.plot.markers);
+    } else {
+        QVERIFY(!seen.plot.markers);
+        QCOMPARE(seen.plot.message, instead);
+        if (!texts.oxygen) QCOMPARE(seen.plot.status_heading, "Oxygen peak not measured");
+    }
+}
+
+void ViewerPlotTest::savesPictures_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("signature");  // empty: the error box names the picture
+    QTest::newRow("PNG") << "scan.png" << QByteArray("\x89PNG\r\n\x1a\n");
+    QTest::newRow("PDF") << "scan.pdf" << QByteArray("%PDF-");
+    QTest::newRow("a directory that is not there") << "missing/scan.png" << QByteArray();
+}
+
+void ViewerPlotTest::savesPictures() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, signature);
+    SetTexts({"9", "0.17", "0.66"});
+    Viewer().ShowScanPlot(QString::fromStdString(dir_->str()), QStringLiteral("st01_r1.txt"),
+                          Settings().ChosenSettings());
+    TempDir pictures;
+    const QString path = QString::fromStdString(pictures.str()) + u'/' + name;
+    Viewer().PlotPanel->Buttons()->SetNameChooser([&](QWidget*) { return path; });
+
+    const ModalWatch watch;
+    Viewer().PlotPanel->Buttons()->Save()->click();
+    const std::string bytes = pictures.Read(name.toStdString());
+    if (signature.isEmpty()) {
+        QCOMPARE(watch.Boxes().size(), 1);
+        QCOMPARE(watch.Boxes().front().title, QStringLiteral("Kelmarin"));
+        QVERIFY(watch.Boxes().front().text.startsWith("Cannot save the picture '" + path + "'"));
+        QVERIFY(bytes.empty());
+    } else {
+        QCOMPARE(watch.Count(), 0);
+        QVERIFY(bytes.size() > 1000);
+        QVERIFY(bytes.starts_with(signature.toStdString()));
+    }
+}
+
+KELMARIN_SCREEN_TEST_MAIN(ViewerPlotTest)
+
+#include "viewer_plot_test.moc"
