@@ -213,6 +213,32 @@ TEST(ProfilePlot, OneSampleIsInView) {
     }
 }
 
+// The title counts the samples: "1 sample", otherwise "samples".
+TEST(ProfilePlot, TitleCountsTheSamples) {
+    struct Case {
+        int samples;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {0, "O2 of 0 samples: AVG \u00b1 SE, kept replicates as dots"},
+        {1, "O2 of 1 sample: AVG \u00b1 SE, kept replicates as dots"},
+        {2, "O2 of 2 samples: AVG \u00b1 SE, kept replicates as dots"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.samples);
+        RunFixture run;
+        run.settings.ReplicatesText = "2";
+        run.settings.OmitText = "0";
+        for (int file = 0; file < 2 * c.samples; ++file)
+            run.Add("f" + std::to_string(file), PeakScan("S", 9.0 + file));
+        RecordSink sink;
+        ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+        ProfilePlot plot;
+        plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
+        EXPECT_EQ(testing::ItemText(plot, "title"), c.title);
+    }
+}
+
 TEST(ProfilePlot, RunWithoutACompletedSample) {
     RunFixture run;
     run.Add("a", PeakScan("S", 9.0));
