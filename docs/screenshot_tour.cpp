@@ -1,6 +1,6 @@
 // Takes the README's screenshots: runs the desktop program's whole life in this process on a
-// directory of scans and walks through its windows as a user would, grabbing each window as it
-// shows. Windows and controls are found by their object names, so the program itself knows
+// directory of scans and walks through its windows as a user would (the viewer with its plot of
+// the first scan, the run, its profile), grabbing each window as it shows. Windows and controls are found by their object names, so the program itself knows
 // nothing of this. scripts/screenshots runs it under a virtual display.
 //
 //   screenshot_tour OUTPUT_DIR SCAN_DIR
@@ -159,6 +159,9 @@ std::vector<Step> Steps(const QString& output) {
                  .endsWith(QLatin1String("Job Complete"));
          }},
         Shot(output, "ReviewScreen", "review.png"),
+        {"the profile", [] { Click("ReviewScreen", "ShowProfile"); },
+         [] { return Shown("ProfileWindow"); }},
+        Shot(output, "ProfileWindow", "profile.png"),
         {"exit", [] { Click("ReviewScreen", "EndProgram"); }, always},
     };
 }
