@@ -1,7 +1,8 @@
 // Takes the README's screenshots: runs the desktop program's whole life in this process on a
 // directory of scans and walks through its windows as a user would (the viewer with its plot of
-// the first scan, the run, its profile), grabbing each window as it shows. Windows and controls are found by their object names, so the program itself knows
-// nothing of this. scripts/screenshots runs it under a virtual display.
+// the first scan, the run, its profile), grabbing each window as it shows. Windows and controls
+// are found by their object names, so the program itself knows nothing of this.
+// scripts/screenshots runs it under a virtual display.
 //
 //   screenshot_tour OUTPUT_DIR SCAN_DIR
 //

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plots/explorable_plot.h"
 
+#include <QAccessibleWidget>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace kelmarin {
 namespace {
@@ -36,9 +38,18 @@ void ShowRange(QCPAxis* axis, QCPRange range) {
     axis->setRange(range.lower - pad, range.upper + pad);
 }
 
+// Assistive technology announces a plot as a chart rather than as an anonymous area.
+QAccessibleInterface* PlotAccessible(const QString&, QObject* object) {
+    if (auto* plot = qobject_cast<ExplorablePlot*>(object))
+        return new QAccessibleWidget(plot, QAccessible::Chart);
+    return nullptr;
+}
+
 }  // namespace
 
 ExplorablePlot::ExplorablePlot(QWidget* parent) : QCustomPlot(parent) {
+    static std::once_flag factory;
+    std::call_once(factory, [] { QAccessible::installFactory(PlotAccessible); });
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     connect(this, &QCustomPlot::mouseDoubleClick, this, [this] { ShowFullView(); });
 }

@@ -102,6 +102,7 @@ TEST(ProfilePlot, PointsAreThePlotReportsLines) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.Plot());
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Profile plot"));
+    EXPECT_EQ(accessible->role(), QAccessible::Chart);
 }
 
 struct AxisCase {

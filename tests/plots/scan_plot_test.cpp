@@ -224,6 +224,7 @@ TEST(ScanPlot, AccessibleNameAndDescription) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel.Plot());
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Scan plot"));
+    EXPECT_EQ(accessible->role(), QAccessible::Chart);
     EXPECT_EQ(accessible->text(QAccessible::Description),
               QStringLiteral("S7: Status OK: a falling step in both windows"));
 }
