@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "engine/number_text.h"
-
 #include "framework/file_name_text.h"
 #include "framework/fonts.h"
 #include "framework/handler.h"

@@ -37,6 +37,8 @@ std::string FileBytes(const std::string& name) {
     if (name == "st01_r1.txt") return testing::SampleBytes(name);
     if (name == "peak.scn") return testing::PeakScan("P1", 20.0).Text();
     if (name == "notes.txt") return "Lab notes\r\nno scan here\r\n";
+    // A scan file the reader gives up on: a header word over its 64 KiB.
+    if (name == "long_word.scn") return testing::PeakScan(std::string(70000, 'x'), 20.0).Text();
     return {};
 }
 
@@ -101,7 +103,7 @@ private:
 void ViewerPlotTest::initTestCase() {
     testing::FilterPlatformNoise();
     dir_ = std::make_unique<TempDir>();
-    for (const char* name : {"st01_r1.txt", "peak.scn", "notes.txt", "empty.txt"})
+    for (const char* name : {"st01_r1.txt", "peak.scn", "notes.txt", "empty.txt", "long_word.scn"})
         dir_->Write(name, FileBytes(name));
     forms_ = std::make_unique<Forms>(QString::fromStdString(dir_->str()));
     forms_->FileScreen->Show();
@@ -160,6 +162,8 @@ void ViewerPlotTest::plotBesideTheText_data() {
     QTest::newRow("a sample, other smoothing and window")
         << "st01_r1.txt" << Texts{"3", "0.25", "0.6"} << true << true << QString();
     QTest::newRow("an empty file") << "empty.txt" << first << false << false << "";
+    QTest::newRow("a scan file the reader gives up on")
+        << "long_word.scn" << first << false << false << "";
     QTest::newRow("Vi does not convert") << "peak.scn" << Texts{"0", "x", "0.66"} << true << false
                                          << "No peak measured: the Vi setting is not usable.\n"
                                             "'x' is not a valid floating point value";
