@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QtTest>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
