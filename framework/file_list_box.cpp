@@ -74,6 +74,7 @@ void FileListBox::Refill() {
     if (problem_.isEmpty()) {
         addItems(listing.names);
         setAccessibleDescription(QString());
+        setWordWrap(false);
     } else {
         ShowProblem();
     }
@@ -90,6 +91,8 @@ void FileListBox::ShowProblem() {
     italic.setItalic(true);
     item->setFont(italic);
     item->setForeground(palette().color(QPalette::PlaceholderText));
+    // The list is narrower than the notice; names are never wrapped.
+    setWordWrap(true);
     setAccessibleDescription(notice);
 }
 

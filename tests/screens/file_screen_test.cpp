@@ -528,6 +528,8 @@ void FileScreenTest::unreadableDirectorySaysSo() {
     QVERIFY(files->Names().isEmpty());
     QCOMPARE(files->item(0)->flags(), Qt::NoItemFlags);
     QVERIFY(files->item(0)->font().italic());
+    // Wrapped to the list's width, it is read whole without scrolling.
+    QVERIFY(files->visualItemRect(files->item(0)).right() < files->viewport()->width());
     QAccessibleInterface* list = AccessibleAfresh(files);
     QCOMPARE(list->text(QAccessible::Description), notice);
     QVERIFY(list->childCount() >= 1);
@@ -559,6 +561,7 @@ void FileScreenTest::unreadableDirectorySaysSo() {
     QCOMPARE(Shown(files), files->Names());
     QVERIFY(files->item(0)->flags().testFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     QVERIFY(!files->item(0)->font().italic());
+    QVERIFY(!files->wordWrap());
     QCOMPARE(AccessibleAfresh(files)->text(QAccessible::Description), QString());
     Select(QStringLiteral("q.txt"));
     QCOMPARE(files->SelectedName(), QStringLiteral("q.txt"));
