@@ -138,10 +138,12 @@ void BatchRun::CheckSampleSettings() const {
 }
 
 // Both reports are opened and locked before either is emptied: a run that finds another one
-// writing there leaves both as they are.
+// writing there leaves both as they are. The summary's lock is taken first and decides: a run
+// that finds it held does not reach for the plot report's, so that of two runs starting
+// together one always goes on.
 void BatchRun::OpenReports() {
     summary_.Open(settings_.Directory + "/" + SummaryReportName);
-    plot_.Open(settings_.Directory + "/" + PlotReportName);
+    if (!summary_.Busy()) plot_.Open(settings_.Directory + "/" + PlotReportName);
     if (summary_.Busy() || plot_.Busy()) {
         summary_.Release();
         plot_.Release();

@@ -32,10 +32,11 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 // Read with the system's own calls rather than QDir, which passes over names that are not
-// UTF-8; those are files of the directory like any other.
-QStringList FileListBox::ListFiles(const QString& directory, const QString& mask) {
+// UTF-8; those are files of the directory like any other. A directory that fails part way gives
+// no names: a partial list would look whole to "Add All Files".
+FileListing FileListBox::ListFiles(const QString& directory, const QString& mask) {
     namespace fs = std::filesystem;
-    QStringList names;
+    FileListing listing;
     std::error_code error;
     // As with QDir, no directory means the working directory.
     const fs::path path(directory.isEmpty() ? std::string(".")
@@ -46,13 +47,14 @@ QStringList FileListBox::ListFiles(const QString& directory, const QString& mask
         std::error_code ignored;
         if (bytes.starts_with('.') || !entries->is_regular_file(ignored)) continue;
         const QString name = FileNameText(QByteArray::fromStdString(bytes));
-        if (Matches(name, mask)) names << name;
+        if (Matches(name, mask)) listing.names << name;
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    if (error) return {{}, QString::fromLocal8Bit(error.message())};
+    std::sort(listing.names.begin(), listing.names.end(), [](const QString& a, const QString& b) {
         const int folded = QString::compare(a, b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     });
-    return names;
+    return listing;
 }
 
 void FileListBox::SetDirectory(const QString& directory) {
@@ -67,11 +69,35 @@ void FileListBox::SetMask(const QString& mask) {
 
 void FileListBox::Refill() {
     clear();
-    addItems(ListFiles(directory_, mask_));
+    FileListing listing = ListFiles(directory_, mask_);
+    problem_ = listing.problem;
+    if (problem_.isEmpty()) {
+        addItems(listing.names);
+        setAccessibleDescription(QString());
+        setWordWrap(false);
+    } else {
+        ShowProblem();
+    }
     setCurrentRow(-1);
 }
 
+// Said in the list itself, where the files would be, so that it is seen without a box on every
+// click and read out with the list.
+void FileListBox::ShowProblem() {
+    const QString notice = QStringLiteral("Cannot read this directory: ") + problem_;
+    auto* item = new QListWidgetItem(notice, this);
+    item->setFlags(Qt::NoItemFlags);
+    QFont italic = font();
+    italic.setItalic(true);
+    item->setFont(italic);
+    item->setForeground(palette().color(QPalette::PlaceholderText));
+    // The list is narrower than the notice; names are never wrapped.
+    setWordWrap(true);
+    setAccessibleDescription(notice);
+}
+
 QStringList FileListBox::Names() const {
+    if (!problem_.isEmpty()) return {};
     QStringList names;
     for (int i = 0; i < count(); ++i) names << item(i)->text();
     return names;

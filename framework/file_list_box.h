@@ -7,9 +7,17 @@
 
 namespace kelmarin {
 
+// What reading a directory gave: the names, or why it could not be read.
+struct FileListing {
+    QStringList names;
+    // Empty when the directory was read; otherwise the system's reason, "Permission denied".
+    QString problem;
+};
+
 // The ordinary, non-hidden files of one directory whose names match a mask, by bare name,
-// sorted without regard to letter case. Drags start only when asked to, after a movement of
-// `threshold` pixels.
+// sorted without regard to letter case. A directory that cannot be read shows a single notice
+// instead, which is no file: it cannot be selected or dragged and Names() leaves it out. Drags
+// start only when asked to, after a movement of `threshold` pixels.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -32,7 +40,7 @@ public:
     // has moved `threshold` pixels from `origin` horizontally or vertically.
     void BeginDrag(const QPoint& origin, int threshold);
 
-    static QStringList ListFiles(const QString& directory, const QString& mask);
+    static FileListing ListFiles(const QString& directory, const QString& mask);
 
 signals:
     // A mouse press, after it has selected the entry under the pointer. The second press of a
@@ -49,8 +57,11 @@ protected:
                                                          const QEvent* event) const override;
 
 private:
+    void ShowProblem();
+
     QString directory_;
     QString mask_ = QStringLiteral("*.*");
+    QString problem_;
     bool drag_armed_ = false;
     QPoint drag_origin_;
     int drag_threshold_ = 0;

@@ -1,6 +1,18 @@
 #include "screens/analysis_list.h"
 
+#include "engine/batch_run.h"
+
 namespace kelmarin {
+namespace {
+
+// The reports of an earlier run in the same directory would each take a replicate's place and
+// shift every later sample. Compared exactly, as the run names them; the user can still drag
+// one in on purpose.
+bool IsReportName(const QString& name) {
+    return name == QLatin1String(SummaryReportName) || name == QLatin1String(PlotReportName);
+}
+
+}  // namespace
 
 QString AnalysisList::CounterText() const {
     return QStringLiteral("    ") + QString::number(Count());
@@ -27,11 +39,13 @@ void AnalysisList::RemoveLast() {
 }
 
 void AnalysisList::AddAll(const QStringList& file_list) {
-    for (int i = 0; i < file_list.size(); ++i) {
+    QStringList names = file_list;
+    names.removeIf(IsReportName);
+    for (int i = 0; i < names.size(); ++i) {
         if (i < Count()) {
-            entries_[i] = file_list[i];
+            entries_[i] = names[i];
         } else {
-            entries_.append(file_list[i]);
+            entries_.append(names[i]);
         }
     }
     if (Count() >= 2) start_enabled_ = true;

@@ -26,8 +26,8 @@ public:
     void Drop(const QString& selected_name);
     // Removes the last entry, if any; removing the only one disables Start.
     void RemoveLast();
-    // Puts the file list's entry i at position i, replacing or appending; two entries are
-    // needed for Start to be enabled by it.
+    // Puts entry i of the file list, without the run's two report names, at position i,
+    // replacing or appending; two entries are needed for Start to be enabled by it.
     void AddAll(const QStringList& file_list);
 
 private:

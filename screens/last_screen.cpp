@@ -189,6 +189,40 @@ void TReviewScreen::RunClick(QObject*) {
     Worker = std::make_unique<TRedDog>(*results_, std::move(settings), std::move(environment));
 }
 
+namespace {
+
+// A directory removed during a run makes every later file a problem; the box stays short.
+QStringList Shortened(QStringList lines) {
+    if (lines.size() > MaxProblemsShown) {
+        const qsizetype more = lines.size() - MaxProblemsShown;
+        lines.resize(MaxProblemsShown);
+        lines << QStringLiteral("... and %1 more.").arg(more);
+    }
+    return lines;
+}
+
+QStringList Texts(std::initializer_list<const std::vector<std::string>*> lists) {
+    QStringList texts;
+    for (const auto* list : lists) {
+        for (const std::string& text : *list) texts << QString::fromStdString(text);
+    }
+    return texts;
+}
+
+// Files that could not be read and reports that could not be written, then, after a blank line,
+// data that was not measured. Each group is cut short on its own, so that a long list of problems
+// does not hide that some results rest on less data than the files hold.
+QString ProblemsAndWarningsText(const RunOutcome& outcome) {
+    QStringList groups;
+    for (const QStringList& group :
+         {Texts({&outcome.file_problems, &outcome.report_problems}), Texts({&outcome.warnings})}) {
+        if (!group.isEmpty()) groups << Shortened(group).join(u'\n');
+    }
+    return groups.join(QStringLiteral("\n\n"));
+}
+
+}  // namespace
+
 void TReviewScreen::RunEnded() {
     results_->Flush();
     const RunOutcome outcome = results_->TakeOutcome();
@@ -197,18 +231,8 @@ void TReviewScreen::RunEnded() {
     Run->setEnabled(true);
     KeepProfile(outcome.completed, results_->TakeRecords());
     if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
-    // Files that could not be read, then reports that could not be written, in one box.
-    QStringList problems;
-    for (const auto* list : {&outcome.file_problems, &outcome.report_problems}) {
-        for (const std::string& problem : *list) problems << QString::fromStdString(problem);
-    }
-    // A directory removed during a run makes every later file a problem; the box stays short.
-    if (problems.size() > MaxProblemsShown) {
-        const qsizetype more = problems.size() - MaxProblemsShown;
-        problems.resize(MaxProblemsShown);
-        problems << QStringLiteral("... and %1 more.").arg(more);
-    }
-    if (!problems.isEmpty()) ShowErrorBox(problems.join(u'\n'));
+    const QString named = ProblemsAndWarningsText(outcome);
+    if (!named.isEmpty()) ShowErrorBox(named);
 }
 
 void TReviewScreen::EndProgramClick(QObject*) {

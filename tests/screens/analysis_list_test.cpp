@@ -96,6 +96,29 @@ void AnalysisListTest::operations_data() {
     QTest::newRow("add all one after clear stays disabled")
         << L{"all a|b", "clear", "all a"} << L{"a"} << false;
 
+    // The reports of an earlier run are left out, and the names after them move up: entry i of
+    // the file list without them goes to position i.
+    QTest::newRow("add all leaves out both reports")
+        << L{"all a|b|KelmarinPlot.txt|KelmarinSummary.txt|x"} << L{"a", "b", "x"} << true;
+    QTest::newRow("add all over drops: names after a report fill its position")
+        << L{"drop w", "drop x", "drop y", "all KelmarinPlot.txt|a|KelmarinSummary.txt"}
+        << L{"a", "x", "y"} << true;
+    QTest::newRow("add all of the reports alone changes nothing")
+        << L{"drop w", "all KelmarinPlot.txt|KelmarinSummary.txt"} << L{"w"} << true;
+    QTest::newRow("add all of the reports and one file leaves Start disabled")
+        << L{"all KelmarinPlot.txt|a|KelmarinSummary.txt"} << L{"a"} << false;
+    QTest::newRow("add all keeps names that only resemble the reports")
+        << L{"all kelmarinplot.txt|KELMARINSUMMARY.TXT|KelmarinPlot.txt.bak|old_KelmarinPlot.txt|"
+             "KelmarinSummary"}
+        << L{"kelmarinplot.txt", "KELMARINSUMMARY.TXT", "KelmarinPlot.txt.bak",
+             "old_KelmarinPlot.txt", "KelmarinSummary"}
+        << true;
+    QTest::newRow("a report dropped on purpose is taken")
+        << L{"drop KelmarinSummary.txt", "drop a"} << L{"KelmarinSummary.txt", "a"} << true;
+    QTest::newRow("add all does not take out a report dropped before")
+        << L{"drop a", "drop b", "drop KelmarinPlot.txt", "all x|KelmarinPlot.txt"}
+        << L{"x", "b", "KelmarinPlot.txt"} << true;
+
     // "Clear LAST": removes the last entry; only removing the only entry disables Start.
     QTest::newRow("clear last of two keeps Start")
         << L{"drop a", "drop b", "last"} << L{"a"} << true;

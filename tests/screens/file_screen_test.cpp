@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
@@ -42,6 +43,16 @@ QStringList Shown(const QListWidget* list) {
     return texts;
 }
 
+// What an assistive tool finds when it looks at `widget` now. Qt tells the interfaces it keeps of
+// a list's items about changes only while a tool listens, and none does on the offscreen
+// platform, so the kept one is dropped first.
+QAccessibleInterface* AccessibleAfresh(QWidget* widget) {
+    if (QAccessibleInterface* kept = QAccessible::queryAccessibleInterface(widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(kept));
+    }
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
 QString Canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
 }
@@ -77,6 +88,8 @@ private slots:
     void counterRewrittenOnReleaseOverBackground();
     void fileListContents();
     void asciiTextFilter();
+    void unreadableDirectorySaysSo_data();
+    void unreadableDirectorySaysSo();
     void directoryListOpensOnDoubleClick_data();
     void directoryListOpensOnDoubleClick();
     void pressThenMove_data();
@@ -134,6 +147,8 @@ void FileScreenTest::initTestCase() {
     make("b", {"scan1.txt", "SCAN1.TXT"});
     make("keep", {"keep.txt"});
     make(".hidden", {"inside.txt"});
+    // A directory after a run: its reports list first.
+    make("rerun", {"s1.txt", "s2.txt", "KelmarinPlot.txt", "KelmarinSummary.txt", "t1.txt"});
 
     // Before the message loop shows it, the window is hidden, its counter empty and Start
     // disabled.
@@ -265,6 +280,17 @@ void FileScreenTest::listRules_data() {
         << L{"show five", "filter 1", "all"} << L{"a.txt", "D.txt", "e.txt"} << "    3" << true;
     QTest::newRow("add all over its own names gives them once")
         << L{"show two", "all", "all"} << L{"p.txt", "q.txt"} << "    2" << true;
+    QTest::newRow("add all leaves out an earlier run's reports")
+        << L{"show rerun", "all"} << L{"s1.txt", "s2.txt", "t1.txt"} << "    3" << true;
+    QTest::newRow("add all without the reports over four dragged")
+        << L{"show five",  "drag e.txt", "drag D.txt", "drag c.dat",
+             "drag B.dat", "show rerun", "all"}
+        << L{"s1.txt", "s2.txt", "t1.txt", "B.dat"} << "    4" << true;
+    QTest::newRow("a report can still be dragged in")
+        << L{"show rerun", "drag KelmarinPlot.txt"} << L{"KelmarinPlot.txt"} << "    1" << true;
+    QTest::newRow("a report dragged after add all stays")
+        << L{"show rerun", "all", "drag KelmarinSummary.txt"}
+        << L{"s1.txt", "s2.txt", "t1.txt", "KelmarinSummary.txt"} << "    4" << true;
     QTest::newRow("clear last of two keeps Start")
         << L{"show two", "drag p.txt", "drag q.txt", "last"} << L{"p.txt"} << "    1" << true;
     QTest::newRow("clear last of the only entry disables Start")
@@ -461,6 +487,84 @@ void FileScreenTest::asciiTextFilter() {
 
     Files()->FilterComboBox1->setCurrentIndex(0);
     QCOMPARE(Files()->FileListBox1->count(), 6);
+}
+
+void FileScreenTest::unreadableDirectorySaysSo_data() {
+    QTest::addColumn<bool>("removed");  // else shut to its reader
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no permission to read it") << false << "Permission denied";
+    QTest::newRow("removed after it was shown") << true << "No such file or directory";
+}
+
+// A directory that cannot be read says so where its files would be: one notice, which is no
+// file for a click, a drag, "Add All Files" or the viewer, and which a screen reader reads out.
+// The next readable directory lists its files as usual.
+void FileScreenTest::unreadableDirectorySaysSo() {
+    QFETCH(bool, removed);
+    QFETCH(QString, reason);
+
+    ShowDirectory("keep");
+    QVERIFY(DragAndDrop(QStringLiteral("keep.txt")));
+    std::optional<TempDir> shut(std::in_place);
+    shut->Write("inside.txt", "text");
+    const QString path = QString::fromStdString(shut->str());
+    std::optional<Unprivileged> ordinary_user;
+    if (removed) {
+        ShowDirectory(path);
+        shut.reset();
+        // Choosing a filter reads the directory again.
+        Files()->FilterComboBox1->setCurrentIndex(1);
+    } else {
+        std::filesystem::permissions(shut->path(), std::filesystem::perms::none);
+        ordinary_user.emplace();
+        if (!ordinary_user->Problem().empty()) QSKIP(ordinary_user->Problem().c_str());
+        ShowDirectory(path);
+    }
+
+    kelmarin::FileListBox* files = Files()->FileListBox1;
+    const QString notice = "Cannot read this directory: " + reason;
+    QCOMPARE(Shown(files), QStringList{notice});
+    QVERIFY(files->Names().isEmpty());
+    QCOMPARE(files->item(0)->flags(), Qt::NoItemFlags);
+    QVERIFY(files->item(0)->font().italic());
+    // Wrapped to the list's width, it is read whole without scrolling.
+    QVERIFY(files->visualItemRect(files->item(0)).right() < files->viewport()->width());
+    QAccessibleInterface* list = AccessibleAfresh(files);
+    QCOMPARE(list->text(QAccessible::Description), notice);
+    QVERIFY(list->childCount() >= 1);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), notice);
+
+    const QPoint at = files->visualItemRect(files->item(0)).center();
+    {
+        const ModalWatch watch;
+        Mouse(files->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(files->selectedItems().isEmpty());
+        QVERIFY(!MoveStartsDrag(at + QPoint(3, 0), Qt::LeftButton));
+        Files()->Button1->click();
+        QCOMPARE(watch.Count(), 0);
+    }
+    QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
+    QCOMPARE(Files()->Counter->text(), QStringLiteral("    1"));
+    {
+        // A double-click there is one where no file is selected.
+        const ModalWatch watch;
+        DoubleClickAt(at);
+        QCOMPARE(watch.Boxes().size(), 1);
+        QCOMPARE(watch.Boxes().front().text, QStringLiteral("List index out of bounds (-1)"));
+        QVERIFY(!Viewer()->isVisible());
+    }
+    ordinary_user.reset();
+
+    ShowDirectory("two");
+    QCOMPARE(files->Names(), (QStringList{"p.txt", "q.txt"}));
+    QCOMPARE(Shown(files), files->Names());
+    QVERIFY(files->item(0)->flags().testFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    QVERIFY(!files->item(0)->font().italic());
+    QVERIFY(!files->wordWrap());
+    QCOMPARE(AccessibleAfresh(files)->text(QAccessible::Description), QString());
+    Select(QStringLiteral("q.txt"));
+    QCOMPARE(files->SelectedName(), QStringLiteral("q.txt"));
 }
 
 void FileScreenTest::directoryListOpensOnDoubleClick_data() {

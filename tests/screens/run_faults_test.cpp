@@ -1,10 +1,21 @@
 // Runs started from the screens on files and directories that go wrong: odd file names chosen
-// on the file selection screen reach the run byte for byte, and files that cannot be read and
-// reports that cannot be created are named in the error box once the results are listed.
+// on the file selection screen reach the run byte for byte; files that cannot be read, reports
+// that cannot be created and data that was not measured are named in the error box once the
+// results are listed; a run that finds the reports held by another stops at once; and a second
+// run in a directory does not take the first one's reports for scans.
+//
+// A file that changes while it is read is not among them: nothing but a hook inside the reader
+// could change it at a known point, and the engine's own tests cover it.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QPlainTextEdit>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -30,6 +41,51 @@ using testing::ModalWatch;
 using testing::TempDir;
 using testing::Unprivileged;
 
+namespace {
+
+// The results of a run over testing::ThreeScanSample, between the title and the closing lines.
+const QStringList SampleResults{"A1   9", "A2   10", "A3   12"};
+
+QStringList MemoOf(const QStringList& results) {
+    return QStringList{MemoTitle} + results + QStringList{" ", JobComplete};
+}
+
+// Scan files that hold more than is measured, or cannot be read, by kind: the scan of O2 10
+// labelled F, then
+//   "word"    a word that is not a number on the line after its 21 points (line 80)
+//   "many"    10001 points: filler outside both windows after them
+//   "header"  a label of 64 KiB and one byte, which makes the file a problem
+std::string LeftOutScan(const QString& kind) {
+    testing::ScanFile scan = testing::PeakScan("F", 10.0);
+    if (kind == u"header") scan.label = std::string(64 * 1024 + 1, 'L');
+    std::string text = scan.Text();
+    if (kind == u"word") text += "-0.5\tn/a\n";
+    if (kind == u"many") {
+        for (int point = 21; point < 10001; ++point) text += "-1.5\t1e-9\n";
+    }
+    return text;
+}
+
+// What the box says of a file of that kind at `path`; nothing of a plain "scan".
+QString LeftOutLine(const QString& kind, const QString& path) {
+    if (kind == u"word") {
+        return "The data section of the scan file '" + path +
+               "' ended at line 80 by 'n/a', which is not a number; the points after it were not "
+               "measured.";
+    }
+    if (kind == u"many") {
+        return "The scan file '" + path +
+               "' holds 10001 points; only the first 10000 were measured.";
+    }
+    if (kind == u"header") {
+        return "Cannot read the scan file '" + path +
+               "': its header holds a word of more than 65536 bytes, which no scan file has";
+    }
+    return {};
+}
+
+}  // namespace
+
 class RunFaultsTest : public QObject {
     Q_OBJECT
 
@@ -42,6 +98,13 @@ private slots:
     void readOnlyDirectoryNamedAfterJobComplete();
     void filesRemovedBeforeRunNamedAfterJobComplete_data();
     void filesRemovedBeforeRunNamedAfterJobComplete();
+    void dataLeftOutNamedAfterJobComplete_data();
+    void dataLeftOutNamedAfterJobComplete();
+    void reportNameTakenNamedAfterJobComplete_data();
+    void reportNameTakenNamedAfterJobComplete();
+    void reportsHeldElsewhereStopTheRunAtOnce_data();
+    void reportsHeldElsewhereStopTheRunAtOnce();
+    void secondRunInADirectoryLeavesItsReportsOut();
 
 private:
     QStringList MemoLines() const { return testing::MemoLines(*forms_->ReviewScreen); }
@@ -128,10 +191,8 @@ void RunFaultsTest::readOnlyDirectoryNamedAfterJobComplete() {
         StartRun(dir);
         QVERIFY(RunEnded());
     }
-    // The earlier reports are files of the directory too, and are listed as such.
-    QCOMPARE(MemoLines(),
-             (QStringList{MemoTitle, "A1   9", "A2   10", "A3   12", "Not scan data file",
-                          "Not scan data file", " ", JobComplete}));
+    // "Add All Files" left the earlier reports out.
+    QCOMPARE(MemoLines(), MemoOf(SampleResults));
     QCOMPARE(boxes.Boxes().size(), 1);
     const QString text = boxes.Boxes().front().text;
     const QString directory = QString::fromStdString(dir.str());
@@ -192,6 +253,189 @@ void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete() {
     // The error box ends every message with a full stop.
     if (!expected_text.endsWith(u'.')) expected_text += u'.';
     QCOMPARE(boxes.Boxes().front().text, expected_text);
+}
+
+void RunFaultsTest::dataLeftOutNamedAfterJobComplete_data() {
+    QTest::addColumn<QStringList>("kinds");  // of the files f01.scn, f02.scn, ...: see LeftOutScan
+
+    using L = QStringList;
+    QTest::newRow("a word ends the data section") << L{"scan", "word", "scan"};
+    QTest::newRow("points beyond 10000") << L{"many"};
+    QTest::newRow("a header word over 64 KiB") << L{"header"};
+    L twelve_then_problem;
+    for (int i = 0; i < 12; ++i) twelve_then_problem << (i % 2 == 0 ? "word" : "many");
+    QTest::newRow("twelve warnings, then a problem") << (twelve_then_problem << "header");
+}
+
+// Data that was not measured is named after "Job Complete", in the box that names the files that
+// could not be read: problems first, then the warnings after a blank line, each group cut to ten
+// lines of its own. The results are those of the data that was measured.
+void RunFaultsTest::dataLeftOutNamedAfterJobComplete() {
+    QFETCH(QStringList, kinds);
+    TempDir dir;
+    QStringList results;
+    QStringList problems;
+    QStringList warnings;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString name = QStringLiteral("f%1.scn").arg(i + 1, 2, 10, QChar(u'0'));
+        dir.Write(name.toStdString(), LeftOutScan(kinds[i]));
+        const QString line = LeftOutLine(kinds[i], QString::fromStdString(dir.str()) + u'/' + name);
+        if (kinds[i] == u"header") {
+            results << QStringLiteral("Not scan data file");
+            problems << line;
+        } else {
+            results << QStringLiteral("F   10");
+            if (kinds[i] != u"scan") warnings << line;
+        }
+    }
+    if (warnings.size() > 10) {
+        const qsizetype more = warnings.size() - 10;
+        warnings = warnings.mid(0, 10) << QStringLiteral("... and %1 more.").arg(more);
+    }
+    QStringList groups;
+    if (!problems.isEmpty()) groups << problems.join(u'\n');
+    if (!warnings.isEmpty()) groups << warnings.join(u'\n');
+    QString expected = groups.join(QStringLiteral("\n\n"));
+    // The error box ends every message with a full stop.
+    if (!expected.endsWith(u'.')) expected += u'.';
+
+    const ModalWatch boxes;
+    StartRun(dir);
+    QVERIFY(RunEnded());
+    QCOMPARE(MemoLines(), MemoOf(results));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes().front().text, expected);
+}
+
+void RunFaultsTest::reportNameTakenNamedAfterJobComplete_data() {
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<bool>("fifo");  // else a symbolic link to a file elsewhere
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("symbolic link at the summary report")
+        << "KelmarinSummary.txt" << false
+        << "Cannot create the summary report '%1/KelmarinSummary.txt': it is a symbolic link; a "
+           "report is only written into a plain file.";
+    // Opened as a plain file would be, it would hold the run until a reader came.
+    QTest::newRow("FIFO at the plot report")
+        << "KelmarinPlot.txt" << true
+        << "Cannot create the plot report '%1/KelmarinPlot.txt': it is a FIFO; a report is only "
+           "written into a plain file.";
+}
+
+// Something other than a plain file at a report's name is left alone: the run lists every result,
+// writes the other report, and then names the one it refused.
+void RunFaultsTest::reportNameTakenNamedAfterJobComplete() {
+    QFETCH(QString, report);
+    QFETCH(bool, fifo);
+    QFETCH(QString, reason);
+    TempDir dir;
+    testing::ThreeScanSample().WriteInto(dir);
+    TempDir elsewhere;
+    const std::string target = elsewhere.Write("target.txt", "not a report");
+    const std::filesystem::path taken = dir.path() / report.toStdString();
+    if (fifo) {
+        QCOMPARE(mkfifo(taken.c_str(), 0600), 0);
+    } else {
+        std::filesystem::create_symlink(target, taken);
+    }
+
+    const ModalWatch boxes;
+    StartRun(dir);
+    QVERIFY(RunEnded());
+    QCOMPARE(MemoLines(), MemoOf(SampleResults));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes().front().text, reason.arg(QString::fromStdString(dir.str())));
+
+    struct stat named {};
+    QCOMPARE(lstat(taken.c_str(), &named), 0);
+    QVERIFY(fifo ? S_ISFIFO(named.st_mode) : S_ISLNK(named.st_mode));
+    QCOMPARE(elsewhere.Read("target.txt"), std::string("not a report"));
+    const bool summary_taken = report == QLatin1String(SummaryReportName);
+    const std::string other = dir.Read(summary_taken ? PlotReportName : SummaryReportName);
+    QVERIFY(other.starts_with(summary_taken ? "10:15:30 AM\tSt01\t11.000"
+                                            : "Kelmarin Summary Analysis"));
+}
+
+void RunFaultsTest::reportsHeldElsewhereStopTheRunAtOnce_data() {
+    QTest::addColumn<QString>("held");
+    QTest::newRow("the summary report held") << QString::fromLatin1(SummaryReportName);
+    QTest::newRow("the plot report held") << QString::fromLatin1(PlotReportName);
+}
+
+// Another run writing into the same directory (another instance of the program, or the batch
+// tool) holds a lock on its reports: this run stops before its first file and says so, and
+// neither report changes. Once the lock has gone, RUN works again.
+void RunFaultsTest::reportsHeldElsewhereStopTheRunAtOnce() {
+    QFETCH(QString, held);
+    TempDir dir;
+    testing::ThreeScanSample().WriteInto(dir);
+    dir.Write(SummaryReportName, "earlier summary");
+    dir.Write(PlotReportName, "earlier plot");
+    const int lock = open((dir.path() / held.toStdString()).c_str(), O_RDWR | O_CLOEXEC);
+    QVERIFY(lock >= 0);
+    const auto close_lock = qScopeGuard([lock] { close(lock); });
+    QCOMPARE(flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    const ModalWatch boxes;
+    const auto files_begun = std::make_shared<std::atomic<int>>(0);
+    StartRun(dir,
+             [&] { forms_->ReviewScreen->HookNextRun([files_begun](int) { ++*files_begun; }); });
+    QVERIFY(RunEnded());
+    QCOMPARE(files_begun->load(), 0);
+    QCOMPARE(MemoLines(), QStringList{MemoTitle});
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes().front().text,
+             "Another run is writing the reports in '" + QString::fromStdString(dir.str()) +
+                 "'; this run stopped before reading any file and left both reports as they were.");
+    QCOMPARE(dir.Read(SummaryReportName), std::string("earlier summary"));
+    QCOMPARE(dir.Read(PlotReportName), std::string("earlier plot"));
+
+    QCOMPARE(flock(lock, LOCK_UN), 0);
+    forms_->ReviewScreen->Run->click();
+    QVERIFY(RunEnded());
+    QCOMPARE(MemoLines(), QStringList{MemoTitle} + MemoOf(SampleResults).mid(1));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY(dir.Read(SummaryReportName).starts_with("Kelmarin Summary Analysis"));
+}
+
+// Two samples whose files list after the reports' names. The second run, after the user has
+// opened the directory again, emptied the list and pressed "Add All Files", takes the same six
+// scans: the reports the first run left in the directory would each have taken a replicate's
+// place and mixed the stations of the samples.
+void RunFaultsTest::secondRunInADirectoryLeavesItsReportsOut() {
+    TempDir dir;
+    const double heights[] = {9.0, 10.0, 12.0, 20.0, 30.0, 31.0};
+    QStringList results;
+    for (int i = 0; i < 6; ++i) {
+        const std::string label = "S" + std::to_string(i / 3 + 1) + "R" + std::to_string(i % 3 + 1);
+        testing::ScanFile scan = testing::PeakScan(label, heights[i]);
+        scan.aux1 = i < 3 ? "St01" : "St02";
+        dir.Write("st0" + std::to_string(i / 3 + 1) + "_r" + std::to_string(i % 3 + 1) + ".scn",
+                  scan.Text());
+        results << QString::fromStdString(label) + "   " + QString::number(heights[i]);
+    }
+    const std::string plot =
+        "10:15:30 AM\tSt01\t11.000\t1.414\t1.000\r\n"
+        "10:15:30 AM\tSt02\t30.500\t0.707\t0.500\r\n";
+
+    const ModalWatch boxes;
+    StartRun(dir);
+    QVERIFY(RunEnded());
+    QCOMPARE(dir.Read(PlotReportName), plot);
+
+    TFileScreen& files = *forms_->FileScreen;
+    files.DirectoryListBox1->SetDirectory(QString::fromStdString(dir.str()));
+    files.ClearLIST->click();
+    files.Button1->click();
+    QCOMPARE(files.FileListBox1->Names().size(), 8);
+    QCOMPARE(files.ChosenNames(), (QStringList{"st01_r1.scn", "st01_r2.scn", "st01_r3.scn",
+                                               "st02_r1.scn", "st02_r2.scn", "st02_r3.scn"}));
+    forms_->ReviewScreen->Run->click();
+    QVERIFY(RunEnded());
+    QCOMPARE(MemoLines(), MemoOf(results) + MemoOf(results).mid(1));
+    QCOMPARE(dir.Read(PlotReportName), plot);
+    QCOMPARE(boxes.Count(), 0);
 }
 
 KELMARIN_SCREEN_TEST_MAIN(RunFaultsTest)

@@ -6,18 +6,8 @@ batch=$1
 samples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() {
-    local name=$1 expected=$2 actual=$3
-    if [ "$expected" == "$actual" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$name" "$expected" "$actual"
-    fi
-}
+# shellcheck source=tests/tools/check.sh
+. "$(dirname "$0")/check.sh"
 
 run() {  # run ARGS...: sets status, out, err
     out=$("$batch" "$@" 2>"$work/err")
@@ -62,5 +52,4 @@ check "unwritable report exits 1" 1 "$status"
 check "unwritable report is named" "kelmarin-batch: Cannot create the plot report '$work/KelmarinPlot.txt': Is a directory" "$err"
 check "unwritable report still lists the results" "Job Complete" "$(printf '%s\n' "$out" | tail -n 1)"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+checks_passed

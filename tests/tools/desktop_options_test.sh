@@ -4,18 +4,8 @@
 set -uo pipefail
 kelmarin=$1
 version=$2
-failures=0
-passes=0
-
-check() {
-    local name=$1 expected=$2 actual=$3
-    if [ "$expected" == "$actual" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$name" "$expected" "$actual"
-    fi
-}
+# shellcheck source=tests/tools/check.sh
+. "$(dirname "$0")/check.sh"
 
 no_display() {  # no_display ARGS...: sets status, out, err
     local err_file
@@ -53,5 +43,4 @@ for case in "--frobnicate|unknown option '--frobnicate'" \
     check "${arguments[*]} is explained" "kelmarin: $message" "$(grep '^kelmarin:' <<<"$out")"
 done
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+checks_passed
