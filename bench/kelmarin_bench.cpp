@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelmarin_bench: Google Benchmark figures for the scan reader, the smoothing, the peak
 // measurement and the whole batch run, and the limit baseline they are compared with: reading
 // the same files and converting every number of their data sections with std::from_chars.

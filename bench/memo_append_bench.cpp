@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelmarin_memo_bench: what 20000 result lines cost the user-interface thread when they reach
 // the review screen's result list (Memo1), measured as that thread's CPU time
 // (CLOCK_THREAD_CPUTIME_ID) from the first line to the last one shown, repaints included.

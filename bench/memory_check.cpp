@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelmarin_memory_check: the batch tool's peak resident set on the first 500, 1000 and 2000
 // scans of the benchmark corpus, read from the kernel's record of each child (wait4's
 // ru_maxrss), with its wall and CPU time. Prints the figures against the target; never fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Synthetic scan files for the benchmarks: the instrument's layout (first word "AIS", 58 header

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: cpack installs the programs and their data (never the tests) under /usr
 # and packs them. Its dependencies are those of the shared libraries the programs link, as
 # dpkg-shlibdeps finds them. scripts/package builds it.

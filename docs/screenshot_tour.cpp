@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's screenshots: runs the desktop program's whole life in this process on a
 // directory of scans and walks through its windows as a user would (the viewer with its plot of
 // the first scan, the run, its profile), grabbing each window as it shows. Windows and controls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/file_name_text.h"
 
 namespace kelmarin {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/filter_combo_box.h"
 
 #include "framework/file_list_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole run over up to three files in a directory, reports included. Input: the replicates,
 // omit and smoothing texts, the oxygen box ("0" or nothing for clear), the Vi and Vf texts and
 // the decimal separator, one a line, then the files' bytes, separated by FileBreak.

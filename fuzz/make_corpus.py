@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/.
 
 The seeds are the bundled samples, cut down so that each stays small, and the shapes of the test

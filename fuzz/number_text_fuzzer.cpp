@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions of typed numbers, and the formats that turn values back into text. Input: the
 // decimal separator on the first line, then the text to convert.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays saved fuzz inputs through a target's entry function, without libFuzzer, so that the
 // normal builds check every seed and every input that once found a fault. Arguments: files, or
 // directories whose regular files are replayed in name order. A directory that does not exist

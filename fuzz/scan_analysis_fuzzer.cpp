@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One scan file and the settings texts a run converts for it, through the reader, the smoothing
 // and the oxygen peak measurement, as the batch run takes a file. Input: the smoothing
 // half-width text, the Vi text, the Vf text and the decimal separator, one a line, then the

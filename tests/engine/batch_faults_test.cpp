@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and directories that go wrong under a run: unreadable, vanishing, binary, enormous or
 // oddly named scan files, and reports that cannot be created or written. Each run must end as
 // the engine defines, name what went wrong, and keep every line it completed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run under a locale whose decimal separator is ",": the reports keep ".", the result lines
 // and the Vi and Vf texts use ",".
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled samples analysed with two sets of settings, compared byte for byte with reports
 // and result lines made by the independent model in tests/reference.
 

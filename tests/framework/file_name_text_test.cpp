@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names as text and back: every byte string comes back as it was, and names that are
 // UTF-8 read as Qt reads them.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Differential check of kelmarin-batch against the Python reference model.
 
   differential_check.py --batch PATH_TO_kelmarin-batch [--seed N] [--cases N]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Independent model of a Kelmarin batch run, written in plain Python.
 
 It reads the same scan files, applies the same arithmetic (including the

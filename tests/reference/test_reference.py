@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Self-test of the reference model: worked examples as tables, edge cases of
 the reader, the measurement and the run, and the exact-arithmetic helpers
 against an independent Fraction-based oracle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the list of files to be analysed, as plain operations on texts: which drops are
 // accepted, what each operation leaves in the list, the counter's text and whether Start may be
 // pressed.

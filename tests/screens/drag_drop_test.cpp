@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging files from the file list onto the list of files to be analysed, from the press to
 // the drop, through the same events a user's mouse makes.
 //

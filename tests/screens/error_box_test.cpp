@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's error box: the text it shows (a full stop after a last character with a
 // higher code than "."), and how an error raised in a handler reaches it: the handler ends
 // there, what it did before stays done, and nothing escapes into the event loop.

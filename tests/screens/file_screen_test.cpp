@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file selection screen and its viewer, built by CreateForms() as at start-up and driven
 // through their handlers and Qt's events: the list of files to be analysed (drops, "Add All
 // Files", "Clear LAST", "Clear LIST", the counter and Start), the browsing controls it relies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over of result lines from a run's worker thread to the review screen's memo: every
 // line arrives whole, in order and before the run's end is handled, with the run's records;
 // lines that pile up while the user-interface thread is busy go into the memo together; each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plots the review screen opens after a run: a double-click on a file's name or on its
 // result line plots that file as its run analysed it, whatever the settings screen says since,
 // and a line of an earlier run with that run's settings; the Profile button, enabled once a run

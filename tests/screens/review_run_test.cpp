@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review screen and the run it starts: from file selection through Next and RUN to the
 // result list and both reports, one run at a time, EXIT and Start Over while a run goes on, and
 // a failed run made known in the error box. A run that must be caught in progress is held before

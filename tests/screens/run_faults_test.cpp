@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs started from the screens on files and directories that go wrong: odd file names chosen
 // on the file selection screen reach the run byte for byte; files that cannot be read, reports
 // that cannot be created and data that was not measured are named in the error box once the

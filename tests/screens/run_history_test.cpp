@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file a result line or a listed name stands for, over runs that completed, stopped early
 // or handed over nothing, as the review screen keeps them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EXIT and Start Over while a run goes through a few thousand small scan files. Each case is
 // the whole life of the program, as main runs it: windows created, message loop, windows
 // destroyed. EXIT meets the run at every stage: held before its first file, between files and

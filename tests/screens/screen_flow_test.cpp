@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flow between the windows with the real forms: start-up, the activation rule of the file
 // selection window, forward with Start and Next, back with Back and Start Over, and the ways
 // the program ends. The cases run in order, each from the state the one before left, as a user

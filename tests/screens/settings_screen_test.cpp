@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis settings screen: the checks its change handlers make as the user types, and what
 // Next checks, in which order, and writes onto the review screen.
 

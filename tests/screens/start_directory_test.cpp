@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's command line and its start in a given directory: the whole life of the
 // program, as main runs it, started with a directory that exists, one given relative to the
 // working directory, and ones that cannot be entered.

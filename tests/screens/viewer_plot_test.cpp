@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's plot: a file that reads as a scan file is plotted beside its unchanged text with
 // the settings screen's current texts, its markers where a run over the same file with the same
 // settings reports them; a setting that does not convert is named instead; a file that is not

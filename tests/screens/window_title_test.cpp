@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title bars as the window system receives them. Qt adds the application's display name,
 // once one is set, to every title it hands the window system, while windowTitle() and
 // QWindow::title() still read as set; only the X server's record of the window shows it. So this

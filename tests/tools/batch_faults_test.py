@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """kelmarin-batch run as a user would, on files and directories that go wrong.
 
 Every case checks the exit status, both output streams and both reports: the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """kelmarin-batch with its names in a list (--files-from, --null), and its
 progress line, run as a user would.
 

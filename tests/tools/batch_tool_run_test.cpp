@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch tool's run in this process: signals sent from the run's before_file hook, so that
 // they arrive at a known point of the run, and a reader of the result lines that has gone.
 

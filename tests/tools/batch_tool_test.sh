@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs kelmarin-batch as a user would and checks its exit status and its two output streams.
 # Usage: batch_tool_test.sh KELMARIN_BATCH SAMPLES_DIR
 set -uo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shell tests' one assertion, sourced by them: check NAME EXPECTED ACTUAL counts a pass or
 # prints the difference and counts a failure; checks_passed ends a test with the count.
 failures=0

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop program's --help and --version, answered without a display, and its wrong command
 # lines. Usage: desktop_options_test.sh KELMARIN VERSION
 set -uo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelmarin-batch: the analysis of the desktop program, run from the command line.
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/kelmarin-batch/result_output.h"
 
 #include <unistd.h>

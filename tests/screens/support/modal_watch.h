@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reads and closes the modal windows a handler opens. A modal window runs its own event loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/screens/support/plot_reading.h"
 
 #include <qcustomplot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the plots in the windows show, read back from their parts (named in plots/scan_plot.h

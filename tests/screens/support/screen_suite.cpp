@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/screens/support/screen_suite.h"
 
 #include <QCoreApplication>
