@@ -62,10 +62,7 @@ TEST(ScanAnalysis, ChosenPointsAreTheOnesTheSummaryReports) {
     for (const auto& c : MeasurementCases()) {
         SCOPED_TRACE(c.name);
         RunFixture run;
-        run.settings.SmoothingText = c.smoothing;
-        run.settings.ViText = c.vi;
-        run.settings.VfText = c.vf;
-        run.Add("scan.txt", c.bytes);
+        Prepare(run, c);
         ASSERT_TRUE(run.Run().Succeeded());
 
         const ScanAnalysis analysis = Analyse(run.dir.str() + "/scan.txt", run.settings);

@@ -78,10 +78,7 @@ TEST(ScanPlot, MarkersStandWhereTheSummaryReportsForEveryFallback) {
     for (const auto& c : MeasurementCases()) {
         SCOPED_TRACE(c.name);
         RunFixture run;
-        run.settings.SmoothingText = c.smoothing;
-        run.settings.ViText = c.vi;
-        run.settings.VfText = c.vf;
-        run.Add("scan.txt", c.bytes);
+        Prepare(run, c);
         ASSERT_TRUE(run.Run().Succeeded());
         ScanPlot plot;
         const ScanAnalysis analysis = Analyse(run, "scan.txt");

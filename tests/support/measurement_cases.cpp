@@ -111,4 +111,11 @@ std::string SampleBytes(const std::string& name) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+void Prepare(RunFixture& run, const MeasurementCase& c) {
+    run.settings.SmoothingText = c.smoothing;
+    run.settings.ViText = c.vi;
+    run.settings.VfText = c.vf;
+    run.Add("scan.txt", c.bytes);
+}
+
 }  // namespace kelmarin::testing

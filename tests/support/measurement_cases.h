@@ -31,6 +31,11 @@ struct MeasurementCase {
 // window, no point chosen, windows beside the scan; all labelled "S1".
 std::vector<MeasurementCase> MeasurementCases();
 
+class RunFixture;
+
+// Gives the run the case's settings texts and its scan as the one file "scan.txt".
+void Prepare(RunFixture& run, const MeasurementCase& c);
+
 // 101 points at 0.00, 0.01, ..., 1.00 V (or the potentials `potential` gives) whose currents
 // `current` gives. With the default settings the Vi window holds slots 2..31 and the Vf window
 // slots 51..81.
