@@ -55,7 +55,6 @@ void ScanReader::ReadScanFile(const std::string& path, ScanArrays& scan, ScanHea
     if (!problem_.empty()) {
         std::fill_n(scan.ScanPotential.begin(), count, 0.0);
         std::fill_n(scan.ScanCurrent.begin(), count, 0.0);
-        warnings_.clear();
         return;
     }
     header = std::move(read_header);

@@ -34,8 +34,9 @@ public:
 
     // Passes over white space, then takes every character up to the next white space or the
     // end of the file. A word longer than `limit` comes back cut to limit + 1 characters, so
-    // that a hostile file cannot make it take memory; the rest of it stays unread. The view
-    // stays valid until the next call; it is empty at the end.
+    // that a hostile file cannot make it take memory; the rest of it may be passed over or left
+    // unread, so a caller stops reading after such a word. The view stays valid until the next
+    // call; it is empty at the end.
     std::string_view NextWord(std::size_t limit);
 
     // The next word as a number of the data section (see ParseScanNumber); false when the word

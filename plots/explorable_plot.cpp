@@ -54,11 +54,10 @@ ExplorablePlot::ExplorablePlot(QWidget* parent) : QCustomPlot(parent) {
     connect(this, &QCustomPlot::mouseDoubleClick, this, [this] { ShowFullView(); });
 }
 
-QCPTextElement* ExplorablePlot::AddHeading(const QString& name, double point_size, bool bold) {
+QCPTextElement* ExplorablePlot::AddHeading(const QString& name, int point_size, bool bold) {
     plotLayout()->insertRow(rows_above_);
     auto* heading = new QCPTextElement(
-        this, QString(),
-        QFont(font().family(), static_cast<int>(point_size), bold ? QFont::Bold : QFont::Normal));
+        this, QString(), QFont(font().family(), point_size, bold ? QFont::Bold : QFont::Normal));
     heading->setObjectName(name);
     plotLayout()->addElement(rows_above_++, 0, heading);
     return heading;

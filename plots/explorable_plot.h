@@ -24,7 +24,7 @@ protected:
     void SetFullViewExtent(std::vector<QCPRange> horizontal) { extent_ = std::move(horizontal); }
 
     // A line of text above the plotted area, under those added before; named `name`.
-    QCPTextElement* AddHeading(const QString& name, double point_size, bool bold);
+    QCPTextElement* AddHeading(const QString& name, int point_size, bool bold);
     // The legend in one row above the plotted area, under the headings, where it hides no point.
     void AddLegendRow();
 

@@ -22,13 +22,10 @@ Forms::Forms(const QString& start_directory) {
 
 Forms::Forms() : Forms(QDir::currentPath()) {}
 
+// The run's worker is stopped while every window still stands; the windows then go as members
+// do, last created first.
 Forms::~Forms() {
     ReviewScreen->StopRun();
-    AnalysisInput.reset();
-    ListFileForm.reset();
-    ReviewScreen.reset();
-    FileScreen.reset();
-    Form::SetMainForm(nullptr);
 }
 
 }  // namespace kelmarin

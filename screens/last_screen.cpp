@@ -298,7 +298,6 @@ bool TReviewScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void TReviewScreen::StopRun() {
     if (!Worker) return;
-    Worker->Terminate();
     Worker.reset();
     // Taking the lines also takes the hand-over's lock, after the worker's last use of it.
     results_->Flush();

@@ -19,19 +19,25 @@
 namespace kelmarin {
 namespace {
 
+// Why the file selection screen cannot open `requested`, or nothing when it can. The screen
+// browses by text, so a name whose bytes do not survive decoding could not be shown.
+std::optional<QString> CannotOpen(const std::string& requested, const QString& decoded) {
+    const int descriptor = ::open(requested.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return QString::fromStdString(SystemErrorText(errno));
+    ::close(descriptor);
+    if (QFile::encodeName(decoded).toStdString() != requested)
+        return QStringLiteral("its name is not UTF-8, which the file list cannot show");
+    return std::nullopt;
+}
+
 // The directory the file selection screen opens in: `requested` when it can be opened, else the
 // working directory, once the error box has said why not.
 QString StartDirectory(const std::optional<std::string>& requested) {
     if (!requested) return QDir::currentPath();
-    const int descriptor = ::open(requested->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::close(descriptor);
-        return QDir(QFile::decodeName(QByteArray::fromStdString(*requested))).absolutePath();
-    }
-    const std::string reason = SystemErrorText(errno);
-    ShowErrorBox(QStringLiteral("Cannot open the directory '%1': %2")
-                     .arg(QFile::decodeName(QByteArray::fromStdString(*requested)),
-                          QString::fromStdString(reason)));
+    const QString decoded = QFile::decodeName(QByteArray::fromStdString(*requested));
+    const std::optional<QString> reason = CannotOpen(*requested, decoded);
+    if (!reason) return decoded;
+    ShowErrorBox(QStringLiteral("Cannot open the directory '%1': %2").arg(decoded, *reason));
     return QDir::currentPath();
 }
 

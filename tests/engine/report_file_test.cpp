@@ -22,10 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Opened(ReportFile& report, const std::string& path) {
+void Opened(ReportFile& report, const std::string& path) {
     report.Open(path);
     report.Empty();
-    return path;
 }
 
 TEST(ReportFile, EndsEveryLineWithCarriageReturnAndLineFeed) {

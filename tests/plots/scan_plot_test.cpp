@@ -207,6 +207,8 @@ TEST(ScanPlot, WhatStandsInsteadOfTheMeasurement) {
         for (const char* graph : {"maximum", "minimum"}) EXPECT_FALSE(Has<QCPGraph>(plot, graph));
         for (const char* item : {"peak label", "peak height", "Vi window", "Vf window"})
             EXPECT_FALSE(Has<QCPAbstractItem>(plot, item)) << item;
+        // The windows' names along the top go with their shades.
+        EXPECT_FALSE(plot.xAxis2->visible());
         EXPECT_EQ(Has<QCPCurve>(plot, "smoothed"), c.smoothed);
         EXPECT_EQ(Has<QCPGraph>(plot, "points"), c.file == "scan.txt");
     }

@@ -28,6 +28,7 @@
 #include "tests/screens/support/plot_reading.h"
 #include "tests/screens/support/run_gate.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/settings_texts.h"
 #include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -52,13 +53,8 @@ struct Samples {
     TempDir dir;
 };
 
-struct Texts {
-    QString smoothing;
-    QString vi;
-    QString vf;
-};
+using Texts = testing::SettingsTexts;
 
-// What a run over `name` alone writes on its summary line with these texts.
 // A double-click as the window system delivers it: press, release, double-click, release.
 void DoubleClickAt(QWidget* widget, QPoint at) {
     for (const auto& [type, held] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
@@ -70,14 +66,9 @@ void DoubleClickAt(QWidget* widget, QPoint at) {
     }
 }
 
+// What a run over `name` alone writes on its summary line with these texts.
 std::string SummaryLineAlone(const std::string& name, const Texts& texts) {
-    testing::RunFixture run;
-    run.settings.SmoothingText = texts.smoothing.toStdString();
-    run.settings.ViText = texts.vi.toStdString();
-    run.settings.VfText = texts.vf.toStdString();
-    run.Add(name, testing::SampleBytes(name));
-    run.Run();
-    return run.SummaryBody();
+    return testing::SummaryOfOneFile(name, testing::SampleBytes(name), texts);
 }
 
 }  // namespace
@@ -136,9 +127,7 @@ void ReviewPlotsTest::cleanup() {
 }
 
 void ReviewPlotsTest::SetTexts(const Texts& texts) {
-    Settings().Edit13->setText(texts.smoothing);
-    Settings().Edit2->setText(texts.vi);
-    Settings().Edit3->setText(texts.vf);
+    testing::EnterTexts(Settings(), texts);
 }
 
 void ReviewPlotsTest::PrepareRun(const TempDir& directory, const Texts& texts) {
@@ -321,7 +310,7 @@ void ReviewPlotsTest::profileButtonFollowsTheRuns() {
     PrepareRun(samples.dir, {"9", "0.17", "0.66"});
     QPushButton* profile = Review().ShowProfile;
     QVERIFY(!profile->isEnabled());
-    // Placed in space the window had free: inside it, over none of the specified controls.
+    // Placed in space the window had free: inside it, over none of the window's other controls.
     QVERIFY(Review().rect().contains(profile->geometry()));
     for (const QWidget* control :
          std::initializer_list<const QWidget*>{Review().Panel1, Review().Panel2, Review().BitBtn1,

@@ -4,10 +4,12 @@
 // working directory, and ones that cannot be entered.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +85,7 @@ private slots:
     void startsInTheDirectory();
     void directoryThatCannotBeEntered_data();
     void directoryThatCannotBeEntered();
+    void directoryNamedInBytesThatAreNotUtf8();
 
 private:
     QString start_directory_;
@@ -198,6 +201,24 @@ void StartDirectoryTest::directoryThatCannotBeEntered() {
              QStringLiteral("Cannot open the directory '%1': %2.").arg(given, reason));
     QCOMPARE(Canonical(start.directory), Canonical(scans));
     QCOMPARE(start.files, (QStringList{"st01_r1.txt", "st01_r2.txt"}));
+}
+
+// The file list browses by text, so such a directory is refused as one that cannot be entered,
+// instead of leaving the screen on no directory at all.
+void StartDirectoryTest::directoryNamedInBytesThatAreNotUtf8() {
+    const std::string given = scans_.str() + "/caf\xe9";
+    QVERIFY(std::filesystem::create_directory(given));
+    const QString scans = QString::fromStdString(scans_.str());
+    QVERIFY(QDir::setCurrent(scans));
+    const Start start = RunStartingIn(given);
+    std::filesystem::remove(given);
+    QVERIFY2(start.ended, "the program did not end");
+    QCOMPARE(start.boxes.size(), 1);
+    QCOMPARE(start.boxes[0].text,
+             QStringLiteral("Cannot open the directory '%1': its name is not UTF-8, which the file "
+                            "list cannot show.")
+                 .arg(QFile::decodeName(QByteArray::fromStdString(given))));
+    QCOMPARE(Canonical(start.directory), Canonical(scans));
 }
 
 KELMARIN_SCREEN_TEST_MAIN(StartDirectoryTest)

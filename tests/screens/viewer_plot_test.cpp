@@ -22,6 +22,7 @@
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/plot_reading.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/settings_texts.h"
 #include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -43,25 +44,7 @@ std::string FileBytes(const std::string& name) {
     return {};
 }
 
-// The settings screen's texts a row sets.
-struct Texts {
-    QString smoothing;
-    QString vi;
-    QString vf;
-    bool oxygen = true;
-};
-
-// The summary line a run over `name` alone writes with these texts.
-std::string SummaryLine(const std::string& name, const Texts& texts) {
-    testing::RunFixture run;
-    run.settings.SmoothingText = texts.smoothing.toStdString();
-    run.settings.ViText = texts.vi.toStdString();
-    run.settings.VfText = texts.vf.toStdString();
-    run.settings.OxygenChecked = texts.oxygen;
-    run.Add(name, FileBytes(name));
-    run.Run();
-    return run.SummaryBody();
-}
+using Texts = testing::SettingsTexts;
 
 // The viewer as the user saw it before pressing RETURN.
 struct Seen {
@@ -71,7 +54,7 @@ struct Seen {
     bool plot_shown = false;
     testing::ScanPlotReading plot;
     QObject* found_by_name = nullptr;
-    QList<QRect> specified_places;
+    QList<QRect> original_places;
 };
 
 }  // namespace
@@ -117,10 +100,7 @@ void ViewerPlotTest::cleanupTestCase() {
 }
 
 void ViewerPlotTest::SetTexts(const Texts& texts) {
-    Settings().Edit13->setText(texts.smoothing);
-    Settings().Edit2->setText(texts.vi);
-    Settings().Edit3->setText(texts.vf);
-    Settings().CheckBox7->setChecked(texts.oxygen);
+    testing::EnterTexts(Settings(), texts);
 }
 
 Seen ViewerPlotTest::View(const QString& name) {
@@ -139,7 +119,7 @@ Seen ViewerPlotTest::View(const QString& name) {
         for (const QWidget* control : std::initializer_list<const QWidget*>{
                  Viewer().Bevel1, Viewer().Title1, Viewer().FileName, Viewer().ReturnFileList,
                  Viewer().OutBox}) {
-            seen.specified_places << control->geometry();
+            seen.original_places << control->geometry();
         }
         Viewer().ReturnFileList->click();
     });
@@ -196,11 +176,11 @@ void ViewerPlotTest::plotBesideTheText() {
     QString text = QString::fromStdString(FileBytes(file.toStdString()));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(seen.text, text);
-    QCOMPARE(seen.specified_places, (QList<QRect>{{0, 0, 368, 44},
-                                                  {8, 12, 100, 20},
-                                                  {110, 10, 150, 24},
-                                                  {272, 8, 88, 28},
-                                                  {0, 44, 368, 377}}));
+    QCOMPARE(seen.original_places, (QList<QRect>{{0, 0, 368, 44},
+                                                 {8, 12, 100, 20},
+                                                 {110, 10, 150, 24},
+                                                 {272, 8, 88, 28},
+                                                 {0, 44, 368, 377}}));
     QCOMPARE(seen.plot_shown, plotted);
     QCOMPARE(seen.found_by_name, plotted ? Viewer().PlotPanel->Plot() : nullptr);
     if (!plotted) {
@@ -211,7 +191,8 @@ void ViewerPlotTest::plotBesideTheText() {
     QCOMPARE(seen.size.height(), 421);
     QVERIFY(seen.plot.points > 0);
     if (measured) {
-        const std::string line = SummaryLine(file.toStdString(), texts);
+        const std::string line =
+            testing::SummaryOfOneFile(file.toStdString(), FileBytes(file.toStdString()), texts);
         QCOMPARE(seen.plot.Measured(), testing::ReadingOfSummaryLine(line).Measured());
         QVERIFY(seen.plot.markers);
     } else {

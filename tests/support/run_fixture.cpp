@@ -30,10 +30,6 @@ void RunFixture::Add(const std::string& name, const std::string& bytes) {
     settings.FileNames.push_back(name);
 }
 
-void RunFixture::Add(const ThreeScanSample& sample) {
-    for (std::size_t i = 0; i < sample.names.size(); ++i) Add(sample.names[i], sample.Scan(i));
-}
-
 RunOutcome RunFixture::Run() {
     return RunBatch(settings, sink, *state, environment);
 }

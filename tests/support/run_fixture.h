@@ -45,8 +45,6 @@ public:
     // Writes a file into the directory and appends its name to the run's list.
     void Add(const std::string& name, const std::string& bytes);
     void Add(const std::string& name, const ScanFile& scan) { Add(name, scan.Text()); }
-    // Writes the sample's three files and appends them to the list.
-    void Add(const ThreeScanSample& sample);
     RunOutcome Run();
 
     std::string Summary() const { return dir.Read(SummaryReportName); }

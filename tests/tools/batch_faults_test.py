@@ -19,9 +19,10 @@ import shutil
 import signal
 import stat
 import subprocess
-import sys
 import tempfile
 import unittest
+
+from measured_run import run_measured
 
 BATCH = os.environ.get("KELMARIN_BATCH", "")
 SAMPLES = os.environ.get("KELMARIN_SAMPLES", "")
@@ -36,20 +37,6 @@ MIB = 1024 * 1024
 GIB = 1024 * MIB
 NOBODY = 65534
 TITLE = b"Kelmarin Summary Analysis (V 1.01)"
-
-
-# Runs argv[3:] with stdout and stderr into the files argv[1] and argv[2], and
-# prints its exit status and peak resident set (KiB).
-MEASURE = """
-import os, sys
-child = os.fork()
-if child == 0:
-    for fd, path in ((1, sys.argv[1]), (2, sys.argv[2])):
-        os.dup2(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), fd)
-    os.execv(sys.argv[3], sys.argv[3:])
-_, status, usage = os.wait4(child, 0)
-print(os.waitstatus_to_exitcode(status), usage.ru_maxrss)
-"""
 
 
 def read(path):
@@ -199,16 +186,11 @@ class BatchFaults(unittest.TestCase):
 
     def run_measured(self, directory, names):
         """Runs the tool and gives its exit status, stderr lines and peak resident
-        set in KiB, read for this child alone from wait4.  A child's peak counts
-        what it shared with its parent before exec, so the tool is started from a
-        fresh, small interpreter rather than from this one, which may have grown."""
+        set in KiB (see measured_run)."""
         out = os.path.join(self.work, b"measured.out")
         err = os.path.join(self.work, b"measured.err")
-        result = subprocess.run(
-            [sys.executable, "-c", MEASURE, out, err, *self.command(directory, names)],
-            capture_output=True, timeout=300, env=dict(os.environ, LC_ALL="C.UTF-8"))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        status, peak = map(int, result.stdout.split())
+        status, peak = run_measured(self.command(directory, names), out, err,
+                                    dict(os.environ, LC_ALL="C.UTF-8"), 300)
         return status, read(err).decode("utf-8", "backslashreplace").splitlines(), peak
 
     def repeated_body(self, count):

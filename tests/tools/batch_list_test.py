@@ -13,11 +13,12 @@ project's version) in the environment.
 
 import os
 import pty
-import resource
 import shutil
 import subprocess
 import tempfile
 import unittest
+
+from measured_run import run_measured
 
 BATCH = os.environ.get("KELMARIN_BATCH", "")
 SAMPLES = os.environ.get("KELMARIN_SAMPLES", "")
@@ -126,7 +127,11 @@ class BatchList(unittest.TestCase):
                     after_title(read(os.path.join(self.data, b"KelmarinSummary.txt"))), summary)
                 self.assertEqual(read(os.path.join(self.data, b"KelmarinPlot.txt")), plot)
         # The names are held, not the files' results: a small fraction of a GiB.
-        peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        status, peak_kib = run_measured(
+            [BATCH, b"--dir", self.data, b"--files-from", self.write_list(b"list", lines)],
+            os.path.join(self.work, b"measured.out"), os.path.join(self.work, b"measured.err"),
+            dict(os.environ, LC_ALL="C.UTF-8"), PATIENCE)
+        self.assertEqual(status, 0)
         self.assertLess(peak_kib, 64 * 1024)
 
     def test_names_only_a_list_can_hold(self):

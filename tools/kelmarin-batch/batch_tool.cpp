@@ -55,7 +55,8 @@ int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, i
         options.record_outputs ? options.record_outputs(*state) : nullptr;
     ResultOutput lines(output, environment.stop_requested);
     ToolSink results(lines, beside.get());
-    ProgressSink sink = ProgressOnStandardError(results, settings.FileNames.size(), options.quiet);
+    ProgressSink sink =
+        ProgressOnErrors(results, settings.FileNames.size(), options.quiet, output, errors);
     sink.Watch(environment);
     const RunOutcome outcome = RunBatch(settings, sink, *state, environment);
     // The progress line goes before anything else is said on the terminal.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/number_text.h"
+#include "engine/run_environment.h"
 #include "engine/standard_descriptors.h"
 #include "kelmarin/version.h"
 #include "tools/kelmarin-batch/batch_tool.h"
@@ -33,10 +33,11 @@ int main(int argc, char** argv) {
     kelmarin::OpenStandardDescriptors();
     // The user's locale decides the result lines' decimal separator and the time format.
     std::setlocale(LC_ALL, "");
+    const auto environment = kelmarin::RunEnvironment::FromUserLocale();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto outputs = kelmarin::TakeOutputOptions(arguments, kelmarin::PicturesAvailable());
     const kelmarin::BatchCommand command = kelmarin::ParseCommandLine(
-        arguments, kelmarin::LocaleDefaults(kelmarin::UserDecimalSeparator()));
+        arguments, kelmarin::LocaleDefaults(environment.decimal_separator));
     if (std::holds_alternative<kelmarin::HelpRequest>(command)) {
         std::fputs(kelmarin::BatchUsage, stdout);
         return 0;
@@ -59,7 +60,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const auto environment = kelmarin::RunEnvironment::FromUserLocale();
     const auto& options = std::get<kelmarin::OutputOptions>(outputs);
     const auto make_outputs = [&](const kelmarin::EngineState& state) {
         return std::make_unique<kelmarin::FileOutputs>(options, request.settings, state,

@@ -53,17 +53,16 @@ bool TerminalRewritesLines(int descriptor) {
     return isatty(descriptor) == 1;
 }
 
-void WriteToStandardError(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-}
-
 }  // namespace
 
-ProgressSink ProgressOnStandardError(ResultSink& results, std::size_t total, bool quiet) {
-    if (quiet || !TerminalRewritesLines(STDERR_FILENO))
+ProgressSink ProgressOnErrors(ResultSink& results, std::size_t total, bool quiet, int output,
+                              std::FILE* errors) {
+    if (quiet || !TerminalRewritesLines(fileno(errors)))
         return ProgressSink(results, nullptr, false);
-    return ProgressSink(results, std::make_unique<ProgressLine>(total, WriteToStandardError),
-                        isatty(STDOUT_FILENO) == 1);
+    const auto write = [errors](std::string_view bytes) {
+        std::fwrite(bytes.data(), 1, bytes.size(), errors);
+    };
+    return ProgressSink(results, std::make_unique<ProgressLine>(total, write), isatty(output) == 1);
 }
 
 }  // namespace kelmarin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -34,8 +35,10 @@ private:
     bool results_on_same_terminal_;
 };
 
-// A sink that shows the progress of `total` files on standard error when that is a terminal that
-// can rewrite a line (not TERM=dumb) and the user did not ask for quiet.
-ProgressSink ProgressOnStandardError(ResultSink& results, std::size_t total, bool quiet);
+// A sink that shows the progress of `total` files on `errors` when that is a terminal that can
+// rewrite a line (not TERM=dumb) and the user did not ask for quiet; `output` is the descriptor
+// the result lines go to.
+ProgressSink ProgressOnErrors(ResultSink& results, std::size_t total, bool quiet, int output,
+                              std::FILE* errors);
 
 }  // namespace kelmarin

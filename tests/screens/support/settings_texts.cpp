@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/screens/support/settings_texts.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "screens/next_screen.h"
+#include "tests/support/run_fixture.h"
+
+namespace kelmarin::testing {
+
+void EnterTexts(TAnalysisInput& settings, const SettingsTexts& texts) {
+    settings.Edit13->setText(texts.smoothing);
+    settings.Edit2->setText(texts.vi);
+    settings.Edit3->setText(texts.vf);
+    settings.CheckBox7->setChecked(texts.oxygen);
+}
+
+std::string SummaryOfOneFile(const std::string& name, const std::string& bytes,
+                             const SettingsTexts& texts) {
+    RunFixture run;
+    run.settings.SmoothingText = texts.smoothing.toStdString();
+    run.settings.ViText = texts.vi.toStdString();
+    run.settings.VfText = texts.vf.toStdString();
+    run.settings.OxygenChecked = texts.oxygen;
+    run.Add(name, bytes);
+    run.Run();
+    return run.SummaryBody();
+}
+
+}  // namespace kelmarin::testing
