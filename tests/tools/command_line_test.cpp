@@ -96,10 +96,11 @@ TEST(CommandLine, JobsAreTakenOnlyFromTheirOption) {
         {"as the next argument", {"--dir", "d", "--jobs", "1", "a"}, 1, {"a"}},
         {"after =", {"--dir", "d", "--jobs=7", "a"}, 7, {"a"}},
         {"the largest", {"--dir", "d", "--jobs", "1024"}, 1024, {}},
-        {"after --, a file name", {"--dir", "d", "--", "--jobs", "2"}, std::nullopt,
+        {"after --, a file name",
+         {"--dir", "d", "--", "--jobs", "2"},
+         std::nullopt,
          {"--jobs", "2"}},
-        {"the value of another option", {"--dir", "d", "--vi", "--jobs", "a"}, std::nullopt,
-         {"a"}},
+        {"the value of another option", {"--dir", "d", "--vi", "--jobs", "a"}, std::nullopt, {"a"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
