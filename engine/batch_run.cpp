@@ -19,6 +19,7 @@
 #include "engine/run_error.h"
 #include "engine/scan_analysis.h"
 #include "engine/scan_settings.h"
+#include "engine/smoothing.h"
 #include "engine/summary_line.h"
 
 namespace kelmarin {
@@ -81,10 +82,12 @@ private:
     ReportFile summary_{"summary report"};
     ReportFile plot_{"plot report"};
     ScanSettings scan_settings_;
-    // With more than one job: the threads that analyse the files ahead of the run, the work of
-    // the file in hand, and how much of the state's arrays an earlier file may have filled.
+    // With more than one job: the threads that analyse the files ahead of the run, and the work
+    // of the file in hand.
     std::optional<FileWorkers> workers_;
     const FileWork* work_ = nullptr;
+    // How far from slot 0 the files of this run may have written the state's arrays (the last
+    // slot aside); before the first file, nothing is known.
     int state_extent_ = MaxScanPoints;
     int file_count_ = 0;
     int replicates_ = 0;
@@ -225,7 +228,10 @@ void BatchRun::ProcessFile(int index) {
         return;
     }
     const int half_width = scan_settings_.HalfWidth.Value();
-    if (!workers_) SmoothScanStep(half_width, state_);
+    if (!workers_) {
+        SmoothScanStep(half_width, state_);
+        state_extent_ = SmoothedExtent(state_.scan.ScanPointCount, half_width);
+    }
     summary_.Write(SummaryFields(header));
     Measure();
     record.Kept = position_ > omit_count_ && kept_count_ < MaxReplicates;
@@ -260,7 +266,9 @@ bool BatchRun::ReadFile(int index) {
         reader = &work_->area.reader;
     } else {
         if (environment_.before_reading) environment_.before_reading(index);
-        is_scan = ReadScanStep(path, state_);
+        const int written = std::exchange(state_extent_, MaxScanPoints);
+        is_scan = ReadScanStep(path, state_, written);
+        state_extent_ = is_scan ? state_.scan.ScanPointCount : 0;
     }
     const std::string& problem = reader->Problem();
     if (!problem.empty())

@@ -2,6 +2,7 @@
 #include "engine/file_work.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scan_analysis.h"
 #include "engine/smoothing.h"
@@ -20,7 +21,8 @@ void CopyAndClear(const Slots& from, Slots& to, int copied, int cleared) {
 
 void AnalyseFile(const std::string& path, const ScanSettings& settings, FileWork& work) {
     EngineState& area = work.area;
-    work.is_scan = ReadScanStep(path, area);
+    const int written = std::exchange(work.extent, MaxScanPoints);
+    work.is_scan = ReadScanStep(path, area, written);
     work.extent = work.is_scan ? area.scan.ScanPointCount : 0;
     if (!work.is_scan || !settings.HalfWidth.Ok()) return;
     const int half_width = settings.HalfWidth.Value();

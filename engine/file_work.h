@@ -15,7 +15,7 @@ namespace kelmarin {
 struct FileWork {
     EngineState area;
     bool is_scan = false;
-    // The slots from 0 that may hold anything but zero in the work area's arrays.
+    // The slots from 0 that may hold anything but zero in the work area's arrays, but the last.
     int extent = 0;
 };
 

@@ -58,8 +58,8 @@ void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
 
 }  // namespace
 
-bool ReadScanStep(const std::string& path, EngineState& state) {
-    state.scan.ClearForNextFile();
+bool ReadScanStep(const std::string& path, EngineState& state, int written) {
+    state.scan.ClearBelow(written);
     state.reader.ReadScanFile(path, state.scan, state.header);
     return state.header.FileLabel != NotScanDataFile;
 }

@@ -17,7 +17,9 @@ namespace kelmarin {
 
 // Clears the scan arrays and reads the file into them and into the header, unsmoothed. False when
 // it is not a scan file (the reader's Problem() then says why, if it could not be read).
-bool ReadScanStep(const std::string& path, EngineState& state);
+// `written` says how far an earlier file may have written the arrays, from slot 0: the slots
+// after it but the last are known to be zero, and are not cleared again.
+bool ReadScanStep(const std::string& path, EngineState& state, int written = MaxScanPoints);
 // Smooths the scan just read over `half_width` (0 or more).
 void SmoothScanStep(int half_width, EngineState& state);
 // Measures the oxygen peak between the windows around the settings' Vi and Vf. Without the oxygen
