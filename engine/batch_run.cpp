@@ -150,8 +150,10 @@ void BatchRun::Start() {
 void BatchRun::StartWorkers() {
     const int jobs = std::min(environment_.jobs, file_count_);
     if (jobs < 2) return;
+    // Each file in flight has arrays of its own: no more of them than there are files.
     workers_.emplace(settings_.Directory, settings_.FileNames, scan_settings_,
-                     environment_.before_reading, jobs, jobs * FilesPerWorker);
+                     environment_.before_reading, jobs,
+                     std::min(jobs * FilesPerWorker, file_count_));
 }
 
 // The replicate slots hold at most MaxReplicates values and omitting a negative number of
