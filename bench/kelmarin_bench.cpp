@@ -26,6 +26,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/read_convert_limit.h"
 #include "bench/scan_corpus.h"
 #include "engine/analysis_settings.h"
 #include "engine/batch_run.h"
@@ -39,10 +40,10 @@ namespace {
 using kelmarin::bench::Corpus;
 using kelmarin::bench::CorpusPointsPerScan;
 using kelmarin::bench::CorpusScanCount;
+using kelmarin::bench::ReadConvertLimit;
 
 const Corpus* corpus = nullptr;
 
-constexpr int HeaderLines = 58;
 constexpr float DefaultVi = 0.17f;
 constexpr float DefaultVf = 0.66f;
 constexpr int BatchRepetitions = 5;
@@ -162,6 +163,8 @@ public:
         : scans_(scans),
           environment_(kelmarin::RunEnvironment::FromUserLocale()),
           engine_(std::make_unique<kelmarin::EngineState>()) {
+        // On one thread, as the limit it is compared with; kelmarin_jobs_bench measures more.
+        environment_.jobs = 1;
         settings_.Directory = corpus->scan_directory;
         settings_.FileNames.assign(corpus->scan_names.begin(),
                                    corpus->scan_names.begin() + static_cast<std::ptrdiff_t>(scans));
@@ -209,79 +212,18 @@ BENCHMARK(BatchRun)
     ->Repetitions(BatchRepetitions);
 
 // ---------------------------------------------------------------------------------------------
-// The limit baseline: the least work any correct tool must do on the same bytes. Each file is
-// read whole into a buffer, its 58 header lines are passed over, and every number of its data
-// section is converted with std::from_chars. Nothing is stored but a running sum.
+// The limit baseline (bench/read_convert_limit.h) on the same files.
 
-class BaselineRunner {
-public:
-    explicit BaselineRunner(std::size_t scans) : scans_(scans) {}
-
-    // Reads and converts every file once; false when a file or a number failed.
-    bool Run() {
-        numbers_ = 0;
-        failed_ = false;
-        for (std::size_t i = 0; i < scans_; ++i) {
-            const std::size_t size =
-                ReadWhole(corpus->scan_directory + "/" + corpus->scan_names[i]);
-            ConvertDataSection(buffer_.data(), buffer_.data() + size);
-        }
-        benchmark::DoNotOptimize(sum_);
-        return !failed_ && numbers_ == static_cast<std::int64_t>(scans_) * 2 * CorpusPointsPerScan;
-    }
-
-    // Reads a file whole into the buffer and returns its size.
-    std::size_t ReadWhole(const std::string& path) {
-        std::size_t size = 0;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            failed_ = true;
-            return 0;
-        }
-        for (;;) {
-            if (size == buffer_.size()) buffer_.resize(std::max<std::size_t>(2 * size, 1 << 16));
-            const ssize_t got = ::read(fd, buffer_.data() + size, buffer_.size() - size);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            size += static_cast<std::size_t>(got);
-        }
-        ::close(fd);
-        return size;
-    }
-
-private:
-    void ConvertDataSection(const char* p, const char* end) {
-        for (int line = 0; line < HeaderLines && p != end; ++line) {
-            const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-            p = feed == nullptr ? end : static_cast<const char*>(feed) + 1;
-        }
-        for (;;) {
-            while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
-            if (p == end) return;
-            double value = 0.0;
-            const auto [stop, error] = std::from_chars(p, end, value);
-            if (error != std::errc{}) {
-                failed_ = true;
-                return;
-            }
-            sum_ += value;
-            ++numbers_;
-            p = stop;
-        }
-    }
-
-    std::size_t scans_;
-    std::vector<char> buffer_;
-    std::int64_t numbers_ = 0;
-    double sum_ = 0.0;
-    bool failed_ = false;
-};
+// Every number of the first `scans` files, or the run failed.
+bool ConvertedAll(ReadConvertLimit& runner, std::size_t scans) {
+    return runner.Run() == static_cast<std::int64_t>(scans) * 2 * CorpusPointsPerScan;
+}
 
 void Baseline(benchmark::State& state) {
     const auto scans = static_cast<std::size_t>(state.range(0));
-    BaselineRunner runner(scans);
+    ReadConvertLimit runner(corpus->scan_directory, corpus->scan_names, scans);
     for (auto _ : state) {
-        if (!runner.Run()) {
+        if (!ConvertedAll(runner, scans)) {
             state.SkipWithError("the baseline did not convert every number of the files");
             return;
         }
@@ -329,7 +271,7 @@ struct Stamp {
 
 std::optional<PairedRatio> MeasurePairs(std::string& failure) {
     BatchRunner batch(CorpusScanCount);
-    BaselineRunner baseline(CorpusScanCount);
+    ReadConvertLimit baseline(corpus->scan_directory, corpus->scan_names, CorpusScanCount);
     PairedRatio result;
     for (int round = 0; round < PairedRounds; ++round) {
         double wall[2] = {0.0, 0.0};  // batch run, baseline
@@ -342,7 +284,7 @@ std::optional<PairedRatio> MeasurePairs(std::string& failure) {
                     failure = *problem;
                     return std::nullopt;
                 }
-            } else if (!baseline.Run()) {
+            } else if (!ConvertedAll(baseline, CorpusScanCount)) {
                 failure = "the baseline did not convert every number of the files";
                 return std::nullopt;
             }
@@ -478,7 +420,7 @@ private:
 
 // Reads every file once, so that no benchmark pays for the first read from the disk.
 void WarmPageCache(const Corpus& files) {
-    BaselineRunner reader(0);
+    ReadConvertLimit reader(files.scan_directory, files.scan_names, 0);
     for (const std::string& name : files.scan_names)
         reader.ReadWhole(files.scan_directory + "/" + name);
 }

@@ -206,6 +206,30 @@ Corpus PrepareCorpus(const std::string& root) {
     return corpus;
 }
 
+SmallCampaign PrepareSmallCampaign(const std::string& root) {
+    SmallCampaign campaign;
+    campaign.directory = root + "/small";
+    for (int index = 0; index < SmallCampaignCount; ++index)
+        campaign.names.push_back(ScanName(index));
+    const std::string stamp_path = root + "/small.stamp";
+    const std::string stamp = "seed " + std::to_string(CorpusSeed) + ", " +
+                              std::to_string(SmallCampaignCount) + " scans of " +
+                              std::to_string(SmallScanPoints) + " points\n";
+    if (IsDirectory(campaign.directory) && ReadSmallFile(stamp_path) == stamp) return campaign;
+
+    std::fprintf(stderr, "Generating %d small scans in %s ...\n", SmallCampaignCount,
+                 campaign.directory.c_str());
+    std::remove(stamp_path.c_str());
+    MakeDirectory(root);
+    MakeDirectory(campaign.directory);
+    for (int index = 0; index < SmallCampaignCount; ++index) {
+        WriteFile(campaign.directory + "/" + campaign.names[static_cast<std::size_t>(index)],
+                  ScanFileText(CorpusSeed, index, SmallScanPoints, ScanShape::Realistic));
+    }
+    WriteFile(stamp_path, stamp);
+    return campaign;
+}
+
 std::string DefaultCorpusRoot() {
     if (const char* root = std::getenv("KELMARIN_BENCH_CORPUS"); root != nullptr && *root != '\0')
         return root;

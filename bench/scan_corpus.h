@@ -48,6 +48,16 @@ inline constexpr int SinglePointCounts[] = {1000, 3000, 10000};
 // cannot be written.
 Corpus PrepareCorpus(const std::string& root);
 
+// A campaign of many small scans: SmallCampaignCount scans of SmallScanPoints points in
+// root + "/small", made once like the corpus.
+inline constexpr int SmallCampaignCount = 100000;
+inline constexpr int SmallScanPoints = 30;
+struct SmallCampaign {
+    std::string directory;
+    std::vector<std::string> names;  // in list order
+};
+SmallCampaign PrepareSmallCampaign(const std::string& root);
+
 // The directory the build configured for the corpus, unless KELMARIN_BENCH_CORPUS names another.
 std::string DefaultCorpusRoot();
 

@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/batch_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/extended_math.h"
+#include "engine/file_workers.h"
 #include "engine/number_format.h"
 #include "engine/number_text.h"
 #include "engine/report_file.h"
 #include "engine/run_error.h"
 #include "engine/scan_analysis.h"
+#include "engine/scan_settings.h"
+#include "engine/smoothing.h"
+#include "engine/summary_line.h"
 
 namespace kelmarin {
 namespace {
@@ -25,9 +31,9 @@ constexpr std::string_view Title = "Kelmarin Summary Analysis (V 1.01)          
 constexpr std::string_view Heading =
     "File Name      Date       Time      AUX2    Vi      Vf      O2(na)  AVG   SD   SE   status";
 constexpr std::size_t RuleWidth = 90;
-constexpr std::string_view FieldGap = "   ";
-// As wide as the three statistics with their blanks.
-constexpr std::string_view NoStatistics = "                  ";
+// Files in flight per worker: enough that a worker finds the next file free while the run
+// writes the lines of an earlier one.
+constexpr int FilesPerWorker = 2;
 
 // AVG, SD and SE of the kept replicates, summed in position order.
 SampleStatistics Statistics(const double* values, int count) {
@@ -41,9 +47,9 @@ SampleStatistics Statistics(const double* values, int count) {
     statistics.Average = average;
     statistics.Deviation = std::sqrt(squares / (count - 1));
     statistics.Error = statistics.Deviation / std::sqrt(static_cast<double>(count));
-    statistics.AverageText = FormatFixed3(RoundUp4(statistics.Average));
-    statistics.DeviationText = FormatFixed3(RoundUp4(statistics.Deviation));
-    statistics.ErrorText = FormatFixed3(RoundUp4(statistics.Error));
+    statistics.AverageText = ReportedText(statistics.Average);
+    statistics.DeviationText = ReportedText(statistics.Deviation);
+    statistics.ErrorText = ReportedText(statistics.Error);
     return statistics;
 }
 
@@ -60,10 +66,12 @@ private:
     void CheckSampleSettings() const;
     void OpenReports();
     void WriteSummaryHeader();
+    void StartWorkers();
     void ProcessFile(int index);
     bool ReadFile(int index);
+    void Measure();
     void KeepReplicate();
-    void WriteMeasurement(bool completes_sample, FileRecord& record);
+    void WritePlotLine(const FileRecord& record);
     void Finish();
 
     const AnalysisSettings& settings_;
@@ -73,6 +81,14 @@ private:
 
     ReportFile summary_{"summary report"};
     ReportFile plot_{"plot report"};
+    ScanSettings scan_settings_;
+    // With more than one job: the threads that analyse the files ahead of the run, and the work
+    // of the file in hand.
+    std::optional<FileWorkers> workers_;
+    const FileWork* work_ = nullptr;
+    // How far from slot 0 the files of this run may have written the state's arrays (the last
+    // slot aside); before the first file, nothing is known.
+    int state_extent_ = MaxScanPoints;
     int file_count_ = 0;
     int replicates_ = 0;
     int omit_count_ = 0;
@@ -97,11 +113,14 @@ RunOutcome BatchRun::Run() {
                                " of " + std::to_string(file_count_) + ".");
             }
             ProcessFile(index);
+            if (workers_) workers_->Release(index);
             outcome.files_done = index + 1;
         }
+        workers_.reset();
         Finish();
         outcome.completed = true;
     } catch (const std::exception& error) {
+        workers_.reset();
         outcome.failure = error.what();
         summary_.Close();
         plot_.Close();
@@ -119,10 +138,22 @@ void BatchRun::Start() {
     file_count_ = static_cast<int>(settings_.FileNames.size());
     replicates_ = StrToInt(settings_.ReplicatesText);
     omit_count_ = StrToInt(settings_.OmitText);
+    scan_settings_ = ConvertScanSettings(settings_, environment_.decimal_separator);
     CheckSampleSettings();
     OpenReports();
     WriteSummaryHeader();
     position_ = 1;
+    StartWorkers();
+}
+
+// Only once the reports are held: a run that finds them busy reads no file.
+void BatchRun::StartWorkers() {
+    const int jobs = std::min(environment_.jobs, file_count_);
+    if (jobs < 2) return;
+    // Each file in flight has arrays of its own: no more of them than there are files.
+    workers_.emplace(settings_.Directory, settings_.FileNames, scan_settings_,
+                     environment_.before_reading, jobs,
+                     std::min(jobs * FilesPerWorker, file_count_));
 }
 
 // The replicate slots hold at most MaxReplicates values and omitting a negative number of
@@ -198,37 +229,69 @@ void BatchRun::ProcessFile(int index) {
         ++position_;
         return;
     }
-    SmoothScanStep(settings_.SmoothingText, state_);
-    for (const std::string* field :
-         {&header.FileLabel, &header.Date, &header.Time, &header.Aux1, &header.Aux2}) {
-        summary_.Write(*field);
-        summary_.Write(FieldGap);
+    const int half_width = scan_settings_.HalfWidth.Value();
+    if (!workers_) {
+        SmoothScanStep(half_width, state_);
+        state_extent_ = SmoothedExtent(state_.scan.ScanPointCount, half_width);
     }
-    MeasureScanStep(settings_, environment_.decimal_separator, state_);
+    summary_.Write(SummaryFields(header));
+    Measure();
     record.Kept = position_ > omit_count_ && kept_count_ < MaxReplicates;
     if (position_ > omit_count_) KeepReplicate();
-    WriteMeasurement(position_ == replicates_, record);
-    sink_.AppendLine(
-        header.FileLabel + "   " +
-        FormatGeneral(RoundUp4(state_.peak.PeakHeight), environment_.decimal_separator));
     record.Header = header;
     record.PointCount = state_.scan.ScanPointCount;
     record.Peak = state_.peak;
     record.Status = PeakStatus(state_.peak);
+    // A sample needs two scans among its kept replicates for a standard deviation.
+    if (position_ == replicates_ && kept_count_ >= 2)
+        record.Statistics.emplace(Statistics(kept_.data(), kept_count_));
+    summary_.Write(SummaryMeasurement(record));
+    if (record.Statistics) WritePlotLine(record);
+    summary_.EndLine();
+    sink_.AppendLine(
+        header.FileLabel + "   " +
+        FormatGeneral(RoundUp4(state_.peak.PeakHeight), environment_.decimal_separator));
     sink_.FileDone(record);
     ++position_;
 }
 
+// Into the state, directly or from the work a worker did ahead of the run.
 bool BatchRun::ReadFile(int index) {
     const std::string path =
         settings_.Directory + "/" + settings_.FileNames[static_cast<std::size_t>(index)];
-    const bool is_scan = ReadScanStep(path, state_);
-    const std::string& problem = state_.reader.Problem();
+    bool is_scan = false;
+    const ScanReader* reader = &state_.reader;
+    if (workers_) {
+        work_ = &workers_->Take(index);
+        TakeOverRead(*work_, state_, state_extent_);
+        is_scan = work_->is_scan;
+        reader = &work_->area.reader;
+    } else {
+        if (environment_.before_reading) environment_.before_reading(index);
+        const int written = std::exchange(state_extent_, MaxScanPoints);
+        is_scan = ReadScanStep(path, state_, written);
+        state_extent_ = is_scan ? state_.scan.ScanPointCount : 0;
+    }
+    const std::string& problem = reader->Problem();
     if (!problem.empty())
         file_problems_.push_back("Cannot read the scan file '" + path + "': " + problem);
-    const std::vector<std::string>& warnings = state_.reader.Warnings();
+    const std::vector<std::string>& warnings = reader->Warnings();
     warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
     return is_scan;
+}
+
+// A worker has measured already; the settings' errors are raised here all the same, in the
+// order the measurement would raise them.
+void BatchRun::Measure() {
+    if (!workers_) {
+        MeasureScanStep(scan_settings_, state_);
+        return;
+    }
+    if (scan_settings_.OxygenChecked) {
+        scan_settings_.Vi.Value();
+        scan_settings_.Vf.Value();
+    }
+    state_.peak = work_->area.peak;
 }
 
 void BatchRun::KeepReplicate() {
@@ -236,31 +299,11 @@ void BatchRun::KeepReplicate() {
         kept_[static_cast<std::size_t>(kept_count_++)] = state_.peak.PeakHeight;
 }
 
-void BatchRun::WriteMeasurement(bool completes_sample, FileRecord& record) {
-    const PeakResult& peak = state_.peak;
-    std::string columns;
-    AppendFixed3(columns, RoundUp4(peak.MinPotential));
-    columns += FieldGap;
-    AppendFixed3(columns, RoundUp4(peak.MaxPotential));
-    columns += FieldGap;
-    AppendFixed3(columns, RoundUp4(peak.PeakHeight));
-    columns += FieldGap;
-    summary_.Write(columns);
-
-    // A sample needs two scans among its kept replicates for a standard deviation.
-    if (completes_sample && kept_count_ >= 2) {
-        const SampleStatistics& statistics =
-            record.Statistics.emplace(Statistics(kept_.data(), kept_count_));
-        summary_.Write(statistics.AverageText + " " + statistics.DeviationText + " " +
-                       statistics.ErrorText + " ");
-        plot_.Write(state_.header.Time + "\t" + state_.header.Aux1 + "\t" + statistics.AverageText +
-                    "\t" + statistics.DeviationText + "\t" + statistics.ErrorText);
-        plot_.EndLine();
-    } else {
-        summary_.Write(NoStatistics);
-    }
-    summary_.Write(PeakStatus(peak));
-    summary_.EndLine();
+void BatchRun::WritePlotLine(const FileRecord& record) {
+    const SampleStatistics& statistics = *record.Statistics;
+    plot_.Write(record.Header.Time + "\t" + record.Header.Aux1 + "\t" + statistics.AverageText +
+                "\t" + statistics.DeviationText + "\t" + statistics.ErrorText);
+    plot_.EndLine();
 }
 
 void BatchRun::Finish() {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/extended_math.h"
+
 namespace kelmarin {
 namespace {
 
@@ -33,6 +35,14 @@ std::string FormatFixed3(double value) {
     std::string text;
     AppendFixed3(text, value);
     return text;
+}
+
+void AppendReportedText(std::string& out, double value) {
+    AppendFixed3(out, RoundUp4(value));
+}
+
+std::string ReportedText(double value) {
+    return FormatFixed3(RoundUp4(value));
 }
 
 std::string FormatGeneral(double value, std::string_view decimal_separator) {

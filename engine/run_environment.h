@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/usable_cores.h"
+
 namespace kelmarin {
 
 // What a run takes from the user's locale: the decimal separator of the result lines and of
@@ -16,6 +18,13 @@ struct RunEnvironment {
     // Called with the 0-based index before each file, before the stop request is looked at: a
     // test holds a run open here, at a point it chooses, for as long as it needs.
     std::function<void(int)> before_file;
+    // Called with the 0-based index on the thread that analyses the file, before it reads it;
+    // with more than one job, a worker thread, ahead of before_file. A test holds one worker
+    // here to make the others finish later files first.
+    std::function<void(int)> before_reading;
+    // How many threads read, smooth and measure the files; 1 does it all on the run's own thread.
+    // Whatever the number, the run's results and the order of its effects are the same.
+    int jobs = UsableCores();
 
     // The process's current C locale, which the programs set from the environment at start-up.
     static RunEnvironment FromUserLocale();

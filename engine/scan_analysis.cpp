@@ -3,26 +3,11 @@
 
 #include <exception>
 
-#include "engine/number_text.h"
 #include "engine/oxygen_peak.h"
-#include "engine/run_error.h"
 #include "engine/smoothing.h"
 
 namespace kelmarin {
 namespace {
-
-int HalfWidth(std::string_view smoothing_text) {
-    const int half_width = StrToInt(smoothing_text);
-    if (half_width < 0) {
-        throw RunError("The smoothing half-width '" + std::string(smoothing_text) +
-                       "' is negative; it must be 0 or more.");
-    }
-    return half_width;
-}
-
-float WindowSetting(const std::string& text, std::string_view decimal_separator) {
-    return static_cast<float>(StrToFloat(text, decimal_separator));
-}
 
 PotentialWindow WindowAround(float centre) {
     return {WindowBound(centre, -WindowHalfWidth), WindowBound(centre, WindowHalfWidth)};
@@ -53,14 +38,13 @@ void NoteScan(const EngineState& state, ScanAnalysis& analysis) {
     analysis.Current = StoredPoints(scan.ScanCurrent, scan.ScanPointCount);
 }
 
-// After the smoothing step, which has read the half-width.
-void NoteSmoothing(const EngineState& state, const AnalysisSettings& settings,
-                   ScanAnalysis& analysis) {
+// After the smoothing step, which has taken the half-width.
+void NoteSmoothing(const EngineState& state, int half_width, ScanAnalysis& analysis) {
     analysis.SmoothedCurrent = StoredPoints(state.scan.SmoothedCurrent, state.scan.ScanPointCount);
-    analysis.HalfWidth = HalfWidth(settings.SmoothingText);
+    analysis.HalfWidth = half_width;
 }
 
-void NoteMeasurement(const AnalysisSettings& settings, const EngineState& state,
+void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
                      ScanAnalysis& analysis) {
     const PeakResult& peak = state.peak;
     analysis.Measured = settings.OxygenChecked;
@@ -74,24 +58,23 @@ void NoteMeasurement(const AnalysisSettings& settings, const EngineState& state,
 
 }  // namespace
 
-bool ReadScanStep(const std::string& path, EngineState& state) {
-    state.scan.ClearForNextFile();
+bool ReadScanStep(const std::string& path, EngineState& state, int written) {
+    state.scan.ClearBelow(written);
     state.reader.ReadScanFile(path, state.scan, state.header);
     return state.header.FileLabel != NotScanDataFile;
 }
 
-void SmoothScanStep(std::string_view smoothing_text, EngineState& state) {
-    Smooth(state.scan, HalfWidth(smoothing_text));
+void SmoothScanStep(int half_width, EngineState& state) {
+    Smooth(state.scan, half_width);
 }
 
-void MeasureScanStep(const AnalysisSettings& settings, std::string_view decimal_separator,
-                     EngineState& state) {
+void MeasureScanStep(const ScanSettings& settings, EngineState& state) {
     if (!settings.OxygenChecked) {
         state.peak = PeakResult{};
         return;
     }
-    const float vi = WindowSetting(settings.ViText, decimal_separator);
-    const float vf = WindowSetting(settings.VfText, decimal_separator);
+    const float vi = settings.Vi.Value();
+    const float vf = settings.Vf.Value();
     MeasureOxygenPeak(state.scan, vi, vf, state.peak);
 }
 
@@ -110,34 +93,36 @@ ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& se
     if (!is_scan) return analysis;
     NoteScan(state, analysis);
 
+    const ScanSettings converted = ConvertScanSettings(settings, decimal_separator);
     using Setting = ScanAnalysis::Setting;
-    if (!Take(analysis, Setting::Smoothing, [&] { SmoothScanStep(settings.SmoothingText, state); }))
+    int half_width = 0;
+    if (!Take(analysis, Setting::Smoothing, [&] { half_width = converted.HalfWidth.Value(); }))
         return analysis;
-    NoteSmoothing(state, settings, analysis);
-    if (settings.OxygenChecked) {
-        // The run converts Vi before Vf; the first that fails is the one named.
-        if (!Take(analysis, Setting::Vi,
-                  [&] { analysis.Vi = WindowSetting(settings.ViText, decimal_separator); }) ||
-            !Take(analysis, Setting::Vf,
-                  [&] { analysis.Vf = WindowSetting(settings.VfText, decimal_separator); })) {
+    SmoothScanStep(half_width, state);
+    NoteSmoothing(state, half_width, analysis);
+    if (converted.OxygenChecked) {
+        // The run takes Vi before Vf; the first that fails is the one named.
+        if (!Take(analysis, Setting::Vi, [&] { analysis.Vi = converted.Vi.Value(); }) ||
+            !Take(analysis, Setting::Vf, [&] { analysis.Vf = converted.Vf.Value(); })) {
             return analysis;
         }
     }
-    MeasureScanStep(settings, decimal_separator, state);
-    NoteMeasurement(settings, state, analysis);
+    MeasureScanStep(converted, state);
+    NoteMeasurement(converted, state, analysis);
     return analysis;
 }
 
 ScanAnalysis DescribeLastScan(const EngineState& state, const AnalysisSettings& settings,
                               std::string_view decimal_separator) {
+    const ScanSettings converted = ConvertScanSettings(settings, decimal_separator);
     ScanAnalysis analysis;
     NoteScan(state, analysis);
-    NoteSmoothing(state, settings, analysis);
-    if (settings.OxygenChecked) {
-        analysis.Vi = WindowSetting(settings.ViText, decimal_separator);
-        analysis.Vf = WindowSetting(settings.VfText, decimal_separator);
+    NoteSmoothing(state, converted.HalfWidth.Value(), analysis);
+    if (converted.OxygenChecked) {
+        analysis.Vi = converted.Vi.Value();
+        analysis.Vf = converted.Vf.Value();
     }
-    NoteMeasurement(settings, state, analysis);
+    NoteMeasurement(converted, state, analysis);
     return analysis;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/analysis_settings.h"
 #include "engine/engine_state.h"
+#include "engine/scan_settings.h"
 
 namespace kelmarin {
 
@@ -16,15 +17,15 @@ namespace kelmarin {
 
 // Clears the scan arrays and reads the file into them and into the header, unsmoothed. False when
 // it is not a scan file (the reader's Problem() then says why, if it could not be read).
-bool ReadScanStep(const std::string& path, EngineState& state);
-// Smooths the scan just read over the half-width `smoothing_text` gives. Raises ConversionError
-// for a text that is not an integer and RunError for a negative half-width.
-void SmoothScanStep(std::string_view smoothing_text, EngineState& state);
-// Measures the oxygen peak between the windows around the settings' Vi and Vf, read with
-// `decimal_separator`. Without the oxygen setting nothing is measured and the peak shows the
-// never-measured state. Raises ConversionError for a Vi or Vf that is not a number.
-void MeasureScanStep(const AnalysisSettings& settings, std::string_view decimal_separator,
-                     EngineState& state);
+// `written` says how far an earlier file may have written the arrays, from slot 0: the slots
+// after it but the last are known to be zero, and are not cleared again.
+bool ReadScanStep(const std::string& path, EngineState& state, int written = MaxScanPoints);
+// Smooths the scan just read over `half_width` (0 or more).
+void SmoothScanStep(int half_width, EngineState& state);
+// Measures the oxygen peak between the windows around the settings' Vi and Vf. Without the oxygen
+// setting nothing is measured and the peak shows the never-measured state. Raises the conversion
+// error of a Vi or Vf that is not a number, Vi's first.
+void MeasureScanStep(const ScanSettings& settings, EngineState& state);
 
 // The summary line's status flags: "OK ", "-Vf", "-Vi" or "-Vf-Vi".
 std::string_view PeakStatus(const PeakResult& peak);
@@ -78,8 +79,8 @@ struct ScanAnalysis {
 };
 
 // Reads, smooths and measures the file at `path` through the steps of a run, with the settings'
-// smoothing, oxygen, Vi and Vf texts. Raises nothing: a setting that does not convert is named
-// in the result.
+// smoothing, oxygen, Vi and Vf texts, each converted once. Raises nothing: a setting that does
+// not convert is named in the result.
 ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& settings,
                              std::string_view decimal_separator, EngineState& state);
 

@@ -23,7 +23,10 @@ struct ScanArrays {
 
     // Clears every slot the next file may leave unwritten. The end marker slot of the smoothed
     // current is left for the reader to set.
-    void ClearForNextFile();
+    void ClearForNextFile() { ClearBelow(MaxScanPoints); }
+    // The same, for arrays whose slots from `extent` on are zero already but the last: a run
+    // that knows how far the previous file wrote clears no more than that.
+    void ClearBelow(int extent);
 };
 
 struct ScanHeader {

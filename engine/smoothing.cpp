@@ -35,15 +35,23 @@ void CentredMeans(const std::array<double, MaxScanPoints>& values, int half_widt
     for (; i < last; ++i) means[i] = MeanOf(values, i - half_width, i + half_width);
 }
 
+// The head's window for slot i reaches slot 2i, so it stops where that would pass the arrays.
+int HeadEnd(int half_width) {
+    return std::min(half_width, MaxScanPoints / 2);
+}
+
 }  // namespace
+
+int SmoothedExtent(int count, int half_width) {
+    return std::max(count, HeadEnd(half_width));
+}
 
 void Smooth(ScanArrays& scan, int half_width) {
     assert(half_width >= 0);
     const int count = scan.ScanPointCount;
-    // The head's window for slot i reaches slot 2i, so it stops where that would pass the arrays.
     // Each head window adds slots 0..2i in ascending order from zero, which is where the previous
     // window's sum left off: one running sum gives every head mean with the same additions.
-    const int head_end = std::min(half_width, MaxScanPoints / 2);
+    const int head_end = HeadEnd(half_width);
     double head_sum = 0.0;
     for (int i = 0; i < head_end; ++i) {
         if (i > 0) head_sum += scan.ScanCurrent[2 * i - 1];

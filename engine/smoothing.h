@@ -10,4 +10,8 @@ namespace kelmarin {
 // scan are left as they are. half_width must not be negative.
 void Smooth(ScanArrays& scan, int half_width);
 
+// The slots of SmoothedCurrent from 0 that Smooth may write for a scan of `count` points; it
+// writes none beyond them.
+int SmoothedExtent(int count, int half_width);
+
 }  // namespace kelmarin

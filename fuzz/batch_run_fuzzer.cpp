@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A whole run over up to three files in a directory, reports included. Input: the replicates,
+// A whole run over up to three files in a directory, reports included, on the run's own thread
+// and again on worker threads, which must give the same bytes. Input: the replicates,
 // omit and smoothing texts, the oxygen box ("0" or nothing for clear), the Vi and Vf texts and
 // the decimal separator, one a line, then the files' bytes, separated by FileBreak.
 
@@ -99,6 +100,7 @@ void CheckCompletedRun(const RunOutcome& outcome, const Lines& sink, int files,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const RunDirectory directory;
     static auto* const state = new EngineState;
+    static auto* const parallel_state = new EngineState;
 
     fuzzing::FuzzInput input(data, size);
     AnalysisSettings settings;
@@ -118,11 +120,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Lines sink;
+    environment.jobs = 1;
     const RunOutcome outcome = RunBatch(settings, sink, *state, environment);
     Require(outcome.completed || !outcome.failure.empty(), "a run stopped without a reason");
+    const std::string summary = directory.Read(SummaryReportName);
+    const std::string plot = directory.Read(PlotReportName);
     if (outcome.completed) {
-        CheckCompletedRun(outcome, sink, static_cast<int>(settings.FileNames.size()),
-                          directory.Read(SummaryReportName), directory.Read(PlotReportName));
+        CheckCompletedRun(outcome, sink, static_cast<int>(settings.FileNames.size()), summary,
+                          plot);
     }
+
+    // The same run with the files analysed on worker threads, from a state of its own that
+    // has seen the same inputs.
+    Lines parallel_sink;
+    environment.jobs = 2;
+    const RunOutcome parallel = RunBatch(settings, parallel_sink, *parallel_state, environment);
+    Require(parallel_sink.lines == sink.lines, "worker threads changed the result lines");
+    Require(parallel.completed == outcome.completed && parallel.failure == outcome.failure &&
+                parallel.files_done == outcome.files_done &&
+                parallel.file_problems == outcome.file_problems &&
+                parallel.warnings == outcome.warnings,
+            "worker threads changed the outcome");
+    Require(directory.Read(SummaryReportName) == summary && directory.Read(PlotReportName) == plot,
+            "worker threads changed the reports");
     return 0;
 }

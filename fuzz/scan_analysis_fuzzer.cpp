@@ -18,6 +18,7 @@
 #include "engine/number_text.h"
 #include "engine/run_error.h"
 #include "engine/scan_analysis.h"
+#include "engine/scan_settings.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/memory_file.h"
 
@@ -87,9 +88,9 @@ void CheckScanFile(const ScanArrays& scan, int half_width) {
 // reads back, in the same locale, as a number.
 void FormatMeasurement(const PeakResult& peak, std::string_view separator) {
     std::string columns;
-    AppendFixed3(columns, RoundUp4(peak.MinPotential));
-    AppendFixed3(columns, RoundUp4(peak.MaxPotential));
-    AppendFixed3(columns, RoundUp4(peak.PeakHeight));
+    AppendReportedText(columns, peak.MinPotential);
+    AppendReportedText(columns, peak.MaxPotential);
+    AppendReportedText(columns, peak.PeakHeight);
     const double shown = RoundUp4(peak.PeakHeight);
     const std::string result = FormatGeneral(shown, separator);
     if (std::isfinite(shown)) {
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        SmoothScanStep(smoothing_text, state);
+        SmoothScanStep(ConvertHalfWidth(smoothing_text).Value(), state);
     } catch (const ConversionError&) {
         return 0;  // the run stops here, as it does for a half-width that is not an integer
     } catch (const RunError&) {

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <limits>
 
-#include "engine/extended_math.h"
 #include "engine/number_format.h"
 #include "engine/number_text.h"
 
@@ -23,7 +22,7 @@ double ReadReported(std::string_view text) {
 }  // namespace
 
 double ReportedValue(double value) {
-    return ReadReported(FormatFixed3(RoundUp4(value)));
+    return ReadReported(ReportedText(value));
 }
 
 Profile ProfileOfRun(const std::vector<FileRecord>& records) {

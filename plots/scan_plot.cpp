@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/extended_math.h"
 #include "engine/number_format.h"
 #include "plots/qt_conversions.h"
 
@@ -18,7 +17,7 @@ const QColor PeakColour(190, 30, 45);
 
 // The potential as the summary report writes it, in its Vi and Vf columns.
 QString ReportedPotential(float potential) {
-    return Text(FormatFixed3(RoundUp4(potential)));
+    return Text(ReportedText(potential));
 }
 
 QString SettingName(ScanAnalysis::Setting setting) {
@@ -224,8 +223,7 @@ void ScanPlot::ShowPeakHeight(const ScanAnalysis& analysis) {
     label->setPadding(QMargins(8, 2, 2, 2));
     label->setColor(PeakColour);
     label->setFont(QFont(font().family(), 10, QFont::Bold));
-    label->setText(
-        QStringLiteral("O2 %1 nA").arg(Text(FormatFixed3(RoundUp4(analysis.Peak.PeakHeight)))));
+    label->setText(QStringLiteral("O2 %1 nA").arg(Text(ReportedText(analysis.Peak.PeakHeight))));
 }
 
 void ScanPlot::ShowMessage(const QString& text) {

@@ -21,6 +21,7 @@
 #include "engine/run_error.h"
 #include "engine/scan_analysis.h"
 #include "engine/scan_data.h"
+#include "engine/scan_settings.h"
 #include "tests/support/scan_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,7 +108,8 @@ protected:
 
     void ReadPath(const std::string& path, std::string_view smoothing = "0") {
         reader.ReadScanFile(path, *scan, header);
-        if (header.FileLabel != NotScanDataFile) SmoothScanStep(smoothing, *state);
+        if (header.FileLabel != NotScanDataFile)
+            SmoothScanStep(ConvertHalfWidth(smoothing).Value(), *state);
     }
     void Read(std::string_view bytes, std::string_view smoothing = "0") {
         ReadPath(dir.Write("scan.txt", bytes), smoothing);

@@ -51,6 +51,10 @@ struct Output {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors{std::tmpfile(), std::fclose};
 };
 
+// The signal goes to the process, as kill(1) sends it, so that any thread that does not hold it
+// blocked may take it: the worker threads of a run with more jobs must leave it to the run's own
+// thread, where a blocked write returns at it. Every job count stops after the same file with
+// the same reports as one thread.
 TEST(BatchToolRun, StopSignalsEndTheRunBetweenFiles) {
     struct Case {
         std::string name;
@@ -66,10 +70,14 @@ TEST(BatchToolRun, StopSignalsEndTheRunBetweenFiles) {
         {"SIGTERM after the second file", SIGTERM, 2, 143,
          "kelmarin-batch: stopped by SIGTERM after file 2 of 4, 'b'; the reports are "
          "incomplete\n"},
+        {"SIGTERM after the third file", SIGTERM, 3, 143,
+         "kelmarin-batch: stopped by SIGTERM after file 3 of 4, 'c'; the reports are "
+         "incomplete\n"},
     };
     // The whole run, to compare the stopped ones with.
     RunFixture whole;
     AddFourScans(whole);
+    whole.environment.jobs = 1;
     Output whole_output;
     ASSERT_EQ(RunBatchTool(whole.settings, whole.environment, fileno(whole_output.lines.get()),
                            whole_output.errors.get()),
@@ -77,27 +85,30 @@ TEST(BatchToolRun, StopSignalsEndTheRunBetweenFiles) {
     const std::string all_lines = Contents(whole_output.lines.get());
 
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunFixture run;
-        AddFourScans(run);
-        run.environment.before_file = [&](int index) {
-            if (index == c.before) raise(c.signal);
-        };
-        Output output;
-        const int status = RunBatchTool(run.settings, run.environment, fileno(output.lines.get()),
-                                        output.errors.get());
+        for (int jobs : {1, 2, 7}) {
+            SCOPED_TRACE(c.name + ", jobs " + std::to_string(jobs));
+            RunFixture run;
+            AddFourScans(run);
+            run.environment.jobs = jobs;
+            run.environment.before_file = [&](int index) {
+                if (index == c.before) kill(getpid(), c.signal);
+            };
+            Output output;
+            const int status = RunBatchTool(run.settings, run.environment,
+                                            fileno(output.lines.get()), output.errors.get());
 
-        EXPECT_EQ(status, c.status);
-        EXPECT_EQ(Contents(output.errors.get()), c.message);
-        const auto done = static_cast<std::size_t>(c.before);
-        EXPECT_EQ(Contents(output.lines.get()), FirstLines(all_lines, done));
-        // Whole lines, one for each file before the signal.
-        EXPECT_EQ(run.SummaryBody(), FirstLines(whole.SummaryBody(), done));
-        EXPECT_EQ(run.Plot(), "");
-        // The signal ends the process again once the run is over.
-        struct sigaction now {};
-        sigaction(c.signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL);
+            EXPECT_EQ(status, c.status);
+            EXPECT_EQ(Contents(output.errors.get()), c.message);
+            const auto done = static_cast<std::size_t>(c.before);
+            EXPECT_EQ(Contents(output.lines.get()), FirstLines(all_lines, done));
+            // Whole lines, one for each file before the signal.
+            EXPECT_EQ(run.SummaryBody(), FirstLines(whole.SummaryBody(), done));
+            EXPECT_EQ(run.Plot(), c.before == 3 ? whole.Plot() : "");
+            // The signal ends the process again once the run is over.
+            struct sigaction now {};
+            sigaction(c.signal, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, SIG_DFL);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,19 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
         {{"--dir", "d", "--vi"}, "option '--vi' needs a value"},
         {{"--dir", "", "a.txt"}, "the directory given with --dir is empty"},
         {{"--dir=", "a.txt"}, "the directory given with --dir is empty"},
+        {{"--dir", "d", "--jobs"}, "option '--jobs' needs a value"},
+        {{"--dir", "d", "--jobs", "0"},
+         "option '--jobs' needs a number of threads from 1 to 1024, not '0'"},
+        {{"--dir", "d", "--jobs=-2"},
+         "option '--jobs' needs a number of threads from 1 to 1024, not '-2'"},
+        {{"--dir", "d", "--jobs", "1025"},
+         "option '--jobs' needs a number of threads from 1 to 1024, not '1025'"},
+        {{"--dir", "d", "--jobs", "2x"},
+         "option '--jobs' needs a number of threads from 1 to 1024, not '2x'"},
+        {{"--dir", "d", "--jobs", "+2"},
+         "option '--jobs' needs a number of threads from 1 to 1024, not '+2'"},
+        {{"--dir", "d", "--jobs="},
+         "option '--jobs' needs a number of threads from 1 to 1024, not ''"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -68,6 +82,34 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
     }
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"--dir", "d", "--help"})));
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h"})));
+}
+
+TEST(CommandLine, JobsAreTakenOnlyFromTheirOption) {
+    struct Case {
+        std::string name;
+        Arguments arguments;
+        std::optional<int> jobs;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"not given: the cores the tool may use", {"--dir", "d", "a"}, std::nullopt, {"a"}},
+        {"as the next argument", {"--dir", "d", "--jobs", "1", "a"}, 1, {"a"}},
+        {"after =", {"--dir", "d", "--jobs=7", "a"}, 7, {"a"}},
+        {"the largest", {"--dir", "d", "--jobs", "1024"}, 1024, {}},
+        {"after --, a file name",
+         {"--dir", "d", "--", "--jobs", "2"},
+         std::nullopt,
+         {"--jobs", "2"}},
+        {"the value of another option", {"--dir", "d", "--vi", "--jobs", "a"}, std::nullopt, {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto command = ParseCommandLine(c.arguments);
+        const auto* request = std::get_if<BatchRequest>(&command);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->jobs, c.jobs);
+        EXPECT_EQ(request->settings.FileNames, c.files);
+    }
 }
 
 // Under a locale whose decimal separator is not ".", the defaults still convert there.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/kelmarin-batch/command_line.h"
 
+#include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -33,6 +35,8 @@ Options (texts are used exactly as given, as if typed on the settings screen):
                        those given after it
   --null               the names in the --files-from list end in a NUL byte, as find
                        -print0 writes them, instead of a line feed
+  --jobs N             analyse the files on N threads, 1 to 1024 (default: the number of
+                       processors the tool may run on); the results are the same for every N
   --quiet              show no progress line
   --                   every later argument is a file name
   -h, --help           show this help and exit
@@ -98,11 +102,24 @@ const TextOption* FindTextOption(std::string_view name) {
 }
 
 constexpr std::string_view FilesFrom = "--files-from";
+constexpr std::string_view Jobs = "--jobs";
+constexpr int MaxJobs = 1024;
+
+// Decimal digits only, 1 to MaxJobs.
+std::optional<int> JobCount(std::string_view text) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (text.empty() || text.front() == '-' || error != std::errc() ||
+        end != text.data() + text.size() || jobs < 1 || jobs > MaxJobs) {
+        return std::nullopt;
+    }
+    return jobs;
+}
 
 }  // namespace
 
 bool OptionTakesValue(std::string_view name) {
-    return FindTextOption(name) != nullptr || name == FilesFrom;
+    return FindTextOption(name) != nullptr || name == FilesFrom || name == Jobs;
 }
 
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
@@ -135,7 +152,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
             const auto equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
             const TextOption* option = FindTextOption(name);
-            if (option == nullptr && name != FilesFrom)
+            if (option == nullptr && name != FilesFrom && name != Jobs)
                 return UsageError{"unknown option '" + name + "'"};
             std::optional<std::string> value;
             if (equals != std::string::npos) {
@@ -144,6 +161,14 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
                 value = arguments[++i];
             }
             if (!value) return UsageError{"option '" + name + "' needs a value"};
+            if (name == Jobs) {
+                request.jobs = JobCount(*value);
+                if (!request.jobs) {
+                    return UsageError{"option '--jobs' needs a number of threads from 1 to " +
+                                      std::to_string(MaxJobs) + ", not '" + *value + "'"};
+                }
+                continue;
+            }
             if (option == nullptr) {
                 if (request.name_list) return UsageError{"option '--files-from' is given twice"};
                 request.name_list = NameListOption{*value, false, settings.FileNames.size()};

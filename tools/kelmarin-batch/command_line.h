@@ -25,6 +25,8 @@ struct BatchRequest {
     AnalysisSettings settings;
     std::optional<NameListOption> name_list;
     bool quiet = false;
+    // --jobs: the threads that analyse the files; without it, the cores the process may use.
+    std::optional<int> jobs;
 };
 
 using BatchCommand = std::variant<BatchRequest, HelpRequest, VersionRequest, UsageError>;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     kelmarin::OpenStandardDescriptors();
     // The user's locale decides the result lines' decimal separator and the time format.
     std::setlocale(LC_ALL, "");
-    const auto environment = kelmarin::RunEnvironment::FromUserLocale();
+    auto environment = kelmarin::RunEnvironment::FromUserLocale();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto outputs = kelmarin::TakeOutputOptions(arguments, kelmarin::PicturesAvailable());
     const kelmarin::BatchCommand command = kelmarin::ParseCommandLine(
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (request.jobs) environment.jobs = *request.jobs;
     const auto& options = std::get<kelmarin::OutputOptions>(outputs);
     const auto make_outputs = [&](const kelmarin::EngineState& state) {
         return std::make_unique<kelmarin::FileOutputs>(options, request.settings, state,

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "engine/engine_state.h"
+#include "engine/scan_settings.h"
+
+namespace kelmarin {
+
+// One listed file read, smoothed and measured in a work area of its own, from nothing but its
+// bytes and the settings: a worker thread analyses it ahead of the run, and the run takes it over
+// in list order. A scan file's results depend on no earlier file; what a run carries from file to
+// file is applied by TakeOverRead on the run's own state.
+struct FileWork {
+    EngineState area;
+    bool is_scan = false;
+    // The slots from 0 that may hold anything but zero in the work area's arrays, but the last.
+    int extent = 0;
+};
+
+// Reads the file into the work area and smooths and measures it as far as the settings allow:
+// a half-width, Vi or Vf that does not convert stops the analysis where the run will stop.
+void AnalyseFile(const std::string& path, const ScanSettings& settings, FileWork& work);
+
+// Makes `state` hold what it would hold had the file been read into it, without the smoothing
+// and measuring: the arrays, the point count and the header, with a file that is not a scan file
+// changing only the label and clearing the arrays but the end marker. `state_extent` says how many
+// slots from 0 of state's arrays may hold anything but zero, and is brought up to date.
+void TakeOverRead(const FileWork& work, EngineState& state, int& state_extent);
+
+}  // namespace kelmarin

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace kelmarin {
+
+// The number of processors this process may run on (its affinity mask), at least 1.
+int UsableCores();
+
+}  // namespace kelmarin
