@@ -16,6 +16,10 @@ struct RunEnvironment {
     // Called with the 0-based index before each file, before the stop request is looked at: a
     // test holds a run open here, at a point it chooses, for as long as it needs.
     std::function<void(int)> before_file;
+    // Called once the run holds the reports' locks, before it empties them or reads a file: a
+    // run refused by the lock never gets here, so what opens the run's other outputs waits
+    // for this.
+    std::function<void()> reports_locked;
 
     // The process's current C locale, which the programs set from the environment at start-up.
     static RunEnvironment FromUserLocale();
