@@ -128,8 +128,8 @@ void ReportFile::Flush() {
 }
 
 void ReportFile::Fail(std::string_view action, std::string_view reason) {
-    problem_ = "Cannot " + std::string(action) + " the " + title_ + " " + QuotedName(path_) +
-               ": " + std::string(reason);
+    problem_ = "Cannot " + std::string(action) + " the " + title_ + " " + QuotedName(path_) + ": " +
+               std::string(reason);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }

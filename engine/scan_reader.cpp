@@ -135,9 +135,9 @@ void ScanReader::NoteWhatWasLeftOut(const std::string& path, int count) {
         warnings_.push_back(DataEndWarning(path, *word, stream_.LineAt(word->offset)));
     }
     if (more > 0) {
-        warnings_.push_back("The scan file " + QuotedName(path) + " holds " + std::to_string(count + more) +
-                            " points; only the first " + std::to_string(MaxScanPoints) +
-                            " were measured.");
+        warnings_.push_back("The scan file " + QuotedName(path) + " holds " +
+                            std::to_string(count + more) + " points; only the first " +
+                            std::to_string(MaxScanPoints) + " were measured.");
     }
     if (changed) {
         warnings_.push_back("The scan file " + QuotedName(path) +

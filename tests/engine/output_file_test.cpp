@@ -142,7 +142,9 @@ TEST(OutputFile, RefusesWhatIsNotAPlainFile) {
         EXPECT_EQ(*file.Problem(), "Cannot create the picture '" + path + "': " + c.reason +
                                        "; an output is only written into a plain file");
         EXPECT_EQ(Names(dir), before);
-        if (fs::exists(dir.path() / "target")) EXPECT_EQ(dir.Read("target"), "kept");
+        if (fs::exists(dir.path() / "target")) {
+            EXPECT_EQ(dir.Read("target"), "kept");
+        }
     }
 }
 

@@ -160,10 +160,14 @@ TEST(NameList, NoNamesAtAllIsRefused) {
         std::optional<std::string> message;
     };
     const std::vector<Case> cases = {
-        {"empty list", empty, {},
+        {"empty list",
+         empty,
+         {},
          "the list of names '" + empty +
              "' holds no names and no FILE is given: there is nothing to analyse"},
-        {"only empty lines", blank_lines, {},
+        {"only empty lines",
+         blank_lines,
+         {},
          "the list of names '" + blank_lines +
              "' holds no names and no FILE is given: there is nothing to analyse"},
         {"empty list beside a given name", empty, {"a"}, std::nullopt},

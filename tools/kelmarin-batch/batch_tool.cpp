@@ -39,10 +39,11 @@ std::string StopMessage(int signal, const AnalysisSettings& settings, const RunO
     std::string message = std::string("stopped by ") + StopSignalName(signal);
     if (!outcome.completed) {
         const int done = outcome.files_done;
-        message += done == 0 ? " before the first file"
-                             : " after file " + std::to_string(done) + " of " +
-                                   std::to_string(settings.FileNames.size()) + ", " +
-                                   QuotedName(settings.FileNames[static_cast<std::size_t>(done - 1)]);
+        message += done == 0
+                       ? " before the first file"
+                       : " after file " + std::to_string(done) + " of " +
+                             std::to_string(settings.FileNames.size()) + ", " +
+                             QuotedName(settings.FileNames[static_cast<std::size_t>(done - 1)]);
         return message + "; the reports are incomplete";
     }
     return message + " while the result lines waited for a reader; the reports are complete";

@@ -24,8 +24,7 @@ std::string Fitted(const std::string& stem, const std::string& suffix) {
 
 }  // namespace
 
-PictureNames::PictureNames(Taken taken_elsewhere)
-    : taken_elsewhere_(std::move(taken_elsewhere)) {
+PictureNames::PictureNames(Taken taken_elsewhere) : taken_elsewhere_(std::move(taken_elsewhere)) {
     const std::string stem(ProfilePictureName.substr(0, ProfilePictureName.size() - Ending.size()));
     profile_ = Free(stem);
     given_.insert(profile_);

@@ -66,7 +66,8 @@ std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
             why = dlerror();
             break;
         }
-        return std::unique_ptr<PictureOutput>(entry(directory, settings, state, decimal_separator, kept));
+        return std::unique_ptr<PictureOutput>(
+            entry(directory, settings, state, decimal_separator, kept));
     }
     return std::make_unique<NoPictures>("Cannot load the plots (" + std::string(ModuleName) +
                                         "): " + why);

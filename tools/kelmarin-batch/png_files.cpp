@@ -77,7 +77,8 @@ private:
             if (pictures_ == nullptr) pictures_ = std::make_unique<PlotPictures>();
             Write(path, drawing(*pictures_));
         } catch (const std::exception& error) {
-            problems_.push_back("Cannot draw the picture " + QuotedName(path) + ": " + error.what());
+            problems_.push_back("Cannot draw the picture " + QuotedName(path) + ": " +
+                                error.what());
         }
     }
 
