@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <random>
 
 #include "engine/quoted_excerpt.h"
