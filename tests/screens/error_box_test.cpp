@@ -127,8 +127,8 @@ void ErrorBoxTest::breakableText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     const QString z(QChar(0x200b));
-    QTest::newRow("short path") << "Cannot open '/tmp/a/b.txt'."
-                                << "Cannot open '/tmp/a/b.txt'.";
+    QTest::newRow("words that fit a line") << "at /x/y  b\n"
+                                           << "at /x/y  b\n";
     QTest::newRow("long path") << "at /" + QString(6, u'a') + "/b/c\n"
                                << "at /" + z + QString(4, u'a') + z + "aa/" + z + "b/" + z + "c\n";
     QTest::newRow("long name") << QString(9, u'n')
