@@ -15,6 +15,7 @@
 #include "engine/file_workers.h"
 #include "engine/number_format.h"
 #include "engine/number_text.h"
+#include "engine/quoted_excerpt.h"
 #include "engine/report_file.h"
 #include "engine/run_error.h"
 #include "engine/scan_analysis.h"
@@ -179,10 +180,11 @@ void BatchRun::OpenReports() {
     if (summary_.Busy() || plot_.Busy()) {
         summary_.Release();
         plot_.Release();
-        throw RunError("Another run is writing the reports in '" + settings_.Directory +
-                       "'; this run stopped before reading any file and left both reports as "
+        throw RunError("Another run is writing the reports in " + QuotedName(settings_.Directory) +
+                       "; this run stopped before reading any file and left both reports as "
                        "they were.");
     }
+    if (environment_.reports_locked) environment_.reports_locked();
     summary_.Empty();
     plot_.Empty();
 }
@@ -274,7 +276,7 @@ bool BatchRun::ReadFile(int index) {
     }
     const std::string& problem = reader->Problem();
     if (!problem.empty())
-        file_problems_.push_back("Cannot read the scan file '" + path + "': " + problem);
+        file_problems_.push_back("Cannot read the scan file " + QuotedName(path) + ": " + problem);
     const std::vector<std::string>& warnings = reader->Warnings();
     warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
     return is_scan;

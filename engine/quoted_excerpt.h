@@ -13,4 +13,11 @@ namespace kelmarin {
 // A backslash and a quote are escaped too, so the quoted text reads back unambiguously.
 std::string QuotedExcerpt(std::string_view bytes, std::size_t limit);
 
+// A file name for a message, quoted as QuotedExcerpt quotes, whole, except that characters
+// written in well-formed UTF-8 stay as they are so that a name in the user's language reads as
+// itself. Control characters among them (C1 controls, the line and paragraph separators and
+// the marks that reorder text on screen) are escaped byte by byte, as is every byte that is
+// not part of a well-formed character.
+std::string QuotedName(std::string_view name);
+
 }  // namespace kelmarin

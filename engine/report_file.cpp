@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "engine/quoted_excerpt.h"
 #include "engine/system_error_text.h"
 
 namespace kelmarin {
@@ -127,8 +128,8 @@ void ReportFile::Flush() {
 }
 
 void ReportFile::Fail(std::string_view action, std::string_view reason) {
-    problem_ = "Cannot " + std::string(action) + " the " + title_ + " '" + path_ +
-               "': " + std::string(reason);
+    problem_ = "Cannot " + std::string(action) + " the " + title_ + " " + QuotedName(path_) + ": " +
+               std::string(reason);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }

@@ -25,6 +25,10 @@ struct RunEnvironment {
     // How many threads read, smooth and measure the files; 1 does it all on the run's own thread.
     // Whatever the number, the run's results and the order of its effects are the same.
     int jobs = UsableCores();
+    // Called once the run holds the reports' locks, before it empties them or reads a file: a
+    // run refused by the lock never gets here, so what opens the run's other outputs waits
+    // for this.
+    std::function<void()> reports_locked;
 
     // The process's current C locale, which the programs set from the environment at start-up.
     static RunEnvironment FromUserLocale();

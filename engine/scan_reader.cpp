@@ -26,7 +26,7 @@ std::string DataEndWarning(const std::string& path, const ScanTextStream::NonNum
             ? "a word of more than " + std::to_string(MaxNumberLength) + " characters, " +
                   QuotedExcerpt(word.text, ExcerptLength)
             : QuotedExcerpt(word.text, ExcerptLength) + ", which is not a number";
-    return "The data section of the scan file '" + path + "' ended at line " +
+    return "The data section of the scan file " + QuotedName(path) + " ended at line " +
            std::to_string(line) + " by " + what + "; the points after it were not measured.";
 }
 
@@ -135,13 +135,13 @@ void ScanReader::NoteWhatWasLeftOut(const std::string& path, int count) {
         warnings_.push_back(DataEndWarning(path, *word, stream_.LineAt(word->offset)));
     }
     if (more > 0) {
-        warnings_.push_back("The scan file '" + path + "' holds " + std::to_string(count + more) +
-                            " points; only the first " + std::to_string(MaxScanPoints) +
-                            " were measured.");
+        warnings_.push_back("The scan file " + QuotedName(path) + " holds " +
+                            std::to_string(count + more) + " points; only the first " +
+                            std::to_string(MaxScanPoints) + " were measured.");
     }
     if (changed) {
-        warnings_.push_back("The scan file '" + path +
-                            "' changed while it was read; it was measured as it was read.");
+        warnings_.push_back("The scan file " + QuotedName(path) +
+                            " changed while it was read; it was measured as it was read.");
     }
 }
 

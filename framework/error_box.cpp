@@ -11,9 +11,40 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
+QString BreakableText(const QString& text, qsizetype line_length) {
+    static constexpr QChar Break(0x200b);
+    QString result;
+    result.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        if (end - start <= line_length) {
+            result += QStringView(text).sliced(start, end - start);
+        } else {
+            qsizetype unbroken = 0;
+            for (qsizetype k = start; k < end; ++k) {
+                result += text[k];
+                ++unbroken;
+                const bool inside_pair = text[k].isHighSurrogate();
+                if (k + 1 < end && !inside_pair && (text[k] == u'/' || unbroken >= line_length)) {
+                    result += Break;
+                    unbroken = 0;
+                }
+            }
+        }
+        while (end < text.size() && text[end].isSpace()) result += text[end++];
+        start = end;
+    }
+    return result;
+}
+
+// Qt wraps a message box's text at blanks only: a long path would run past the box's edge and
+// be cut there.
 void ShowErrorBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    ErrorBoxText(message), QMessageBox::Ok, QApplication::activeWindow());
+                    BreakableText(ErrorBoxText(message)), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
 }

@@ -12,6 +12,11 @@ namespace kelmarin {
 // or a blank).
 QString ErrorBoxText(const QString& message);
 
+// `text` with a zero-width space, where a line may break, after each "/" of a word too long for
+// one line and within every `line_length` characters of such a word that have no other place to
+// break; shorter words are left as they are.
+QString BreakableText(const QString& text, qsizetype line_length = 80);
+
 // The application's error box: modal, captioned with the application's title, the error icon,
 // one OK button.
 void ShowErrorBox(const QString& message);

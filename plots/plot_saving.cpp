@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <stdexcept>
 
+#include "engine/output_file.h"
+
 namespace kelmarin {
 namespace {
 
@@ -14,19 +16,25 @@ namespace {
         QStringLiteral("Cannot save the picture '%1': %2").arg(path, why).toStdString());
 }
 
+[[noreturn]] void Fail(const QString& path, const std::string& why) {
+    Fail(path, QString::fromLocal8Bit(why));
+}
+
 }  // namespace
 
 void SavePlot(QCustomPlot& plot, const QString& path) {
     const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
     const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
     if (!png && !pdf) Fail(path, QStringLiteral("the name must end in .png or .pdf"));
-    // QCustomPlot says only whether it could write; opening the file first gives the reason.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) Fail(path, file.errorString());
-    file.close();
-    const bool saved = png ? plot.savePng(path, PictureWidth, PictureHeight)
-                           : plot.savePdf(path, PictureWidth, PictureHeight);
+    // QCustomPlot writes only to a named file: it gets the temporary one, which replaces what
+    // stands at `path` only once the picture is whole.
+    OutputFile file("picture");
+    if (!file.Open(QFile::encodeName(path).toStdString())) Fail(path, file.Reason());
+    const QString temporary = QFile::decodeName(QByteArray::fromStdString(file.TemporaryPath()));
+    const bool saved = png ? plot.savePng(temporary, PictureWidth, PictureHeight)
+                           : plot.savePdf(temporary, PictureWidth, PictureHeight);
     if (!saved) Fail(path, QStringLiteral("the picture could not be written"));
+    if (!file.Commit()) Fail(path, file.Reason());
 }
 
 QString ChoosePictureName(QWidget* parent) {

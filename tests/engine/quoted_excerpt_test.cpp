@@ -36,5 +36,36 @@ TEST(QuotedExcerpt, ShowsOnlyPrintableAscii) {
     }
 }
 
+TEST(QuotedName, KeepsCharactersAndEscapesWhatMovesTheCursor) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"plain path", "d/st01_r1.txt", "'d/st01_r1.txt'"},
+        {"accented letters stay", "d\xc3\xa5ta/r\xc3\xa9plica", "'d\xc3\xa5ta/r\xc3\xa9plica'"},
+        {"carriage return at the end", "d/s.txt\r", "'d/s.txt\\x0d'"},
+        {"escape sequence", "\x1b[2Jx", "'\\x1b[2Jx'"},
+        {"C1 control in UTF-8",
+         "a\xc2\x9b"
+         "2J",
+         "'a\\xc2\\x9b2J'"},
+        {"right-to-left override", "a\xe2\x80\xaetxt", "'a\\xe2\\x80\\xaetxt'"},
+        {"not UTF-8",
+         "odd\xff"
+         "1",
+         "'odd\\xff1'"},
+        {"cut character", "a\xc3", "'a\\xc3'"},
+        {"overlong slash", "a\xc0\xaf", "'a\\xc0\\xaf'"},
+        {"quote and backslash", "it's\\", "'it\\'s\\\\'"},
+        {"longer than an excerpt", std::string(300, 'n'), "'" + std::string(300, 'n') + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QuotedName(c.bytes), c.quoted);
+    }
+}
+
 }  // namespace
 }  // namespace kelmarin

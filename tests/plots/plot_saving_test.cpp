@@ -3,9 +3,13 @@
 // error reporter, and the PNG bytes the batch tool writes.
 #include "plots/plot_saving.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,11 +69,19 @@ TEST(PlotSaving, PictureThatCannotBeWrittenIsExplained) {
     };
     RunFixture run;
     const std::string dir = run.dir.str();
+    const std::string kept = run.dir.Write("kept.png", "kept");
+    ASSERT_EQ(::symlink(kept.c_str(), (dir + "/link.png").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/fifo.pdf").c_str(), 0600), 0);
+    const std::string refused = "; an output is only written into a plain file";
     const std::vector<Case> cases = {
         {dir + "/plot.jpg",
          "Cannot save the picture '" + dir + "/plot.jpg': the name must end in .png or .pdf"},
         {dir + "/missing/plot.png",
          "Cannot save the picture '" + dir + "/missing/plot.png': No such file or directory"},
+        {dir + "/link.png",
+         "Cannot save the picture '" + dir + "/link.png': it is a symbolic link" + refused},
+        {dir + "/fifo.pdf",
+         "Cannot save the picture '" + dir + "/fifo.pdf': it is a FIFO" + refused},
     };
     ScanPlotPanel panel;
     panel.ShowAnalysis(Analysis(run));
@@ -82,6 +94,10 @@ TEST(PlotSaving, PictureThatCannotBeWrittenIsExplained) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
+    // Nothing behind the link changed, and no temporary file stayed.
+    EXPECT_EQ(run.dir.Read("kept.png"), "kept");
+    for (const auto& entry : std::filesystem::directory_iterator(run.dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".kelmarin-")) << entry.path();
 }
 
 // The Save button writes where the chooser says, does nothing when it is cancelled, and hands a

@@ -60,6 +60,8 @@ class ErrorBoxTest : public QObject {
 private slots:
     void text_data();
     void text();
+    void breakableText_data();
+    void breakableText();
     void handlerError_data();
     void handlerError();
     void boundHandlerError();
@@ -119,6 +121,28 @@ void ErrorBoxTest::text() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(kelmarin::ErrorBoxText(message), shown);
+}
+
+void ErrorBoxTest::breakableText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString z(QChar(0x200b));
+    QTest::newRow("words that fit a line") << "at /x/y  b\n"
+                                           << "at /x/y  b\n";
+    QTest::newRow("long path") << "at /" + QString(6, u'a') + "/b/c\n"
+                               << "at /" + z + QString(4, u'a') + z + "aa/" + z + "b/" + z + "c\n";
+    QTest::newRow("long name") << QString(9, u'n')
+                               << QString(4, u'n') + z + QString(4, u'n') + z + "n";
+    QTest::newRow("character outside the basic plane kept whole")
+        << QString::fromUtf8("nnn\xF0\x9F\x98\x80n")
+        << QString::fromUtf8("nnn\xF0\x9F\x98\x80") + z + "n";
+}
+
+// A word longer than a line of 4 characters is broken; the blanks stay as they were.
+void ErrorBoxTest::breakableText() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(kelmarin::BreakableText(text, 4), shown);
 }
 
 void ErrorBoxTest::handlerError_data() {

@@ -353,7 +353,8 @@ class BatchFaults(unittest.TestCase):
                                  body(good.report(SUMMARY)) + expected_body)
 
     def test_names_with_awkward_characters(self):
-        """A name is used byte for byte; problems name the file as it is written."""
+        """A name is used byte for byte; problems name the file quoted safely, a
+        line break as \\x0a."""
         names = [b"scan one.txt", b"it's \"quoted\".txt", b"line\nbreak.txt",
                  b"\xff\xfe latin1 \xe9.txt", b"-starts-with-dash", b"back\\slash"]
         good = self.baseline()
@@ -368,9 +369,9 @@ class BatchFaults(unittest.TestCase):
         run = self.run_tool(d, names)
         self.assertEqual(run.status, 1)
         self.assertEqual(run.lines[2], NOT_SCAN)
-        self.assertEqual(run.err, ["kelmarin-batch: Cannot read the scan file '%s/line"
-                                   % d.decode(),
-                                   "break.txt': No such file or directory"])
+        self.assertEqual(run.err, ["kelmarin-batch: Cannot read the scan file "
+                                   "'%s/line\\x0abreak.txt': No such file or directory"
+                                   % d.decode()])
 
 
     def test_report_names_taken_by_what_is_not_a_plain_file(self):

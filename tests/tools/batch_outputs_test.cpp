@@ -44,7 +44,6 @@ TEST(OutputOptions, TakenOutOfTheArguments) {
          "",
          {"--dir", "x", "--", "--plots", "p"}},
         {"a longer name is another option", {"--plotsx", "p"}, "", "", {"--plotsx", "p"}},
-        {"the last one counts", {"--details", "a.csv", "--details", "b.csv"}, "b.csv", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +68,12 @@ TEST(OutputOptions, WrongOnesAreExplained) {
         {{"--details="}, true, "option '--details' needs a value"},
         {{"--plots", ""}, true, "option '--plots' needs a value"},
         {{"--plots", "p"}, false, "this build has no plots: --plots is not available"},
+        {{"--details", "a.csv", "--details", "b.csv"}, true, "option '--details' is given twice"},
+        {{"--plots=p", "--dir", "x", "--plots", "q"}, true, "option '--plots' is given twice"},
+        {{"--details", "-"},
+         true,
+         "option '--details' takes no '-': standard output carries the result lines, so its "
+         "output goes to a file or directory (write ./- for one named '-')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

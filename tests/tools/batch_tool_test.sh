@@ -29,7 +29,7 @@ check "one result line per file" 6 "$(printf '%s\n' "$out" | wc -l)"
 run --dir "$work" --vi x "${names[@]}"
 check "failed run exits 1" 1 "$status"
 check "failed run prints no result line" "" "$out"
-check "failed run explains" "kelmarin-batch: the run stopped: 'x' is not a valid floating point value" "$err"
+check "failed run explains" "kelmarin-batch: the run stopped: --vi: 'x' is not a valid floating point value" "$err"
 
 run --dir "$work" --frobnicate
 check "bad option exits 2" 2 "$status"

@@ -292,6 +292,13 @@ class Outputs(unittest.TestCase):
             size = png_size(read(os.path.join(os.fsencode(directory), name)))
             self.assertEqual(size, (1000, 650), name)
 
+    def check_pictures_of_a_stopped_run(self, directory):
+        names = os.listdir(os.fsencode(directory)) if os.path.isdir(directory) else []
+        self.assertNotIn(b"profile.png", names)
+        for name in names:
+            size = png_size(read(os.path.join(os.fsencode(directory), name)))
+            self.assertEqual(size, (1000, 650), name)
+
     def test_samples(self):
         details = os.path.join(self.work, "details.csv")
         pictures = os.path.join(self.work, "pictures")
@@ -346,18 +353,23 @@ class Outputs(unittest.TestCase):
                         self.assertEqual(without_time(reports[name]), without_time(plain_report))
                     else:
                         self.assertEqual(reports[name], plain_report)
-                rows = table(details)
                 settings = self.settings(case)
+                completed = run.out.endswith(b"Job Complete\n")
                 if settings is None:  # the run stopped before its first file
-                    self.assertEqual(rows, [COLUMNS])
+                    self.assertFalse(os.path.lexists(details))
+                    self.assertFalse(os.path.lexists(pictures))
+                    continue
+                if not completed:
+                    # The table is whole or not there; the pictures already drawn stay.
+                    self.assertFalse(os.path.lexists(details))
+                    if HAS_PLOTS:
+                        self.check_pictures_of_a_stopped_run(pictures)
                     continue
                 replicates, omit, measured = settings
-                rows = self.check_table(rows, case.names, reports["KelmarinSummary.txt"],
-                                        reports["KelmarinPlot.txt"], replicates, omit,
-                                        measured)
-                completed = run.out.endswith(b"Job Complete\n")
-                if completed:
-                    self.assertEqual(len(rows), len(case.names))
+                rows = self.check_table(table(details), case.names,
+                                        reports["KelmarinSummary.txt"],
+                                        reports["KelmarinPlot.txt"], replicates, omit, measured)
+                self.assertEqual(len(rows), len(case.names))
                 if HAS_PLOTS:
                     self.check_pictures(pictures, rows, completed)
 

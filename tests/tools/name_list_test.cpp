@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,38 @@ TEST(NameList, ListThatCannotBeReadIsNamed) {
         Names names{"a"};
         EXPECT_EQ(InsertNameList({c.path, false, 0}, names), c.message);
         EXPECT_EQ(names, Names{"a"});
+    }
+}
+
+// A list without names is a run over nothing unless names were given as arguments too.
+TEST(NameList, NoNamesAtAllIsRefused) {
+    testing::TempDir dir;
+    const std::string empty = dir.Write("empty", "");
+    const std::string blank_lines = dir.Write("blank_lines", "\n\r\n\n");
+    struct Case {
+        std::string name;
+        std::string path;
+        Names given;
+        std::optional<std::string> message;
+    };
+    const std::vector<Case> cases = {
+        {"empty list",
+         empty,
+         {},
+         "the list of names '" + empty +
+             "' holds no names and no FILE is given: there is nothing to analyse"},
+        {"only empty lines",
+         blank_lines,
+         {},
+         "the list of names '" + blank_lines +
+             "' holds no names and no FILE is given: there is nothing to analyse"},
+        {"empty list beside a given name", empty, {"a"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Names names = c.given;
+        EXPECT_EQ(InsertNameList({c.path, false, 0}, names), c.message);
+        EXPECT_EQ(names, c.given);
     }
 }
 

@@ -6,25 +6,29 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "engine/quoted_excerpt.h"
 #include "tools/kelmarin-batch/progress_sink.h"
 #include "tools/kelmarin-batch/result_output.h"
+#include "tools/kelmarin-batch/setting_failure.h"
 #include "tools/kelmarin-batch/stop_signals.h"
 
 namespace kelmarin {
 namespace {
 
-// The result lines to the output, and every file's record to the outputs beside the reports.
+// The result lines to the output, and every file's record to the outputs beside the reports
+// once they exist.
 class ToolSink final : public ResultSink {
 public:
-    ToolSink(ResultSink& lines, RecordOutputs* beside) : lines_(lines), beside_(beside) {}
+    ToolSink(ResultSink& lines, const std::unique_ptr<RecordOutputs>& beside)
+        : lines_(lines), beside_(beside) {}
     void AppendLine(const std::string& line) override { lines_.AppendLine(line); }
     void FileDone(const FileRecord& record) override {
-        if (beside_ != nullptr) beside_->FileDone(record);
+        if (beside_) beside_->FileDone(record);
     }
 
 private:
     ResultSink& lines_;
-    RecordOutputs* beside_;
+    const std::unique_ptr<RecordOutputs>& beside_;
 };
 
 void Say(std::FILE* errors, const std::string& message) {
@@ -35,10 +39,11 @@ std::string StopMessage(int signal, const AnalysisSettings& settings, const RunO
     std::string message = std::string("stopped by ") + StopSignalName(signal);
     if (!outcome.completed) {
         const int done = outcome.files_done;
-        message += done == 0 ? " before the first file"
-                             : " after file " + std::to_string(done) + " of " +
-                                   std::to_string(settings.FileNames.size()) + ", '" +
-                                   settings.FileNames[static_cast<std::size_t>(done - 1)] + "'";
+        message += done == 0
+                       ? " before the first file"
+                       : " after file " + std::to_string(done) + " of " +
+                             std::to_string(settings.FileNames.size()) + ", " +
+                             QuotedName(settings.FileNames[static_cast<std::size_t>(done - 1)]);
         return message + "; the reports are incomplete";
     }
     return message + " while the result lines waited for a reader; the reports are complete";
@@ -51,10 +56,13 @@ int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, i
     const StopSignals signals;
     environment.stop_requested = [] { return StopSignals::Received() != 0; };
     auto state = std::make_unique<EngineState>();
-    const std::unique_ptr<RecordOutputs> beside =
-        options.record_outputs ? options.record_outputs(*state) : nullptr;
+    // Made only once the run holds the reports' locks: a run refused there creates nothing.
+    std::unique_ptr<RecordOutputs> beside;
+    if (options.record_outputs) {
+        environment.reports_locked = [&] { beside = options.record_outputs(*state); };
+    }
     ResultOutput lines(output, environment.stop_requested);
-    ToolSink results(lines, beside.get());
+    ToolSink results(lines, beside);
     ProgressSink sink =
         ProgressOnErrors(results, settings.FileNames.size(), options.quiet, output, errors);
     sink.Watch(environment);
@@ -73,7 +81,8 @@ int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, i
     if (stopped) {
         Say(errors, StopMessage(signal, settings, outcome));
     } else if (!outcome.completed) {
-        Say(errors, "the run stopped: " + outcome.failure);
+        Say(errors, "the run stopped: " + FailureNamingOption(outcome.failure, settings,
+                                                              environment.decimal_separator));
     }
     for (const auto* list : {&outcome.file_problems, &outcome.report_problems}) {
         for (const std::string& problem : *list) Say(errors, problem);

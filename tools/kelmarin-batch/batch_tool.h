@@ -28,7 +28,8 @@ public:
 struct BatchToolOptions {
     // No progress line, even on a terminal.
     bool quiet = false;
-    // Makes the outputs beside the reports for the run's engine state; none when empty.
+    // Makes the outputs beside the reports for the run's engine state, once the run holds the
+    // reports' locks; none when empty.
     std::function<std::unique_ptr<RecordOutputs>(const EngineState&)> record_outputs;
 };
 

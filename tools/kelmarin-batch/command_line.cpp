@@ -73,12 +73,17 @@ time elapsed and the rate; it is erased at the end. Standard output gets the res
 Exit status: 0 when the run completed with every file read, both reports written, every
 result line delivered (and the details and pictures asked for written), 1 when it failed, a
 file could not be read, a report, the details, a picture or standard output could not be
-written, 2 for a wrong command line or a list of names that cannot be read, 130 or 143 when
-SIGINT or SIGTERM stopped it between two files. A file that cannot be read is listed as
-"Not scan data file" and named on stderr. Data a scan file holds that is not measured (a word
-that ends its data section, points beyond the first 10000) is named on stderr as a warning.
+written, 2 for a wrong command line or a list of names that cannot be read or holds none,
+130 or 143 when SIGINT or SIGTERM stopped it between two files. A file that cannot be read is
+listed as "Not scan data file" and named on stderr. Data a scan file holds that is not
+measured (a word that ends its data section, points beyond the first 10000) is named on stderr
+as a warning. File names in messages are quoted, control bytes as \xHH; on a terminal the
+result lines show control bytes that way too.
 The reports are only written into plain files: a symbolic link, FIFO or device at a report's
 name is refused. A run that finds another one writing the reports of DIR stops at once.
+No output replaces a listed file or a report (--details naming one is an error, exit 2; a
+picture gets another name); the details table and each picture are renamed into place only
+once whole, so a failure or a stop leaves the file that stood there as it was.
 )";
 
 namespace {

@@ -2,16 +2,14 @@
 #include "tools/kelmarin-batch/details_table.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <string>
-
-#include "engine/system_error_text.h"
 
 namespace kelmarin {
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
+constexpr std::size_t BlockSize = 64 * 1024;
 
 std::string Boolean(bool value) {
     return value ? "true" : "false";
@@ -96,45 +94,42 @@ std::string DetailsRow(const FileRecord& record, bool measured) {
     return row;
 }
 
-DetailsTable::DetailsTable(const std::string& path, bool measured)
-    : path_(path), measured_(measured) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        Fail("create");
+DetailsTable::DetailsTable(const std::string& path, bool measured) : measured_(measured) {
+    if (!file_.Open(path)) {
+        NoteProblem();
         return;
     }
     WriteLine(DetailsHeader());
-}
-
-DetailsTable::~DetailsTable() {
-    if (file_ != nullptr) std::fclose(file_);
 }
 
 void DetailsTable::Add(const FileRecord& record) {
     WriteLine(DetailsRow(record, measured_));
 }
 
-void DetailsTable::Close() {
-    if (file_ == nullptr) return;
-    const bool flushed = std::fflush(file_) == 0;
-    if (!flushed) Fail("write");
-    if (std::fclose(file_) != 0 && flushed) Fail("write");
-    file_ = nullptr;
+void DetailsTable::Close(bool completed) {
+    if (!file_.IsOpen()) return;
+    if (!completed) {
+        file_.Discard();
+        return;
+    }
+    Flush();
+    if (file_.IsOpen() && !file_.Commit()) NoteProblem();
 }
 
 void DetailsTable::WriteLine(const std::string& line) {
-    if (file_ == nullptr) return;
-    const std::string text = line + std::string(LineEnd);
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-        Fail("write");
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (!file_.IsOpen()) return;
+    pending_ += line;
+    pending_ += LineEnd;
+    if (pending_.size() >= BlockSize) Flush();
 }
 
-void DetailsTable::Fail(const std::string& action) {
-    problems_.push_back("Cannot " + action + " the details table '" + path_ +
-                        "': " + SystemErrorText(errno));
+void DetailsTable::Flush() {
+    if (!file_.Write(pending_)) NoteProblem();
+    pending_.clear();
+}
+
+void DetailsTable::NoteProblem() {
+    if (file_.Problem()) problems_.push_back(*file_.Problem());
 }
 
 }  // namespace kelmarin

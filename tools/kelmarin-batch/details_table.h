@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "engine/output_file.h"
 
 namespace kelmarin {
 
@@ -23,26 +23,28 @@ std::string DetailsHeader();
 std::string DetailsRow(const FileRecord& record, bool measured);
 
 // The details table of a run: one CSV row per listed file, written as the run hands over each
-// file. A table that cannot be created or written says why and takes no more rows.
+// file into a temporary file beside `path`, which takes the name only when the run has gone
+// through every file. A table that cannot be created or written says why and takes no more
+// rows; whatever stood at `path` then stays as it was.
 class DetailsTable {
 public:
     DetailsTable(const std::string& path, bool measured);
-    ~DetailsTable();
-    DetailsTable(const DetailsTable&) = delete;
-    DetailsTable& operator=(const DetailsTable&) = delete;
 
     void Add(const FileRecord& record);
-    void Close();
+    // Gives the table its name when `completed`; otherwise drops it.
+    void Close(bool completed);
 
     const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
     void WriteLine(const std::string& line);
-    void Fail(const std::string& action);
+    void Flush();
+    void NoteProblem();
 
-    std::string path_;
     bool measured_;
-    std::FILE* file_ = nullptr;
+    OutputFile file_{"details table"};
+    // Rows wait here until a block is full: a row per write would cost a call per file.
+    std::string pending_;
     std::vector<std::string> problems_;
 };
 

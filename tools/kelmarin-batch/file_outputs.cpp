@@ -4,11 +4,13 @@
 namespace kelmarin {
 
 FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& settings,
-                         const EngineState& state, const std::string& decimal_separator) {
+                         const EngineState& state, const std::string& decimal_separator,
+                         const ProtectedFiles& kept) {
     if (!options.details_file.empty())
         details_.emplace(options.details_file, settings.OxygenChecked);
     if (!options.plots_directory.empty()) {
-        pictures_ = MakePictureOutput(options.plots_directory, settings, state, decimal_separator);
+        pictures_ =
+            MakePictureOutput(options.plots_directory, settings, state, decimal_separator, kept);
     }
 }
 
@@ -18,7 +20,7 @@ void FileOutputs::FileDone(const FileRecord& record) {
 }
 
 void FileOutputs::Finish(bool completed) {
-    if (details_) details_->Close();
+    if (details_) details_->Close(completed);
     if (pictures_) pictures_->Finish(completed);
 }
 

@@ -18,8 +18,10 @@ namespace kelmarin {
 // over: the details table and the pictures, each only when asked for.
 class FileOutputs final : public RecordOutputs {
 public:
+    // No picture takes the place of one of `kept`.
     FileOutputs(const OutputOptions& options, const AnalysisSettings& settings,
-                const EngineState& state, const std::string& decimal_separator);
+                const EngineState& state, const std::string& decimal_separator,
+                const ProtectedFiles& kept);
 
     void FileDone(const FileRecord& record) override;
     // After the run: the profile of a completed run, and the table closed.

@@ -17,6 +17,7 @@
 #include "tools/kelmarin-batch/file_outputs.h"
 #include "tools/kelmarin-batch/locale_defaults.h"
 #include "tools/kelmarin-batch/output_options.h"
+#include "tools/kelmarin-batch/output_places.h"
 #include "tools/kelmarin-batch/picture_output.h"
 
 namespace {
@@ -62,9 +63,13 @@ int main(int argc, char** argv) {
     }
     if (request.jobs) environment.jobs = *request.jobs;
     const auto& options = std::get<kelmarin::OutputOptions>(outputs);
+    const auto places = kelmarin::PlaceOutputs(options, request.settings);
+    if (const auto* error = std::get_if<kelmarin::UsageError>(&places))
+        return SayUsageError(*error);
+    const auto& kept = std::get<kelmarin::ProtectedFiles>(places);
     const auto make_outputs = [&](const kelmarin::EngineState& state) {
         return std::make_unique<kelmarin::FileOutputs>(options, request.settings, state,
-                                                       environment.decimal_separator);
+                                                       environment.decimal_separator, kept);
     };
     return kelmarin::RunBatchTool(request.settings, environment, STDOUT_FILENO, stderr,
                                   {request.quiet, make_outputs});

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include "engine/quoted_excerpt.h"
 #include "engine/system_error_text.h"
 
 namespace kelmarin {
@@ -55,7 +56,7 @@ std::optional<std::string> ReadNameList(std::FILE* stream, bool null_separated,
 std::optional<std::string> InsertNameList(const NameListOption& option,
                                           std::vector<std::string>& names) {
     const bool standard_input = option.path == "-";
-    const std::string shown = standard_input ? "standard input" : "'" + option.path + "'";
+    const std::string shown = standard_input ? "standard input" : QuotedName(option.path);
     std::FILE* stream = standard_input ? stdin : std::fopen(option.path.c_str(), "rb");
     if (stream == nullptr) {
         return "cannot read the list of names " + shown + ": " + SystemErrorText(errno);
@@ -67,6 +68,11 @@ std::optional<std::string> InsertNameList(const NameListOption& option,
     const auto place = names.begin() + static_cast<std::ptrdiff_t>(option.position);
     names.insert(place, std::make_move_iterator(listed.begin()),
                  std::make_move_iterator(listed.end()));
+    // A run over nothing would only empty the reports (and draw an empty profile).
+    if (names.empty()) {
+        return "the list of names " + shown +
+               " holds no names and no FILE is given: there is nothing to analyse";
+    }
     return std::nullopt;
 }
 

@@ -58,7 +58,8 @@ std::optional<std::string> ReadNameList(std::FILE* stream, bool null_separated,
                                         std::vector<std::string>& names);
 
 // Reads the list that `option` names and puts its names into `names` at the option's place.
-// Returns a message naming the list and why it could not be read, or nothing.
+// Returns a message naming the list and why it could not be read, or why no run can follow (no
+// name at all), or nothing.
 std::optional<std::string> InsertNameList(const NameListOption& option,
                                           std::vector<std::string>& names);
 

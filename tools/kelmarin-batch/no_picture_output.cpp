@@ -9,7 +9,8 @@ bool PicturesAvailable() {
 }
 
 std::unique_ptr<PictureOutput> MakePictureOutput(const std::string&, const AnalysisSettings&,
-                                                 const EngineState&, const std::string&) {
+                                                 const EngineState&, const std::string&,
+                                                 const ProtectedFiles&) {
     return nullptr;
 }
 

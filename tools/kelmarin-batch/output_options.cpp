@@ -36,6 +36,7 @@ std::variant<OutputOptions, UsageError> TakeOutputOptions(std::vector<std::strin
                 rest.push_back(arguments[++i]);
             continue;
         }
+        if (!field->empty()) return UsageError{"option '" + name + "' is given twice"};
         if (equals != std::string::npos) {
             *field = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
@@ -44,6 +45,11 @@ std::variant<OutputOptions, UsageError> TakeOutputOptions(std::vector<std::strin
             return UsageError{"option '" + name + "' needs a value"};
         }
         if (field->empty()) return UsageError{"option '" + name + "' needs a value"};
+        if (*field == "-") {
+            return UsageError{"option '" + name +
+                              "' takes no '-': standard output carries the result lines, so its "
+                              "output goes to a file or directory (write ./- for one named '-')"};
+        }
     }
     if (!options.plots_directory.empty() && !plots_available)
         return UsageError{"this build has no plots: --plots is not available"};

@@ -17,8 +17,8 @@ struct OutputOptions {
 
 // Takes --details FILE and --plots DIR2 (or --details=FILE, --plots=DIR2) out of `arguments`
 // and leaves every other argument, in its order, for ParseCommandLine: the value of another
-// option and everything after "--" stay where they are. Without `plots_available` (a build
-// without plots) --plots is a usage error.
+// option and everything after "--" stay where they are. Each may be given once, and not as
+// "-". Without `plots_available` (a build without plots) --plots is a usage error.
 std::variant<OutputOptions, UsageError> TakeOutputOptions(std::vector<std::string>& arguments,
                                                           bool plots_available);
 

@@ -24,16 +24,26 @@ std::string Fitted(const std::string& stem, const std::string& suffix) {
 
 }  // namespace
 
-PictureNames::PictureNames() : given_{std::string(ProfilePictureName)} {}
+PictureNames::PictureNames(Taken taken_elsewhere) : taken_elsewhere_(std::move(taken_elsewhere)) {
+    const std::string stem(ProfilePictureName.substr(0, ProfilePictureName.size() - Ending.size()));
+    profile_ = Free(stem);
+    given_.insert(profile_);
+}
 
 std::string PictureNames::For(std::string_view listed_name) {
     std::string stem(listed_name);
     std::replace(stem.begin(), stem.end(), '/', '_');
-    std::string name = Fitted(stem, "");
-    for (int copy = 2; given_.count(name) != 0; ++copy) {
-        name = Fitted(stem, "-" + std::to_string(copy));
-    }
+    std::string name = Free(stem);
     given_.insert(name);
+    return name;
+}
+
+std::string PictureNames::Free(const std::string& stem) {
+    const auto taken = [this](const std::string& name) {
+        return given_.count(name) != 0 || (taken_elsewhere_ && taken_elsewhere_(name));
+    };
+    std::string name = Fitted(stem, "");
+    for (int copy = 2; taken(name); ++copy) name = Fitted(stem, "-" + std::to_string(copy));
     return name;
 }
 

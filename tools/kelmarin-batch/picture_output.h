@@ -8,6 +8,7 @@
 #include "engine/analysis_settings.h"
 #include "engine/batch_run.h"
 #include "engine/engine_state.h"
+#include "engine/protected_files.h"
 
 namespace kelmarin {
 
@@ -26,10 +27,11 @@ public:
 bool PicturesAvailable();
 
 // Pictures into `directory`, created if needed, for a run over `settings` on `state`; null when
-// the build has none.
+// the build has none. A picture never takes the place of one of `kept`.
 std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
                                                  const AnalysisSettings& settings,
                                                  const EngineState& state,
-                                                 const std::string& decimal_separator);
+                                                 const std::string& decimal_separator,
+                                                 const ProtectedFiles& kept);
 
 }  // namespace kelmarin

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* ModuleName = "kelmarin-batch-plots.so";
 
 using Entry = PictureOutput* (*)(const std::string&, const AnalysisSettings&, const EngineState&,
-                                 const std::string&);
+                                 const std::string&, const ProtectedFiles&);
 
 // Pictures that cannot be drawn: the module is missing or broken.
 class NoPictures final : public PictureOutput {
@@ -47,7 +47,8 @@ bool PicturesAvailable() {
 std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
                                                  const AnalysisSettings& settings,
                                                  const EngineState& state,
-                                                 const std::string& decimal_separator) {
+                                                 const std::string& decimal_separator,
+                                                 const ProtectedFiles& kept) {
     std::string why = "it is in none of";
     for (const auto& place : ModulePlaces()) {
         if (!std::filesystem::exists(place)) {
@@ -65,7 +66,8 @@ std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
             why = dlerror();
             break;
         }
-        return std::unique_ptr<PictureOutput>(entry(directory, settings, state, decimal_separator));
+        return std::unique_ptr<PictureOutput>(
+            entry(directory, settings, state, decimal_separator, kept));
     }
     return std::make_unique<NoPictures>("Cannot load the plots (" + std::string(ModuleName) +
                                         "): " + why);

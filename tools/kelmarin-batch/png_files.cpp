@@ -3,33 +3,50 @@
 // QCustomPlot, so that the batch tool loads them only when it draws.
 #include "tools/kelmarin-batch/picture_output.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/output_file.h"
+#include "engine/quoted_excerpt.h"
 #include "engine/scan_analysis.h"
-#include "engine/system_error_text.h"
 #include "plots/plot_pictures.h"
 #include "tools/kelmarin-batch/picture_names.h"
 
 namespace kelmarin {
 namespace {
 
+// create_directories says only "File exists" for a link whose target is missing.
+std::string DirectoryProblem(const std::string& directory, const std::error_code& error) {
+    struct stat named {};
+    struct stat target {};
+    if (::lstat(directory.c_str(), &named) == 0 && S_ISLNK(named.st_mode) &&
+        ::stat(directory.c_str(), &target) != 0) {
+        return "it is a symbolic link to a place that does not exist";
+    }
+    return error.message();
+}
+
 class PngFiles final : public PictureOutput {
 public:
     PngFiles(const std::string& directory, const AnalysisSettings& settings,
-             const EngineState& state, const std::string& decimal_separator)
+             const EngineState& state, const std::string& decimal_separator,
+             const ProtectedFiles& kept)
         : directory_(directory),
           settings_(settings),
           state_(state),
-          decimal_separator_(decimal_separator) {
+          decimal_separator_(decimal_separator),
+          names_([this, &kept](const std::string& name) {
+              return kept.Match(directory_ + "/" + name).has_value();
+          }) {
         std::error_code error;
         std::filesystem::create_directories(directory_, error);
         if (error) {
-            problems_.push_back("Cannot create the directory of the pictures '" + directory_ +
-                                "': " + error.message());
+            problems_.push_back("Cannot create the directory of the pictures " +
+                                QuotedName(directory_) + ": " +
+                                DirectoryProblem(directory_, error));
             usable_ = false;
         }
     }
@@ -45,7 +62,7 @@ public:
 
     void Finish(bool completed) override {
         if (!completed || !usable_) return;
-        Draw(std::string(ProfilePictureName),
+        Draw(names_.Profile(),
              [&](PlotPictures& pictures) { return pictures.ProfilePng(completed_samples_); });
     }
 
@@ -60,19 +77,15 @@ private:
             if (pictures_ == nullptr) pictures_ = std::make_unique<PlotPictures>();
             Write(path, drawing(*pictures_));
         } catch (const std::exception& error) {
-            problems_.push_back("Cannot draw the picture '" + path + "': " + error.what());
+            problems_.push_back("Cannot draw the picture " + QuotedName(path) + ": " +
+                                error.what());
         }
     }
 
     void Write(const std::string& path, const std::string& png) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        bool written =
-            file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-        if (file != nullptr) written = std::fclose(file) == 0 && written;
-        if (!written) {
-            problems_.push_back("Cannot write the picture '" + path +
-                                "': " + SystemErrorText(errno));
-        }
+        OutputFile file("picture");
+        if (!file.Open(path) || !file.Write(png) || !file.Commit())
+            problems_.push_back(*file.Problem());
     }
 
     std::string directory_;
@@ -94,6 +107,7 @@ private:
 // The one entry of the plots module, which the batch tool loads only for --plots.
 extern "C" kelmarin::PictureOutput* KelmarinBatchPictures(
     const std::string& directory, const kelmarin::AnalysisSettings& settings,
-    const kelmarin::EngineState& state, const std::string& decimal_separator) {
-    return new kelmarin::PngFiles(directory, settings, state, decimal_separator);
+    const kelmarin::EngineState& state, const std::string& decimal_separator,
+    const kelmarin::ProtectedFiles& kept) {
+    return new kelmarin::PngFiles(directory, settings, state, decimal_separator, kept);
 }

@@ -8,10 +8,10 @@
 
 namespace kelmarin {
 
-// Hands the result lines to a descriptor: each line as it comes on a terminal, in blocks
-// otherwise. Writes through write(2), so that it learns at once when the reader has gone
-// (EPIPE) and when a stop request interrupted a write that waits for a reader (EINTR). Either
-// way it writes no more; the run goes on without it.
+// Hands the result lines to a descriptor: each line as it comes on a terminal, with its control
+// characters shown escaped, and byte for byte in blocks otherwise. Writes through write(2), so that
+// it learns at once when the reader has gone (EPIPE) and when a stop request interrupted a write
+// that waits for a reader (EINTR). Either way it writes no more; the run goes on without it.
 class ResultOutput final : public ResultSink {
 public:
     // `stop_requested` tells an interrupted write that it is to give up.
