@@ -83,8 +83,9 @@ TReviewScreen::TReviewScreen(EngineState& engine_state, SettingsSource settings)
     resize(538, 478);
     SetType(this, SansSerif(11), Qt::black);
     CreateControls();
-    results_ = new ResultHandOver(result_memo_);
-    connect(results_, &ResultHandOver::Ended, this, &TReviewScreen::RunEnded, Qt::QueuedConnection);
+    result_list_ = new ResultList(result_memo_, results_);
+    connect(&results_, &ResultHandOver::Ended, this, &TReviewScreen::RunEnded,
+            Qt::QueuedConnection);
 
     Bind(start_over_button_, &QPushButton::clicked, this, &TReviewScreen::StartOverClick);
     Bind(run_button_, &QPushButton::clicked, this, &TReviewScreen::RunClick);
@@ -172,8 +173,8 @@ void TReviewScreen::RunClick(QObject*) {
     environment.before_file = std::exchange(next_run_hook_, {});
     // Every setting is taken here, on the user-interface thread, before the worker starts.
     AnalysisSettings settings = settings_();
-    runs_.Add({settings, environment.decimal_separator, results_->NextLineNumber()});
-    worker_ = std::make_unique<TRedDog>(*results_, engine_state_, std::move(settings),
+    runs_.Add({settings, environment.decimal_separator, result_list_->NextLineNumber()});
+    worker_ = std::make_unique<TRedDog>(results_, engine_state_, std::move(settings),
                                         std::move(environment));
 }
 
@@ -212,12 +213,12 @@ QString ProblemsAndWarningsText(const RunOutcome& outcome) {
 }  // namespace
 
 void TReviewScreen::RunEnded() {
-    results_->Flush();
-    const RunOutcome outcome = results_->TakeOutcome();
+    result_list_->Flush();
+    const RunOutcome outcome = results_.TakeOutcome();
     // The thread has handed over its end and is returning; this waits for no more than that.
     worker_.reset();
     run_button_->setEnabled(true);
-    KeepProfile(outcome.completed, results_->TakeRecords());
+    KeepProfile(outcome.completed, results_.TakeRecords());
     if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
     const QString named = ProblemsAndWarningsText(outcome);
     if (!named.isEmpty()) ShowErrorBox(named);
@@ -263,7 +264,7 @@ void TReviewScreen::ListBox1DblClick(QObject*, const QString& name) {
 }
 
 void TReviewScreen::Memo1DblClick(QObject*) {
-    const qint64 line = ResultHandOver::LineNumberOf(result_memo_->textCursor().block());
+    const qint64 line = ResultList::LineNumberOf(result_memo_->textCursor().block());
     if (line >= 0) PlotRunFile(runs_.FileOfLine(line));
 }
 
@@ -286,7 +287,7 @@ void TReviewScreen::StopRun() {
     if (!worker_) return;
     worker_.reset();
     // Taking the lines also takes the hand-over's lock, after the worker's last use of it.
-    results_->Flush();
+    result_list_->Flush();
 }
 
 }  // namespace kelmarin

@@ -20,6 +20,7 @@
 #include "framework/form.h"
 #include "plots/profile_window.h"
 #include "screens/result_hand_over.h"
+#include "screens/result_list.h"
 #include "screens/run_history.h"
 #include "screens/scan_plot_window.h"
 
@@ -113,7 +114,7 @@ public:
     // program never sets it.
     void HookNextRun(std::function<void(int)> before_file);
 
-    ResultHandOver& Results() { return *results_; }
+    ResultHandOver& Results() { return results_; }
     // The windows the double-clicks and ShowProfile open, once they have been opened.
     ScanPlotWindow* ScanPlot() const { return scan_plot_.get(); }
     ProfileWindow* Profile() const { return profile_.get(); }
@@ -153,7 +154,9 @@ private:
 
     EngineState& engine_state_;
     SettingsSource settings_;
-    ResultHandOver* results_;
+    ResultHandOver results_;
+    // Memo1's lines, as the hand-over brings them; a child of Memo1.
+    ResultList* result_list_;
     std::function<void(int)> next_run_hook_;
     RunHistory runs_;
     // Of the latest run to end, the records of the files that completed a sample, when it
