@@ -20,8 +20,8 @@ QString Application::Title() const {
     return QApplication::applicationDisplayName();
 }
 
-int Application::Run() {
-    if (Form* main = Form::MainForm()) RunHandler([main] { main->Show(); });
+int Application::Run(Form& main_form) {
+    RunHandler([&main_form] { main_form.Show(); });
     QApplication::exec();
     return 0;
 }

@@ -6,6 +6,8 @@
 
 namespace kelmarin {
 
+class Form;
+
 // The application object: its title (shown on the task bar and as the error box's caption), the
 // message loop that shows the main window first, and the request to end.
 class Application {
@@ -17,8 +19,8 @@ public:
     static void SetTitle(const QString& title);
     QString Title() const;
 
-    // Shows the main window and runs the message loop until Terminate; returns exit code 0.
-    int Run();
+    // Shows `main_form` and runs the message loop until Terminate; returns exit code 0.
+    int Run(Form& main_form);
     // Ends the message loop, whatever the windows think of it.
     static void Terminate();
 

@@ -14,7 +14,6 @@
 namespace kelmarin {
 namespace {
 
-QPointer<Form> main_form;
 // The window of the program that last had the keyboard focus, as the activation rule sees it.
 QPointer<Form> last_focused;
 
@@ -27,14 +26,6 @@ void Press(QAbstractButton* button) {
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
 Form::~Form() = default;
-
-void Form::SetMainForm(Form* form) {
-    main_form = form;
-}
-
-Form* Form::MainForm() {
-    return main_form;
-}
 
 void Form::Show() {
     if (isVisible()) {
@@ -51,9 +42,21 @@ void Form::Show() {
         showMinimized();
         return;
     }
+    ForgetWindowSystemMinimizing();
     showNormal();
     raise();
     activateWindow();
+}
+
+// Qt tells the window system a window's state only when it changes the state itself. Restored by
+// hand through the window manager, the window is normal to Qt, while X still holds the start-up
+// state Qt gave it when minimising it (WM_HINTS iconic), and the window manager would map it
+// minimised at the next show. Minimising the hidden window first makes the normal state that
+// follows a change again, which Qt hands over in full.
+void Form::ForgetWindowSystemMinimizing() {
+    if (!restored_by_window_system_) return;
+    restored_by_window_system_ = false;
+    setWindowState(windowState() | Qt::WindowMinimized);
 }
 
 void Form::ShowModal() {
@@ -72,7 +75,7 @@ void Form::ShowModal() {
 }
 
 void Form::CloseForm() {
-    if (this == main_form && modal_loop_ == nullptr) {
+    if (main_ && modal_loop_ == nullptr) {
         emit OnClose();
         hide();
         return;
@@ -106,6 +109,11 @@ bool Form::event(QEvent* event) {
     }
     if (event->type() == QEvent::WindowStateChange && isVisible()) {
         recorded_ = isMinimized() ? State::Minimized : State::Normal;
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (event->spontaneous() && change->oldState().testFlag(Qt::WindowMinimized) &&
+            !isMinimized()) {
+            restored_by_window_system_ = true;
+        }
     }
     return QWidget::event(event);
 }

@@ -39,9 +39,9 @@ public:
     void SetDefaultButton(QAbstractButton* button) { default_button_ = button; }
     void SetCancelButton(QAbstractButton* button) { cancel_button_ = button; }
 
-    // The main window: the first window the program creates.
-    static void SetMainForm(Form* form);
-    static Form* MainForm();
+    // Makes this the main window, whose closing ends the program.
+    void MakeMainForm() { main_ = true; }
+    bool IsMainForm() const { return main_; }
 
 signals:
     void OnShow();
@@ -59,11 +59,16 @@ protected:
 private:
     void WindowActivated();
     void ForgetStaleMinimizing();
+    void ForgetWindowSystemMinimizing();
     void CentreOnScreen();
     void Hide();
 
     State recorded_ = State::Normal;
+    bool main_ = false;
     bool shown_before_ = false;
+    // Restored from minimised by the window system rather than by this program, and not shown
+    // since.
+    bool restored_by_window_system_ = false;
     QEventLoop* modal_loop_ = nullptr;
     // While this window is shown modally, the window that showed it.
     QPointer<Form> modal_owner_;

@@ -17,38 +17,40 @@ class QFrame;
 
 namespace kelmarin {
 
-class Forms;
-
 // The file selection screen, the main window: browse directories, build the ordered list of
-// files to be analysed, view a file.
+// files to be analysed, view a file. What it asks of the other windows it says by its signals.
+//
+// Each control keeps the program's own name as its object name, which the tests and assistive
+// tools find it by:
+//
+//   object name        member               role
+//   Panel1             drive_bar_           the bar holding the drive and filter boxes
+//   FileListBox1       file_list_           the files of the shown directory
+//   DirectoryListBox1  directory_list_      the directory tree
+//   DriveComboBox1     drive_box_           the drives
+//   FilterComboBox1    filter_box_          the file name filter
+//   Label1             title_label_         "Kelmarin Utility"
+//   FileScreenExit     exit_button_         EXIT
+//   ListBox1           chosen_list_         the files to be analysed, in order
+//   Label2             directory_heading_   "Directory:"
+//   Label3             files_heading_       "Files:"
+//   ClearLIST          clear_list_button_   Clear LIST
+//   Counter            count_edit_          the file count
+//   Label4             count_label_         "File Count:"
+//   Label5             drives_label_        "Drives:"
+//   Label6             filter_label_        "File Filter:"
+//   Label8             chosen_heading_      "Files To Be Analyzed:"
+//   Label9             drag_note_           the drag-and-drop instruction
+//   Start              next_button_         Next
+//   ClearLAST          clear_last_button_   Clear LAST
+//   Label10            view_note_           the double-click instruction
+//   Label11            instructions_label_  "Instructions:"
+//   Button1            add_all_button_      Add All Files
 class TFileScreen : public Form {
     Q_OBJECT
 
 public:
-    TFileScreen(Forms& forms, const QString& start_directory);
-
-    QFrame* Panel1;
-    FileListBox* FileListBox1;
-    DirectoryListBox* DirectoryListBox1;
-    DriveComboBox* DriveComboBox1;
-    FilterComboBox* FilterComboBox1;
-    QLabel* Label1;
-    QPushButton* FileScreenExit;
-    DropListBox* ListBox1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QPushButton* ClearLIST;
-    QLineEdit* Counter;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label8;
-    QLabel* Label9;
-    QPushButton* Start;
-    QPushButton* ClearLAST;
-    QLabel* Label10;
-    QLabel* Label11;
-    QPushButton* Button1;
+    explicit TFileScreen(const QString& start_directory);
 
     void FileScreenExitClick(QObject* sender);
     void FileListBox1MouseDown(QObject* sender, Qt::MouseButton button, QPoint position);
@@ -63,12 +65,21 @@ public:
     void FormClose(QObject* sender);
 
     void UpdateCounter();
-    void ViewSelectedFile();
 
     // What a run and the settings screen take from here: the names chosen, in order, and the
     // directory shown, which the run reads them from.
     QStringList ChosenNames() const { return list_.Entries(); }
-    QString ShownDirectory() const { return DirectoryListBox1->Directory(); }
+    QString ShownDirectory() const { return directory_list_->Directory(); }
+    // Set when a viewer opened by a double-click has closed; the double-click's own press report
+    // on the file list clears it and starts no drag.
+    bool JustDoubleClicked() const { return just_double_clicked_; }
+
+signals:
+    // Next: the settings screen, please.
+    void NextAsked();
+    // A double-click on the file list: the file `name` of `directory` in the viewer, shown
+    // modally; returns once the viewer has closed.
+    void ViewAsked(const QString& directory, const QString& name);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -79,8 +90,31 @@ private:
     // Shows the list's entries and Start's state after a rule has changed them.
     void ShowList();
 
-    Forms& forms_;
+    QFrame* drive_bar_;
+    FileListBox* file_list_;
+    DirectoryListBox* directory_list_;
+    DriveComboBox* drive_box_;
+    FilterComboBox* filter_box_;
+    QLabel* title_label_;
+    QPushButton* exit_button_;
+    DropListBox* chosen_list_;
+    QLabel* directory_heading_;
+    QLabel* files_heading_;
+    QPushButton* clear_list_button_;
+    QLineEdit* count_edit_;
+    QLabel* count_label_;
+    QLabel* drives_label_;
+    QLabel* filter_label_;
+    QLabel* chosen_heading_;
+    QLabel* drag_note_;
+    QPushButton* next_button_;
+    QPushButton* clear_last_button_;
+    QLabel* view_note_;
+    QLabel* instructions_label_;
+    QPushButton* add_all_button_;
+
     AnalysisList list_;
+    bool just_double_clicked_ = false;
 };
 
 }  // namespace kelmarin

@@ -15,21 +15,12 @@
 #include "framework/fonts.h"
 #include "framework/handler.h"
 #include "screens/controls.h"
-#include "screens/file_manager.h"
-#include "screens/forms.h"
-#include "screens/next_screen.h"
 #include "screens/palette.h"
 
 namespace kelmarin {
 namespace {
 
 constexpr qsizetype MaxProblemsShown = 10;
-
-// The analysis state exists once in the program; Run stays disabled while a run uses it.
-EngineState& ProgramEngineState() {
-    static const auto state = std::make_unique<EngineState>();
-    return *state;
-}
 
 class HandOverSink final : public ResultSink {
 public:
@@ -66,110 +57,105 @@ void ShowValue(QLabel* label, const QString& role, const QString& value) {
 
 }  // namespace
 
-TRedDog::TRedDog(ResultHandOver& results, AnalysisSettings settings, RunEnvironment environment)
-    : thread_(Execute, std::ref(results), std::move(settings), std::move(environment)) {}
+TRedDog::TRedDog(ResultHandOver& results, EngineState& engine_state, AnalysisSettings settings,
+                 RunEnvironment environment)
+    : thread_(Execute, std::ref(results), std::ref(engine_state), std::move(settings),
+              std::move(environment)) {}
 
 // Finish is the worker's last use of anything the user-interface thread reads or frees.
-void TRedDog::Execute(std::stop_token stop, ResultHandOver& results,
+void TRedDog::Execute(std::stop_token stop, ResultHandOver& results, EngineState& engine_state,
                       const AnalysisSettings& settings, RunEnvironment environment) {
     environment.stop_requested = [stop] { return stop.stop_requested(); };
     HandOverSink sink(results);
     RunOutcome outcome;
     try {
-        outcome = RunBatch(settings, sink, ProgramEngineState(), environment);
+        outcome = RunBatch(settings, sink, engine_state, environment);
     } catch (const std::exception& error) {
         outcome.failure = error.what();
     }
     results.Finish(std::move(outcome), std::move(sink.profile_records));
 }
 
-TReviewScreen::TReviewScreen(Forms& forms) : forms_(forms) {
+TReviewScreen::TReviewScreen(EngineState& engine_state, SettingsSource settings)
+    : engine_state_(engine_state), settings_(std::move(settings)) {
     setObjectName(QStringLiteral("ReviewScreen"));
     setWindowTitle(QStringLiteral("Review Screen"));
     resize(538, 478);
     SetType(this, SansSerif(11), Qt::black);
     CreateControls();
-    results_ = new ResultHandOver(Memo1);
-    connect(results_, &ResultHandOver::Ended, this, &TReviewScreen::RunEnded, Qt::QueuedConnection);
+    result_list_ = new ResultList(result_memo_, results_);
+    connect(&results_, &ResultHandOver::Ended, this, &TReviewScreen::RunEnded,
+            Qt::QueuedConnection);
 
-    Bind(BitBtn1, &QPushButton::clicked, this, &TReviewScreen::StartOverClick);
-    Bind(Run, &QPushButton::clicked, this, &TReviewScreen::RunClick);
-    Bind(EndProgram, &QPushButton::clicked, this, &TReviewScreen::EndProgramClick);
-    Bind(this, &Form::OnShow, this, &TReviewScreen::FormShow);
-    Bind(ShowProfile, &QPushButton::clicked, this, &TReviewScreen::ShowProfileClick);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        RunHandler([&] { ListBox1DblClick(ListBox1, item->text()); });
+    Bind(start_over_button_, &QPushButton::clicked, this, &TReviewScreen::StartOverClick);
+    Bind(run_button_, &QPushButton::clicked, this, &TReviewScreen::RunClick);
+    Bind(exit_button_, &QPushButton::clicked, this, &TReviewScreen::EndProgramClick);
+    Bind(profile_button_, &QPushButton::clicked, this, &TReviewScreen::ShowProfileClick);
+    connect(file_list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        RunHandler([&] { ListBox1DblClick(file_list_, item->text()); });
     });
-    Memo1->viewport()->installEventFilter(this);
+    result_memo_->viewport()->installEventFilter(this);
 }
 
 void TReviewScreen::CreateControls() {
-    Panel1 = Place<QFrame>(this, "Panel1", {8, 8, 330, 420});
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label1 = PlaceLabel(Panel1, "Label1", QStringLiteral("Get the following information:"),
-                        {8, 8, 300, 18});
-    Panel2 = Place<QFrame>(this, "Panel2", {346, 8, 184, 420});
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label2 =
-        PlaceLabel(Panel2, "Label2", QStringLiteral("For the following files:"), {8, 8, 170, 18});
-    BitBtn1 = PlaceButton(this, "BitBtn1", QStringLiteral("Start Over"), {96, 438, 100, 30});
-    Run = PlaceButton(this, "Run", QStringLiteral("RUN"), {219, 438, 100, 30});
-    ListBox1 = Place<QListWidget>(Panel2, "ListBox1", {8, 32, 168, 380},
-                                  QStringLiteral("For the following files:"));
-    Label4 =
-        PlaceLabel(Panel1, "Label4", QStringLiteral("Number of Replicates:"), {8, 40, 130, 16});
-    number_Replicates =
-        Place<QLabel>(Panel1, "number_Replicates", {140, 40, 100, 16}, ReplicatesRole);
-    Label5 =
-        PlaceLabel(Panel1, "Label5", QStringLiteral("Omitting first x scan(s) for analysis. x = "),
-                   {8, 62, 220, 16});
-    Omit_First = Place<QLabel>(Panel1, "Omit_First", {230, 62, 90, 16}, OmitRole);
-    Label6 = PlaceLabel(Panel1, "Label6", QStringLiteral("Moving average smoothing, using"),
-                        {8, 84, 200, 16});
-    Smoothing_Num = Place<QLabel>(Panel1, "Smoothing_Num", {210, 84, 40, 16}, PointsRole);
-    Label7 = PlaceLabel(Panel1, "Label7", QStringLiteral("points."), {254, 84, 60, 16});
-    EndProgram = PlaceButton(this, "EndProgram", QStringLiteral("EXIT"), {342, 438, 100, 30});
-    Memo1 = Place<QPlainTextEdit>(Panel1, "Memo1", {8, 110, 314, 302}, QStringLiteral("Results"));
-    ShowProfile = PlaceButton(this, "ShowProfile", QStringLiteral("Profile"), {450, 438, 80, 30});
-    ShowProfile->setAccessibleName(QStringLiteral("Show the profile of the run"));
-    ShowProfile->setToolTip(
+    results_panel_ = Place<QFrame>(this, "Panel1", {8, 8, 330, 420});
+    results_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    info_heading_ = PlaceLabel(results_panel_, "Label1",
+                               QStringLiteral("Get the following information:"), {8, 8, 300, 18});
+    files_panel_ = Place<QFrame>(this, "Panel2", {346, 8, 184, 420});
+    files_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    files_heading_ = PlaceLabel(files_panel_, "Label2", QStringLiteral("For the following files:"),
+                                {8, 8, 170, 18});
+    start_over_button_ =
+        PlaceButton(this, "BitBtn1", QStringLiteral("Start Over"), {96, 438, 100, 30});
+    run_button_ = PlaceButton(this, "Run", QStringLiteral("RUN"), {219, 438, 100, 30});
+    file_list_ = Place<QListWidget>(files_panel_, "ListBox1", {8, 32, 168, 380},
+                                    QStringLiteral("For the following files:"));
+    replicates_label_ = PlaceLabel(results_panel_, "Label4",
+                                   QStringLiteral("Number of Replicates:"), {8, 40, 130, 16});
+    replicates_value_ =
+        Place<QLabel>(results_panel_, "number_Replicates", {140, 40, 100, 16}, ReplicatesRole);
+    omit_label_ =
+        PlaceLabel(results_panel_, "Label5",
+                   QStringLiteral("Omitting first x scan(s) for analysis. x = "), {8, 62, 220, 16});
+    omit_value_ = Place<QLabel>(results_panel_, "Omit_First", {230, 62, 90, 16}, OmitRole);
+    smoothing_label_ =
+        PlaceLabel(results_panel_, "Label6", QStringLiteral("Moving average smoothing, using"),
+                   {8, 84, 200, 16});
+    points_value_ = Place<QLabel>(results_panel_, "Smoothing_Num", {210, 84, 40, 16}, PointsRole);
+    points_label_ =
+        PlaceLabel(results_panel_, "Label7", QStringLiteral("points."), {254, 84, 60, 16});
+    exit_button_ = PlaceButton(this, "EndProgram", QStringLiteral("EXIT"), {342, 438, 100, 30});
+    result_memo_ = Place<QPlainTextEdit>(results_panel_, "Memo1", {8, 110, 314, 302},
+                                         QStringLiteral("Results"));
+    profile_button_ =
+        PlaceButton(this, "ShowProfile", QStringLiteral("Profile"), {450, 438, 80, 30});
+    profile_button_->setAccessibleName(QStringLiteral("Show the profile of the run"));
+    profile_button_->setToolTip(
         QStringLiteral("Plot each completed sample's AVG, with its error bars and kept "
                        "replicates, as the plot report gives them"));
-    ShowProfile->setEnabled(false);
+    profile_button_->setEnabled(false);
 
-    SetType(Label1, SansSerif(13), Qt::black);
-    SetType(Label2, SansSerif(13), Qt::black);
-    Memo1->setPlainText(QStringLiteral("Filename       O2 (na)"));
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    Run->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    EndProgram->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    EndProgram->setEnabled(false);
-    SetDefaultButton(Run);
-    SetCancelButton(EndProgram);
-}
-
-void TReviewScreen::FormShow(QObject*) {
-    forms_.AnalysisInput->SetMinimizedState();
+    SetType(info_heading_, SansSerif(13), Qt::black);
+    SetType(files_heading_, SansSerif(13), Qt::black);
+    result_memo_->setPlainText(QStringLiteral("Filename       O2 (na)"));
+    result_memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    result_memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    result_memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    start_over_button_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    run_button_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    exit_button_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    exit_button_->setEnabled(false);
+    SetDefaultButton(run_button_);
+    SetCancelButton(exit_button_);
 }
 
 void TReviewScreen::ShowChoices(const QString& replicates, const QString& omit,
                                 const QString& points, const QStringList& files) {
-    ShowValue(number_Replicates, ReplicatesRole, replicates);
-    ShowValue(Omit_First, OmitRole, omit);
-    ShowValue(Smoothing_Num, PointsRole, points);
-    ListBox1->addItems(files);
-}
-
-// Every setting is taken here, on the user-interface thread, before the worker starts.
-AnalysisSettings TReviewScreen::TakeSettings() const {
-    AnalysisSettings settings = forms_.AnalysisInput->ChosenSettings();
-    settings.Directory = Bytes(forms_.FileScreen->ShownDirectory());
-    for (const QString& name : forms_.FileScreen->ChosenNames())
-        settings.FileNames.push_back(Bytes(name));
-    return settings;
+    ShowValue(replicates_value_, ReplicatesRole, replicates);
+    ShowValue(omit_value_, OmitRole, omit);
+    ShowValue(points_value_, PointsRole, points);
+    file_list_->addItems(files);
 }
 
 void TReviewScreen::HookNextRun(std::function<void(int)> before_file) {
@@ -178,16 +164,18 @@ void TReviewScreen::HookNextRun(std::function<void(int)> before_file) {
 
 void TReviewScreen::RunClick(QObject*) {
     SetNormalState();
-    EndProgram->setEnabled(true);
+    exit_button_->setEnabled(true);
     // One run at a time: the analysis state and the report files exist once.
     if (RunInProgress()) return;
-    Run->setEnabled(false);
-    ShowProfile->setEnabled(false);
+    run_button_->setEnabled(false);
+    profile_button_->setEnabled(false);
     RunEnvironment environment = RunEnvironment::FromUserLocale();
     environment.before_file = std::exchange(next_run_hook_, {});
-    AnalysisSettings settings = TakeSettings();
-    runs_.Add({settings, environment.decimal_separator, results_->NextLineNumber()});
-    Worker = std::make_unique<TRedDog>(*results_, std::move(settings), std::move(environment));
+    // Every setting is taken here, on the user-interface thread, before the worker starts.
+    AnalysisSettings settings = settings_();
+    runs_.Add({settings, environment.decimal_separator, result_list_->NextLineNumber()});
+    worker_ = std::make_unique<TRedDog>(results_, engine_state_, std::move(settings),
+                                        std::move(environment));
 }
 
 namespace {
@@ -225,33 +213,31 @@ QString ProblemsAndWarningsText(const RunOutcome& outcome) {
 }  // namespace
 
 void TReviewScreen::RunEnded() {
-    results_->Flush();
-    const RunOutcome outcome = results_->TakeOutcome();
+    result_list_->Flush();
+    const RunOutcome outcome = results_.TakeOutcome();
     // The thread has handed over its end and is returning; this waits for no more than that.
-    Worker.reset();
-    Run->setEnabled(true);
-    KeepProfile(outcome.completed, results_->TakeRecords());
+    worker_.reset();
+    run_button_->setEnabled(true);
+    KeepProfile(outcome.completed, results_.TakeRecords());
     if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
     const QString named = ProblemsAndWarningsText(outcome);
     if (!named.isEmpty()) ShowErrorBox(named);
 }
 
 void TReviewScreen::EndProgramClick(QObject*) {
-    if (RunInProgress()) Worker->Terminate();
+    if (RunInProgress()) worker_->Terminate();
     CloseForm();
-    forms_.AnalysisInput->CloseForm();
-    forms_.FileScreen->CloseForm();
+    emit ExitAsked();
 }
 
 void TReviewScreen::StartOverClick(QObject*) {
     CloseForm();
-    forms_.AnalysisInput->CloseForm();
-    forms_.FileScreen->SetNormalState();
+    emit StartOverAsked();
 }
 
 void TReviewScreen::KeepProfile(bool completed, std::vector<FileRecord> records) {
     profile_records_ = completed ? std::move(records) : std::vector<FileRecord>{};
-    ShowProfile->setEnabled(!profile_records_.empty());
+    profile_button_->setEnabled(!profile_records_.empty());
     // An open profile follows the latest run; the reports it showed have been written anew.
     if (profile_ == nullptr || !profile_->isVisible()) return;
     if (profile_records_.empty()) {
@@ -278,7 +264,7 @@ void TReviewScreen::ListBox1DblClick(QObject*, const QString& name) {
 }
 
 void TReviewScreen::Memo1DblClick(QObject*) {
-    const qint64 line = ResultHandOver::LineNumberOf(Memo1->textCursor().block());
+    const qint64 line = ResultList::LineNumberOf(result_memo_->textCursor().block());
     if (line >= 0) PlotRunFile(runs_.FileOfLine(line));
 }
 
@@ -290,17 +276,18 @@ void TReviewScreen::PlotRunFile(const std::optional<RunFile>& file) {
 
 // The memo selects the word under a double-click first, as it always has; the plot follows.
 bool TReviewScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        QTimer::singleShot(0, this, [this] { RunHandler([this] { Memo1DblClick(Memo1); }); });
+    if (watched == result_memo_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        QTimer::singleShot(0, this,
+                           [this] { RunHandler([this] { Memo1DblClick(result_memo_); }); });
     }
     return Form::eventFilter(watched, event);
 }
 
 void TReviewScreen::StopRun() {
-    if (!Worker) return;
-    Worker.reset();
+    if (!worker_) return;
+    worker_.reset();
     // Taking the lines also takes the hand-over's lock, after the worker's last use of it.
-    results_->Flush();
+    result_list_->Flush();
 }
 
 }  // namespace kelmarin

@@ -15,16 +15,16 @@
 
 #include "engine/analysis_settings.h"
 #include "engine/batch_run.h"
+#include "engine/engine_state.h"
 #include "engine/run_environment.h"
 #include "framework/form.h"
 #include "plots/profile_window.h"
 #include "screens/result_hand_over.h"
+#include "screens/result_list.h"
 #include "screens/run_history.h"
 #include "screens/scan_plot_window.h"
 
 namespace kelmarin {
-
-class Forms;
 
 // The worker of one run, on a thread of its own from construction to destruction. Its result
 // lines and its end reach the review screen through the screen's ResultHandOver; it never
@@ -32,14 +32,15 @@ class Forms;
 // asks the same and waits for its thread.
 class TRedDog {
 public:
-    // `results` outlives the worker.
-    TRedDog(ResultHandOver& results, AnalysisSettings settings, RunEnvironment environment);
+    // `results` and `engine_state` outlive the worker.
+    TRedDog(ResultHandOver& results, EngineState& engine_state, AnalysisSettings settings,
+            RunEnvironment environment);
 
     void Terminate() { thread_.request_stop(); }
     bool Terminated() const { return thread_.get_stop_token().stop_requested(); }
 
 private:
-    static void Execute(std::stop_token stop, ResultHandOver& results,
+    static void Execute(std::stop_token stop, ResultHandOver& results, EngineState& engine_state,
                         const AnalysisSettings& settings, RunEnvironment environment);
 
     std::jthread thread_;
@@ -48,35 +49,39 @@ private:
 // The review screen, last in the flow: shows the chosen settings and files, starts the run and
 // lists its results. A double-click on a file's name or result line plots that file as its run
 // analysed it; once a run has completed a sample, ShowProfile opens the run's profile.
+//
+// Each control keeps the program's own name as its object name, which the tests and assistive
+// tools find it by:
+//
+//   object name       member              role
+//   Panel1            results_panel_      the settings shown and the result list
+//   Label1            info_heading_       "Get the following information:"
+//   Panel2            files_panel_        the files of the run
+//   Label2            files_heading_      "For the following files:"
+//   BitBtn1           start_over_button_  Start Over
+//   Run               run_button_         RUN
+//   ListBox1          file_list_          the files chosen, appended by each Next
+//   Label4            replicates_label_   "Number of Replicates:"
+//   number_Replicates replicates_value_   the replicates, as typed
+//   Label5            omit_label_         "Omitting first x scan(s)"
+//   Omit_First        omit_value_         the scans omitted, as typed
+//   Label6            smoothing_label_    "Moving average smoothing, using"
+//   Smoothing_Num     points_value_       the points, 2h + 1
+//   Label7            points_label_       "points."
+//   EndProgram        exit_button_        EXIT
+//   Memo1             result_memo_        the result lines
+//   ShowProfile       profile_button_     Profile, beside EXIT
 class TReviewScreen : public Form {
     Q_OBJECT
 
 public:
-    explicit TReviewScreen(Forms& forms);
+    // What RUN takes: every setting, the directory and the files, as they stand at that moment.
+    using SettingsSource = std::function<AnalysisSettings()>;
 
-    QFrame* Panel1;
-    QLabel* Label1;
-    QFrame* Panel2;
-    QLabel* Label2;
-    QPushButton* BitBtn1;
-    QPushButton* Run;
-    QListWidget* ListBox1;
-    QLabel* Label4;
-    QLabel* number_Replicates;
-    QLabel* Label5;
-    QLabel* Omit_First;
-    QLabel* Label6;
-    QLabel* Smoothing_Num;
-    QLabel* Label7;
-    QPushButton* EndProgram;
-    QPlainTextEdit* Memo1;
-    // Added beside EXIT, in space the window had free.
-    QPushButton* ShowProfile;
-    // The worker of the latest RUN, until the screen has handled its end. A member, it is
-    // stopped and joined before the window's children go, the hand-over among them.
-    std::unique_ptr<TRedDog> Worker;
+    // A run analyses with `engine_state`, which outlives this screen, and takes its settings
+    // from `settings`.
+    TReviewScreen(EngineState& engine_state, SettingsSource settings);
 
-    void FormShow(QObject* sender);
     void RunClick(QObject* sender);
     void EndProgramClick(QObject* sender);
     void StartOverClick(QObject* sender);
@@ -94,7 +99,9 @@ public:
                      const QStringList& files);
 
     // From RUN until this screen has handled the run's end.
-    bool RunInProgress() const { return Worker != nullptr; }
+    bool RunInProgress() const { return worker_ != nullptr; }
+    // A run is in progress and has been asked to stop.
+    bool RunStopRequested() const { return worker_ != nullptr && worker_->Terminated(); }
     // Asks a run in progress to stop and waits until it has, for the end of the program; the
     // lines it handed over are in Memo1 afterwards.
     void StopRun();
@@ -107,23 +114,49 @@ public:
     // program never sets it.
     void HookNextRun(std::function<void(int)> before_file);
 
-    ResultHandOver& Results() { return *results_; }
+    ResultHandOver& Results() { return results_; }
     // The windows the double-clicks and ShowProfile open, once they have been opened.
     ScanPlotWindow* ScanPlot() const { return scan_plot_.get(); }
     ProfileWindow* Profile() const { return profile_.get(); }
+
+signals:
+    // Start Over, once this window has closed: back to the file selection screen.
+    void StartOverAsked();
+    // EXIT, once this window has closed and its run has been asked to stop: the program ends.
+    void ExitAsked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
-    AnalysisSettings TakeSettings() const;
     void PlotRunFile(const std::optional<RunFile>& file);
     // The records of a run that has ended: the profile shows them when it completed a sample.
     void KeepProfile(bool completed, std::vector<FileRecord> records);
 
-    Forms& forms_;
-    ResultHandOver* results_;
+    QFrame* results_panel_;
+    QLabel* info_heading_;
+    QFrame* files_panel_;
+    QLabel* files_heading_;
+    QPushButton* start_over_button_;
+    QPushButton* run_button_;
+    QListWidget* file_list_;
+    QLabel* replicates_label_;
+    QLabel* replicates_value_;
+    QLabel* omit_label_;
+    QLabel* omit_value_;
+    QLabel* smoothing_label_;
+    QLabel* points_value_;
+    QLabel* points_label_;
+    QPushButton* exit_button_;
+    QPlainTextEdit* result_memo_;
+    QPushButton* profile_button_;
+
+    EngineState& engine_state_;
+    SettingsSource settings_;
+    ResultHandOver results_;
+    // Memo1's lines, as the hand-over brings them; a child of Memo1.
+    ResultList* result_list_;
     std::function<void(int)> next_run_hook_;
     RunHistory runs_;
     // Of the latest run to end, the records of the files that completed a sample, when it
@@ -131,6 +164,9 @@ private:
     std::vector<FileRecord> profile_records_;
     std::unique_ptr<ScanPlotWindow> scan_plot_;
     std::unique_ptr<ProfileWindow> profile_;
+    // The worker of the latest RUN, until the screen has handled its end. The last member, it
+    // is stopped and joined before anything it uses goes, the hand-over among them.
+    std::unique_ptr<TRedDog> worker_;
 };
 
 }  // namespace kelmarin

@@ -39,33 +39,41 @@ TListFileForm::TListFileForm() {
     setAutoFillBackground(true);
     SetType(this, SansSerif(11), Qt::black);
 
-    Bevel1 = Place<QFrame>(this, "Bevel1", {0, 0, 368, 44});
-    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Title1 = PlaceLabel(this, "Title1", QStringLiteral("File Check :"), {8, 12, 100, 20});
-    FileName =
+    title_bar_ = Place<QFrame>(this, "Bevel1", {0, 0, 368, 44});
+    title_bar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    title_label_ = PlaceLabel(this, "Title1", QStringLiteral("File Check :"), {8, 12, 100, 20});
+    file_name_edit_ =
         Place<QLineEdit>(this, "FileName", {110, 10, 150, 24}, QStringLiteral("File Check :"));
-    ReturnFileList =
+    return_button_ =
         PlaceButton(this, "ReturnFileList", QStringLiteral("RETURN"), {272, 8, 88, 28});
-    OutBox = Place<QPlainTextEdit>(this, "OutBox", {0, 44, 368, 377}, QStringLiteral("File text"));
+    text_box_ =
+        Place<QPlainTextEdit>(this, "OutBox", {0, 44, 368, 377}, QStringLiteral("File text"));
 
-    SetType(Title1, Garamond(16, true), Qt::black);
-    SetType(FileName, Garamond(16, true), Qt::yellow);
-    QPalette caption = FileName->palette();
+    SetType(title_label_, Garamond(16, true), Qt::black);
+    SetType(file_name_edit_, Garamond(16, true), Qt::yellow);
+    QPalette caption = file_name_edit_->palette();
     caption.setColor(QPalette::Base, palette().color(QPalette::Inactive, QPalette::Highlight));
-    FileName->setPalette(caption);
-    SetType(ReturnFileList, Garamond(13, true), Qt::red);
-    SetType(OutBox, SansSerif(11), Qt::black);
-    OutBox->setLineWrapMode(QPlainTextEdit::NoWrap);
-    OutBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Title1->setBuddy(FileName);
-    PlotPanel = Place<ScanFilePanel>(this, "PlotPanel", PlotPlace);
-    PlotPanel->hide();
+    file_name_edit_->setPalette(caption);
+    SetType(return_button_, Garamond(13, true), Qt::red);
+    SetType(text_box_, SansSerif(11), Qt::black);
+    text_box_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    title_label_->setBuddy(file_name_edit_);
+    plot_panel_ = Place<ScanFilePanel>(this, "PlotPanel", PlotPlace);
+    plot_panel_->hide();
 
-    Bind(ReturnFileList, &QPushButton::clicked, this, &TListFileForm::ReturnFileListClick);
+    Bind(return_button_, &QPushButton::clicked, this, &TListFileForm::ReturnFileListClick);
 }
 
 void TListFileForm::ReturnFileListClick(QObject*) {
     CloseForm();
+}
+
+void TListFileForm::Open(const QString& directory, const QString& name,
+                         const AnalysisSettings& settings) {
+    file_name_edit_->setText(name);
+    LoadFile(directory, name);
+    ShowScanPlot(directory, name, settings);
 }
 
 void TListFileForm::LoadFile(const QString& directory, const QString& name) {
@@ -84,19 +92,19 @@ void TListFileForm::LoadFile(const QString& directory, const QString& name) {
     // Bytes that are not UTF-8 show as replacement characters.
     QString text = QStringDecoder(QStringDecoder::Utf8)(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    OutBox->setPlainText(text);
+    text_box_->setPlainText(text);
 }
 
 void TListFileForm::ShowScanPlot(const QString& directory, const QString& name,
                                  const AnalysisSettings& settings) {
-    ShowPlotPanel(PlotPanel->ShowFile(PathBytes(directory, name).toStdString(), settings,
-                                      UserDecimalSeparator()));
+    ShowPlotPanel(plot_panel_->ShowFile(PathBytes(directory, name).toStdString(), settings,
+                                        UserDecimalSeparator()));
 }
 
 // The window grows to the right for the plot and shrinks back without it; one that would then
 // reach beyond the screen moves left as far as it must.
 void TListFileForm::ShowPlotPanel(bool shown) {
-    PlotPanel->setVisible(shown);
+    plot_panel_->setVisible(shown);
     resize(shown ? WithPlot : TextOnly);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr || !shown) return;

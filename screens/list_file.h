@@ -15,6 +15,17 @@ namespace kelmarin {
 
 // The file viewer: shows a file's text, over the file selection screen, modally; beside the
 // text, the plot of a file that reads as a scan file.
+//
+// Each control keeps the program's own name as its object name, which the tests and assistive
+// tools find it by:
+//
+//   object name     member           role
+//   Title1          title_label_     "File Check :"
+//   Bevel1          title_bar_       the bar behind the title, the name and RETURN
+//   FileName        file_name_edit_  the name of the file shown
+//   OutBox          text_box_        the file's text
+//   ReturnFileList  return_button_   RETURN
+//   PlotPanel       plot_panel_      the plot of a scan file, beside the text
 class TListFileForm : public Form {
     Q_OBJECT
 
@@ -24,16 +35,11 @@ public:
 
     TListFileForm();
 
-    QLabel* Title1;
-    QFrame* Bevel1;
-    QLineEdit* FileName;
-    QPlainTextEdit* OutBox;
-    QPushButton* ReturnFileList;
-
-    // Beside OutBox, shown for a scan file only; the window widens to the right to hold it.
-    ScanFilePanel* PlotPanel;
-
     void ReturnFileListClick(QObject* sender);
+
+    // Shows the file `name` of `directory`: its name, its text (LoadFile) and its plot
+    // (ShowScanPlot). The name stands even when the text raises.
+    void Open(const QString& directory, const QString& name, const AnalysisSettings& settings);
 
     // Replaces OutBox's text with the file `name` of `directory`, one line of the box per line
     // of the file. Raises "Cannot open file <name>" or "Text exceeds memo capacity".
@@ -47,6 +53,14 @@ public:
 
 private:
     void ShowPlotPanel(bool shown);
+
+    QLabel* title_label_;
+    QFrame* title_bar_;
+    QLineEdit* file_name_edit_;
+    QPlainTextEdit* text_box_;
+    QPushButton* return_button_;
+    // Beside OutBox, shown for a scan file only; the window widens to the right to hold it.
+    ScanFilePanel* plot_panel_;
 };
 
 }  // namespace kelmarin

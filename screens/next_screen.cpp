@@ -8,9 +8,6 @@
 #include "framework/fonts.h"
 #include "framework/handler.h"
 #include "screens/controls.h"
-#include "screens/file_manager.h"
-#include "screens/forms.h"
-#include "screens/last_screen.h"
 #include "screens/palette.h"
 
 namespace kelmarin {
@@ -44,7 +41,7 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& capti
 
 }  // namespace
 
-TAnalysisInput::TAnalysisInput(Forms& forms) : forms_(forms) {
+TAnalysisInput::TAnalysisInput() {
     setObjectName(QStringLiteral("AnalysisInput"));
     setWindowTitle(QStringLiteral("Analysis Input"));
     resize(473, 402);
@@ -54,134 +51,143 @@ TAnalysisInput::TAnalysisInput(Forms& forms) : forms_(forms) {
     CreateButtons();
     SetTabOrder();
 
-    Bind(Next, &QPushButton::clicked, this, &TAnalysisInput::NextClick);
-    Bind(Back, &QPushButton::clicked, this, &TAnalysisInput::BackClick);
-    Bind(this, &Form::OnShow, this, &TAnalysisInput::FormShow);
-    Bind(Edit1, &QLineEdit::textChanged, this, &TAnalysisInput::Edit1Change);
-    Bind(Edit14, &QLineEdit::textChanged, this, &TAnalysisInput::Edit14Change);
-    Bind(ComboBox1, &QComboBox::currentTextChanged, this, &TAnalysisInput::ComboBox1Change);
+    Bind(next_button_, &QPushButton::clicked, this, &TAnalysisInput::NextClick);
+    Bind(back_button_, &QPushButton::clicked, this, &TAnalysisInput::BackClick);
+    Bind(replicates_edit_, &QLineEdit::textChanged, this, &TAnalysisInput::Edit1Change);
+    Bind(omit_edit_, &QLineEdit::textChanged, this, &TAnalysisInput::Edit14Change);
+    Bind(smoothing_box_, &QComboBox::currentTextChanged, this, &TAnalysisInput::ComboBox1Change);
 }
 
 void TAnalysisInput::CreateUpperGroup() {
-    Panel1 = Place<QFrame>(this, "Panel1", {8, 8, 457, 112});
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label1 = PlaceLabel(Panel1, "Label1", QStringLiteral("Individual scan smoothing: "),
-                        {8, 12, 160, 16});
-    ComboBox1 = Place<QComboBox>(Panel1, "ComboBox1", {170, 8, 110, 22},
-                                 QStringLiteral("Individual scan smoothing"));
-    ComboBox1->setEditable(true);
+    counts_panel_ = Place<QFrame>(this, "Panel1", {8, 8, 457, 112});
+    counts_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    smoothing_label_ = PlaceLabel(counts_panel_, "Label1",
+                                  QStringLiteral("Individual scan smoothing: "), {8, 12, 160, 16});
+    smoothing_box_ = Place<QComboBox>(counts_panel_, "ComboBox1", {170, 8, 110, 22},
+                                      QStringLiteral("Individual scan smoothing"));
+    smoothing_box_->setEditable(true);
     // A text typed into the box stays there; the list holds the two choices only.
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("none"), QStringLiteral("moving average")});
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(QString());
-    Label2 = PlaceLabel(Panel1, "Label2", QStringLiteral("Plus or minus: "), {288, 12, 84, 16});
-    Edit13 = PlaceEdit(Panel1, "Edit13", QStringLiteral("9"), {372, 8, 36, 22},
-                       QStringLiteral("Plus or minus points"));
-    Label9 = PlaceLabel(Panel1, "Label9", QStringLiteral("points."), {412, 12, 42, 16});
-    Label3 = PlaceLabel(Panel1, "Label3",
-                        QStringLiteral("Number of replicate scans per sample (max. 20): "),
-                        {8, 46, 290, 16});
-    Edit1 = PlaceEdit(Panel1, "Edit1", QStringLiteral("3"), {300, 42, 50, 22},
-                      QStringLiteral("Number of replicate scans per sample (max. 20)"));
-    Label4 = PlaceLabel(Panel1, "Label4", QStringLiteral("Omit first x scan(s) of replicates: x="),
-                        {8, 80, 290, 16});
+    smoothing_box_->setInsertPolicy(QComboBox::NoInsert);
+    smoothing_box_->addItems({QStringLiteral("none"), QStringLiteral("moving average")});
+    smoothing_box_->setCurrentIndex(-1);
+    smoothing_box_->setEditText(QString());
+    half_width_label_ =
+        PlaceLabel(counts_panel_, "Label2", QStringLiteral("Plus or minus: "), {288, 12, 84, 16});
+    half_width_edit_ = PlaceEdit(counts_panel_, "Edit13", QStringLiteral("9"), {372, 8, 36, 22},
+                                 QStringLiteral("Plus or minus points"));
+    points_label_ =
+        PlaceLabel(counts_panel_, "Label9", QStringLiteral("points."), {412, 12, 42, 16});
+    replicates_label_ = PlaceLabel(
+        counts_panel_, "Label3", QStringLiteral("Number of replicate scans per sample (max. 20): "),
+        {8, 46, 290, 16});
+    replicates_edit_ = PlaceEdit(counts_panel_, "Edit1", QStringLiteral("3"), {300, 42, 50, 22},
+                                 QStringLiteral("Number of replicate scans per sample (max. 20)"));
+    omit_label_ =
+        PlaceLabel(counts_panel_, "Label4",
+                   QStringLiteral("Omit first x scan(s) of replicates: x="), {8, 80, 290, 16});
     // Deliberate: the box starts as " 1", with its blank, which Next shows as it stands
     // (settings_screen_test "straight after start-up" pins it).
-    Edit14 = PlaceEdit(Panel1, "Edit14", QStringLiteral(" 1"), {300, 76, 50, 22},
-                       QStringLiteral("Omit first x scan(s) of replicates"));
-    Label1->setBuddy(ComboBox1);
-    Label2->setBuddy(Edit13);
-    Label3->setBuddy(Edit1);
-    Label4->setBuddy(Edit14);
+    omit_edit_ = PlaceEdit(counts_panel_, "Edit14", QStringLiteral(" 1"), {300, 76, 50, 22},
+                           QStringLiteral("Omit first x scan(s) of replicates"));
+    smoothing_label_->setBuddy(smoothing_box_);
+    half_width_label_->setBuddy(half_width_edit_);
+    replicates_label_->setBuddy(replicates_edit_);
+    omit_label_->setBuddy(omit_edit_);
 }
 
 void TAnalysisInput::CreatePeakTable() {
-    Panel2 = Place<QFrame>(this, "Panel2", {8, 128, 457, 222});
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label6 = PlaceLabel(Panel2, "Label6", QStringLiteral("Peak Definitions:"), {8, 6, 200, 18});
-    Panel3 = Place<QFrame>(Panel2, "Panel3", {8, 28, 441, 186});
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label7 = PlaceLabel(Panel3, "Label7", QStringLiteral("Vi: "), {200, 6, 80, 16});
-    Label8 = PlaceLabel(Panel3, "Label8", QStringLiteral("Vf:"), {310, 6, 80, 16});
+    peaks_panel_ = Place<QFrame>(this, "Panel2", {8, 128, 457, 222});
+    peaks_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    peaks_heading_ =
+        PlaceLabel(peaks_panel_, "Label6", QStringLiteral("Peak Definitions:"), {8, 6, 200, 18});
+    peak_table_ = Place<QFrame>(peaks_panel_, "Panel3", {8, 28, 441, 186});
+    peak_table_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    vi_heading_ = PlaceLabel(peak_table_, "Label7", QStringLiteral("Vi: "), {200, 6, 80, 16});
+    vf_heading_ = PlaceLabel(peak_table_, "Label8", QStringLiteral("Vf:"), {310, 6, 80, 16});
 
     const auto row = [](int index) { return 28 + 30 * index; };
-    CheckBox7 = PlaceCheckBox(Panel3, "CheckBox7", QStringLiteral("Oxygen"), {8, row(0), 180, 22},
-                              QStringLiteral("Oxygen"));
-    CheckBox8 = PlaceCheckBox(Panel3, "CheckBox8", QStringLiteral("Hydrogen peroxide"),
-                              {8, row(1), 180, 22}, QStringLiteral("Hydrogen peroxide"));
-    CheckBox9 = PlaceCheckBox(Panel3, "CheckBox9", QStringLiteral("HS-"), {8, row(2), 180, 22},
-                              QStringLiteral("HS-"));
-    CheckBox10 = PlaceCheckBox(Panel3, "CheckBox10", QStringLiteral("FeS"), {8, row(3), 180, 22},
-                               QStringLiteral("FeS"));
-    CheckBox11 = PlaceCheckBox(Panel3, "CheckBox11", QString(), {8, row(4), 20, 22},
-                               QStringLiteral("Other peak"));
-    Edit10 = PlaceEdit(Panel3, "Edit10", QStringLiteral("other"), {30, row(4), 150, 22},
-                       QStringLiteral("Other peak name"));
-    CheckBox7->setChecked(true);
+    oxygen_check_ = PlaceCheckBox(peak_table_, "CheckBox7", QStringLiteral("Oxygen"),
+                                  {8, row(0), 180, 22}, QStringLiteral("Oxygen"));
+    peroxide_check_ = PlaceCheckBox(peak_table_, "CheckBox8", QStringLiteral("Hydrogen peroxide"),
+                                    {8, row(1), 180, 22}, QStringLiteral("Hydrogen peroxide"));
+    sulfide_check_ = PlaceCheckBox(peak_table_, "CheckBox9", QStringLiteral("HS-"),
+                                   {8, row(2), 180, 22}, QStringLiteral("HS-"));
+    iron_sulfide_check_ = PlaceCheckBox(peak_table_, "CheckBox10", QStringLiteral("FeS"),
+                                        {8, row(3), 180, 22}, QStringLiteral("FeS"));
+    other_check_ = PlaceCheckBox(peak_table_, "CheckBox11", QString(), {8, row(4), 20, 22},
+                                 QStringLiteral("Other peak"));
+    other_name_edit_ = PlaceEdit(peak_table_, "Edit10", QStringLiteral("other"),
+                                 {30, row(4), 150, 22}, QStringLiteral("Other peak name"));
+    oxygen_check_->setChecked(true);
 
     const QString vi = QStringLiteral(" Vi");
     const QString vf = QStringLiteral(" Vf");
-    Edit2 = PlaceEdit(Panel3, "Edit2", QStringLiteral("0.17"), {200, row(0), 90, 22},
-                      QStringLiteral("Oxygen") + vi);
-    Edit3 = PlaceEdit(Panel3, "Edit3", QStringLiteral("0.66"), {310, row(0), 90, 22},
-                      QStringLiteral("Oxygen") + vf);
-    Edit4 = PlaceEdit(Panel3, "Edit4", {}, {200, row(1), 90, 22},
-                      QStringLiteral("Hydrogen peroxide") + vi);
-    Edit5 = PlaceEdit(Panel3, "Edit5", {}, {310, row(1), 90, 22},
-                      QStringLiteral("Hydrogen peroxide") + vf);
-    Edit6 = PlaceEdit(Panel3, "Edit6", {}, {200, row(2), 90, 22}, QStringLiteral("HS-") + vi);
-    Edit7 = PlaceEdit(Panel3, "Edit7", {}, {310, row(2), 90, 22}, QStringLiteral("HS-") + vf);
-    Edit8 = PlaceEdit(Panel3, "Edit8", {}, {200, row(3), 90, 22}, QStringLiteral("FeS") + vi);
-    Edit9 = PlaceEdit(Panel3, "Edit9", {}, {310, row(3), 90, 22}, QStringLiteral("FeS") + vf);
-    Edit11 =
-        PlaceEdit(Panel3, "Edit11", {}, {200, row(4), 90, 22}, QStringLiteral("Other peak") + vi);
-    Edit12 =
-        PlaceEdit(Panel3, "Edit12", {}, {310, row(4), 90, 22}, QStringLiteral("Other peak") + vf);
+    vi_edit_ = PlaceEdit(peak_table_, "Edit2", QStringLiteral("0.17"), {200, row(0), 90, 22},
+                         QStringLiteral("Oxygen") + vi);
+    vf_edit_ = PlaceEdit(peak_table_, "Edit3", QStringLiteral("0.66"), {310, row(0), 90, 22},
+                         QStringLiteral("Oxygen") + vf);
+    peroxide_vi_edit_ = PlaceEdit(peak_table_, "Edit4", {}, {200, row(1), 90, 22},
+                                  QStringLiteral("Hydrogen peroxide") + vi);
+    peroxide_vf_edit_ = PlaceEdit(peak_table_, "Edit5", {}, {310, row(1), 90, 22},
+                                  QStringLiteral("Hydrogen peroxide") + vf);
+    sulfide_vi_edit_ =
+        PlaceEdit(peak_table_, "Edit6", {}, {200, row(2), 90, 22}, QStringLiteral("HS-") + vi);
+    sulfide_vf_edit_ =
+        PlaceEdit(peak_table_, "Edit7", {}, {310, row(2), 90, 22}, QStringLiteral("HS-") + vf);
+    iron_sulfide_vi_edit_ =
+        PlaceEdit(peak_table_, "Edit8", {}, {200, row(3), 90, 22}, QStringLiteral("FeS") + vi);
+    iron_sulfide_vf_edit_ =
+        PlaceEdit(peak_table_, "Edit9", {}, {310, row(3), 90, 22}, QStringLiteral("FeS") + vf);
+    other_vi_edit_ = PlaceEdit(peak_table_, "Edit11", {}, {200, row(4), 90, 22},
+                               QStringLiteral("Other peak") + vi);
+    other_vf_edit_ = PlaceEdit(peak_table_, "Edit12", {}, {310, row(4), 90, 22},
+                               QStringLiteral("Other peak") + vf);
 }
 
 void TAnalysisInput::CreateButtons() {
-    Back = PlaceButton(this, "Back", QStringLiteral("Back"), {280, 362, 88, 30});
-    Next = PlaceButton(this, "Next", QStringLiteral("OK"), {376, 362, 88, 30});
-    Next->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    Back->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    SetDefaultButton(Next);
-    SetCancelButton(Back);
+    back_button_ = PlaceButton(this, "Back", QStringLiteral("Back"), {280, 362, 88, 30});
+    next_button_ = PlaceButton(this, "Next", QStringLiteral("OK"), {376, 362, 88, 30});
+    next_button_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    back_button_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    SetDefaultButton(next_button_);
+    SetCancelButton(back_button_);
 }
 
 void TAnalysisInput::SetTabOrder() {
-    SetTabChain({ComboBox1,  Edit1,  Edit13, Edit14, CheckBox7, CheckBox8, CheckBox9, CheckBox10,
-                 Edit2,      Edit3,  Edit4,  Edit5,  Edit6,     Edit7,     Edit8,     Edit9,
-                 CheckBox11, Edit10, Edit11, Edit12, Next,      Back});
+    SetTabChain({smoothing_box_,   replicates_edit_, half_width_edit_,      omit_edit_,
+                 oxygen_check_,    peroxide_check_,  sulfide_check_,        iron_sulfide_check_,
+                 vi_edit_,         vf_edit_,         peroxide_vi_edit_,     peroxide_vf_edit_,
+                 sulfide_vi_edit_, sulfide_vf_edit_, iron_sulfide_vi_edit_, iron_sulfide_vf_edit_,
+                 other_check_,     other_name_edit_, other_vi_edit_,        other_vf_edit_,
+                 next_button_,     back_button_});
 }
 
 int TAnalysisInput::SelectedSmoothing() const {
-    return ComboBox1->findText(ComboBox1->currentText());
+    return smoothing_box_->findText(smoothing_box_->currentText());
 }
 
 // Checks the numbers in the order half-width, replicates, Vi, Vf; the first that does not
 // convert ends the handler with nothing changed.
 void TAnalysisInput::NextClick(QObject*) {
-    const qint64 half_width = SelectedSmoothing() == MovingAverage ? ReadInteger(Edit13) : 1;
-    ReadInteger(Edit1);
-    if (CheckBox7->isChecked()) {
-        ReadDecimal(Edit2);
-        ReadDecimal(Edit3);
+    const qint64 half_width =
+        SelectedSmoothing() == MovingAverage ? ReadInteger(half_width_edit_) : 1;
+    ReadInteger(replicates_edit_);
+    if (oxygen_check_->isChecked()) {
+        ReadDecimal(vi_edit_);
+        ReadDecimal(vf_edit_);
     }
-    TReviewScreen& review = *forms_.ReviewScreen;
-    review.ShowChoices(Edit1->text(), Edit14->text(), QString::number(2 * half_width + 1),
-                       forms_.FileScreen->ChosenNames());
-    review.Show();
+    emit NextAsked(replicates_edit_->text(), omit_edit_->text(),
+                   QString::number(2 * half_width + 1));
 }
 
 AnalysisSettings TAnalysisInput::ChosenSettings() const {
     AnalysisSettings settings;
-    settings.ReplicatesText = Edit1->text().toStdString();
-    settings.OmitText = Edit14->text().toStdString();
-    settings.SmoothingText = Edit13->text().toStdString();
-    settings.OxygenChecked = CheckBox7->isChecked();
-    settings.ViText = Edit2->text().toStdString();
-    settings.VfText = Edit3->text().toStdString();
+    settings.ReplicatesText = replicates_edit_->text().toStdString();
+    settings.OmitText = omit_edit_->text().toStdString();
+    settings.SmoothingText = half_width_edit_->text().toStdString();
+    settings.OxygenChecked = oxygen_check_->isChecked();
+    settings.ViText = vi_edit_->text().toStdString();
+    settings.VfText = vf_edit_->text().toStdString();
     return settings;
 }
 
@@ -189,19 +195,16 @@ void TAnalysisInput::BackClick(QObject*) {
     CloseForm();
 }
 
-void TAnalysisInput::FormShow(QObject*) {
-    forms_.FileScreen->SetMinimizedState();
-}
-
 void TAnalysisInput::Edit1Change(QObject*) {
     // Setting the text runs this handler again, which then finds 20 and stops.
-    if (ReadInteger(Edit1) > MaxReplicateText) Edit1->setText(QStringLiteral("20"));
+    if (ReadInteger(replicates_edit_) > MaxReplicateText)
+        replicates_edit_->setText(QStringLiteral("20"));
 }
 
 void TAnalysisInput::Edit14Change(QObject*) {
-    const int omit = ReadInteger(Edit14);
-    const int replicates = ReadInteger(Edit1);
-    if (omit >= replicates && Edit14->text() != QLatin1String("0")) {
+    const int omit = ReadInteger(omit_edit_);
+    const int replicates = ReadInteger(replicates_edit_);
+    if (omit >= replicates && omit_edit_->text() != QLatin1String("0")) {
         QMessageBox box(
             QMessageBox::NoIcon, QStringLiteral("Error"),
             QStringLiteral("Number of scans to ignore MUST be less than the number of replicates."),
@@ -212,7 +215,7 @@ void TAnalysisInput::Edit14Change(QObject*) {
 }
 
 void TAnalysisInput::ComboBox1Change(QObject*) {
-    if (SelectedSmoothing() == NoSmoothing) Edit13->setText(QStringLiteral("0"));
+    if (SelectedSmoothing() == NoSmoothing) half_width_edit_->setText(QStringLiteral("0"));
 }
 
 }  // namespace kelmarin

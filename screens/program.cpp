@@ -14,6 +14,7 @@
 #include "engine/system_error_text.h"
 #include "framework/application.h"
 #include "framework/error_box.h"
+#include "screens/file_manager.h"
 #include "screens/forms.h"
 
 namespace kelmarin {
@@ -54,7 +55,7 @@ int RunProgram(Application& application, const std::optional<std::string>& start
         return 0;
     }
     if (created) created(*forms);
-    return application.Run();
+    return application.Run(*forms->FileScreen);
 }
 
 }  // namespace kelmarin

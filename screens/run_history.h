@@ -14,7 +14,7 @@ namespace kelmarin {
 // What the review screen keeps of a run it started, so that any file of it can be shown again
 // as the run analysed it: the settings taken at RUN (directory and names included), the decimal
 // separator Vi and Vf were read with, and the number of the run's first result line among all
-// the lines handed over (ResultHandOver numbers them).
+// the lines appended to the memo (ResultList numbers them).
 struct RunSettings {
     AnalysisSettings Settings;
     std::string DecimalSeparator;

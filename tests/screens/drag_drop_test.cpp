@@ -19,6 +19,7 @@
 #include "framework/drop_list_box.h"
 #include "screens/file_manager.h"
 #include "screens/forms.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,18 +55,18 @@ QWidget* TargetWidget(Target target) {
     switch (target) {
         case Target::ListEmptyArea:
         case Target::ListFirstEntry:
-            return FileScreen->ListBox1->viewport();
+            return ListBox1(*FileScreen)->viewport();
         case Target::FileList:
-            return FileScreen->FileListBox1->viewport();
+            return FileListBox1(*FileScreen)->viewport();
         case Target::DirectoryList:
-            return FileScreen->DirectoryListBox1->viewport();
+            return DirectoryListBox1(*FileScreen)->viewport();
     }
     return nullptr;
 }
 
 QPoint TargetPoint(Target target) {
-    if (target == Target::ListFirstEntry && FileScreen->ListBox1->count() > 0) {
-        return FileScreen->ListBox1->visualItemRect(FileScreen->ListBox1->item(0)).center();
+    if (target == Target::ListFirstEntry && ListBox1(*FileScreen)->count() > 0) {
+        return ListBox1(*FileScreen)->visualItemRect(ListBox1(*FileScreen)->item(0)).center();
     }
     // Low in the list, below any entry a case makes.
     return {20, TargetWidget(target)->height() - 10};
@@ -138,7 +139,7 @@ void DragDropTest::initTestCase() {
 }
 
 void DragDropTest::init() {
-    FileScreen->ClearLIST->click();
+    ClearLIST(*FileScreen)->click();
 }
 
 void DragDropTest::cleanupTestCase() {
@@ -180,35 +181,35 @@ void DragDropTest::dragFromTheFileList() {
     QFETCH(QList<Target>, targets);
     QFETCH(QStringList, entries);
 
-    const QWidget* files = FileScreen->FileListBox1->viewport();
+    const QWidget* files = FileListBox1(*FileScreen)->viewport();
     for (qsizetype i = 0; i < drags.size(); ++i) {
-        FileScreen->DirectoryListBox1->SetDirectory(
-            Dir(drags[i].section(u'/', 0, 0).toStdString()));
+        DirectoryListBox1(*FileScreen)
+            ->SetDirectory(Dir(drags[i].section(u'/', 0, 0).toStdString()));
         const QString name = drags[i].section(u'/', 1);
         const auto found =
-            FileScreen->FileListBox1->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            FileListBox1(*FileScreen)->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         QCOMPARE(found.size(), 1);
         const QPoint at =
-            InWindow(files, FileScreen->FileListBox1->visualItemRect(found.front()).center());
+            InWindow(files, FileListBox1(*FileScreen)->visualItemRect(found.front()).center());
         // The press picks the file; a move of one pixel with the button held starts the drag.
         QTest::mousePress(Window(), Qt::LeftButton, {}, at);
-        QCOMPARE(FileScreen->FileListBox1->currentItem(), found.front());
-        QVERIFY(DragTo(FileScreen->FileListBox1, targets[i],
+        QCOMPARE(FileListBox1(*FileScreen)->currentItem(), found.front());
+        QVERIFY(DragTo(FileListBox1(*FileScreen), targets[i],
                        [&] { QTest::mouseMove(Window(), at + QPoint(1, 0)); }));
     }
-    QCOMPARE(Shown(FileScreen->ListBox1), entries);
-    QCOMPARE(FileScreen->Counter->text(), QStringLiteral("    %1").arg(entries.size()));
-    QCOMPARE(FileScreen->Start->isEnabled(), !entries.isEmpty());
+    QCOMPARE(Shown(ListBox1(*FileScreen)), entries);
+    QCOMPARE(Counter(*FileScreen)->text(), QStringLiteral("    %1").arg(entries.size()));
+    QCOMPARE(Start(*FileScreen)->isEnabled(), !entries.isEmpty());
 }
 
 void DragDropTest::dragFromElsewhereIsRefused() {
     // A file name dragged from a window that is not the file list, over an empty list.
     QWidget elsewhere;
     QList<bool> answers;
-    const auto asked = QObject::connect(FileScreen->ListBox1, &kelmarin::DropListBox::DragOver,
+    const auto asked = QObject::connect(ListBox1(*FileScreen), &kelmarin::DropListBox::DragOver,
                                         [&](QObject*, const bool* accept) { answers << *accept; });
-    FileScreen->DirectoryListBox1->SetDirectory(Dir("a"));
-    FileScreen->FileListBox1->setCurrentRow(0);
+    DirectoryListBox1(*FileScreen)->SetDirectory(Dir("a"));
+    FileListBox1(*FileScreen)->setCurrentRow(0);
     // The button goes down over the window's background, where nothing else starts a drag.
     QTest::mousePress(Window(), Qt::LeftButton, {}, QPoint(560, 200));
     QVERIFY(DragTo(&elsewhere, Target::ListEmptyArea, [&] {
@@ -222,8 +223,8 @@ void DragDropTest::dragFromElsewhereIsRefused() {
     // The list was asked, and refused.
     QVERIFY(!answers.isEmpty());
     QVERIFY(!answers.contains(true));
-    QCOMPARE(FileScreen->ListBox1->count(), 0);
-    QVERIFY(!FileScreen->Start->isEnabled());
+    QCOMPARE(ListBox1(*FileScreen)->count(), 0);
+    QVERIFY(!Start(*FileScreen)->isEnabled());
 }
 
 int main(int argc, char** argv) {

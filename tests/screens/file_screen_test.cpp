@@ -27,6 +27,7 @@
 #include "screens/forms.h"
 #include "screens/list_file.h"
 #include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
@@ -158,16 +159,16 @@ void FileScreenTest::initTestCase() {
     forms_ = std::make_unique<kelmarin::Forms>();
     QVERIFY(!Files()->isVisible());
     QVERIFY(!Viewer()->isVisible());
-    QCOMPARE(Files()->Counter->text(), QString());
-    QVERIFY(!Files()->Start->isEnabled());
-    QVERIFY(!forms_->JustDoubleClicked);
+    QCOMPARE(Counter(*Files())->text(), QString());
+    QVERIFY(!Start(*Files())->isEnabled());
+    QVERIFY(!Files()->JustDoubleClicked());
 
     // The message loop shows the main window; its first activation empties the list.
     Files()->Show();
     QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
-    QVERIFY(!Files()->Start->isEnabled());
-    QCOMPARE(Files()->ListBox1->count(), 0);
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    0"));
+    QVERIFY(!Start(*Files())->isEnabled());
+    QCOMPARE(ListBox1(*Files())->count(), 0);
 }
 
 void FileScreenTest::init() {
@@ -176,10 +177,12 @@ void FileScreenTest::init() {
         Files()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     }
-    Files()->FilterComboBox1->setCurrentIndex(0);
-    Files()->ClearLIST->click();
-    // Each case starts as after start-up: no double-click pending.
-    forms_->JustDoubleClicked = false;
+    FilterComboBox1(*Files())->setCurrentIndex(0);
+    ClearLIST(*Files())->click();
+    // Each case starts as after start-up: no double-click pending. A press beside the entries
+    // takes one that is and starts nothing.
+    Files()->FileListBox1MouseDown(FileListBox1(*Files()), Qt::LeftButton, QPoint(-1, -1));
+    QVERIFY(!Files()->JustDoubleClicked());
 }
 
 void FileScreenTest::cleanup() {
@@ -193,32 +196,32 @@ void FileScreenTest::cleanupTestCase() {
 }
 
 void FileScreenTest::ShowDirectory(const QString& directory) {
-    Files()->DirectoryListBox1->SetDirectory(directory);
-    QCOMPARE(Canonical(Files()->DirectoryListBox1->Directory()), Canonical(directory));
+    DirectoryListBox1(*Files())->SetDirectory(directory);
+    QCOMPARE(Canonical(DirectoryListBox1(*Files())->Directory()), Canonical(directory));
 }
 
 void FileScreenTest::Select(const QString& name) {
-    const auto row = static_cast<int>(Shown(Files()->FileListBox1).indexOf(name));
+    const auto row = static_cast<int>(Shown(FileListBox1(*Files())).indexOf(name));
     QVERIFY2(row >= 0, qPrintable(name));
-    Files()->FileListBox1->setCurrentRow(row);
+    FileListBox1(*Files())->setCurrentRow(row);
 }
 
 QPoint FileScreenTest::EntryPoint(const QString& name) const {
     const QList<QListWidgetItem*> items =
-        Files()->FileListBox1->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        FileListBox1(*Files())->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (items.isEmpty()) return {};
-    return Files()->FileListBox1->visualItemRect(items.front()).center();
+    return FileListBox1(*Files())->visualItemRect(items.front()).center();
 }
 
 QPoint FileScreenTest::BelowLastEntry() const {
-    const QWidget* viewport = Files()->FileListBox1->viewport();
+    const QWidget* viewport = FileListBox1(*Files())->viewport();
     return {10, viewport->height() - 4};
 }
 
 bool FileScreenTest::DragAndDrop(const QString& name) {
     Select(name);
-    const bool accepted = Files()->ListBox1DragOver(Files()->ListBox1, Files()->FileListBox1);
-    if (accepted) Files()->ListBox1DragDrop(Files()->ListBox1, Files()->FileListBox1);
+    const bool accepted = Files()->ListBox1DragOver(ListBox1(*Files()), FileListBox1(*Files()));
+    if (accepted) Files()->ListBox1DragDrop(ListBox1(*Files()), FileListBox1(*Files()));
     return accepted;
 }
 
@@ -236,16 +239,16 @@ void FileScreenTest::RunStep(const QString& step) {
     } else if (verb == u"drag") {
         DragAndDrop(argument);
     } else if (verb == u"all") {
-        Files()->Button1->click();
+        Button1(*Files())->click();
     } else if (verb == u"last") {
-        Files()->ClearLAST->click();
+        ClearLAST(*Files())->click();
     } else if (verb == u"clear") {
-        Files()->ClearLIST->click();
+        ClearLIST(*Files())->click();
     } else if (verb == u"type") {
-        Files()->Counter->clear();
-        QTest::keyClicks(Files()->Counter, argument);
+        Counter(*Files())->clear();
+        QTest::keyClicks(Counter(*Files()), argument);
     } else if (verb == u"filter") {
-        Files()->FilterComboBox1->setCurrentIndex(argument.toInt());
+        FilterComboBox1(*Files())->setCurrentIndex(argument.toInt());
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
     }
@@ -315,9 +318,9 @@ void FileScreenTest::listRules() {
         RunStep(step);
         if (QTest::currentTestFailed()) return;
     }
-    QCOMPARE(Shown(Files()->ListBox1), entries);
-    QCOMPARE(Files()->Counter->text(), counter);
-    QCOMPARE(Files()->Start->isEnabled(), startEnabled);
+    QCOMPARE(Shown(ListBox1(*Files())), entries);
+    QCOMPARE(Counter(*Files())->text(), counter);
+    QCOMPARE(Start(*Files())->isEnabled(), startEnabled);
 }
 
 void FileScreenTest::drops_data() {
@@ -351,9 +354,9 @@ void FileScreenTest::drops() {
         seen += DragAndDrop(drag.section(u'/', 1)) ? u'+' : u'-';
     }
     QCOMPARE(seen, accepted);
-    QCOMPARE(Shown(Files()->ListBox1), entries);
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    %1").arg(entries.size()));
-    QVERIFY(Files()->Start->isEnabled());
+    QCOMPARE(Shown(ListBox1(*Files())), entries);
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    %1").arg(entries.size()));
+    QVERIFY(Start(*Files())->isEnabled());
 }
 
 void FileScreenTest::dropsFromAnotherSourceAreRefused_data() {
@@ -377,27 +380,27 @@ void FileScreenTest::dropsFromAnotherSourceAreRefused() {
     Select(QStringLiteral("Scan2.txt"));
     QObject* from = source == u"none" ? nullptr : Files()->findChild<QObject*>(source);
     QVERIFY(source == u"none" || from != nullptr);
-    QVERIFY(!Files()->ListBox1DragOver(Files()->ListBox1, from));
+    QVERIFY(!Files()->ListBox1DragOver(ListBox1(*Files()), from));
 }
 
 void FileScreenTest::clearListButton() {
     ShowDirectory("five");
-    Files()->Button1->click();
-    QCOMPARE(Files()->ListBox1->count(), 5);
-    QTest::mouseClick(Files()->ClearLIST, Qt::LeftButton);
-    QCOMPARE(Files()->ListBox1->count(), 0);
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
-    QVERIFY(!Files()->Start->isEnabled());
+    Button1(*Files())->click();
+    QCOMPARE(ListBox1(*Files())->count(), 5);
+    QTest::mouseClick(ClearLIST(*Files()), Qt::LeftButton);
+    QCOMPARE(ListBox1(*Files())->count(), 0);
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    0"));
+    QVERIFY(!Start(*Files())->isEnabled());
     // The browsing controls keep their directory and files.
-    QCOMPARE(Files()->FileListBox1->count(), 5);
+    QCOMPARE(FileListBox1(*Files())->count(), 5);
 }
 
 void FileScreenTest::tabOrder() {
     // With a list, so that Start is enabled and takes its turn.
     ShowDirectory("two");
-    Files()->Button1->click();
-    Files()->DriveComboBox1->setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Files()->DriveComboBox1, HangBoundMs);
+    Button1(*Files())->click();
+    DriveComboBox1(*Files())->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), DriveComboBox1(*Files()), HangBoundMs);
     QStringList order;
     for (int i = 0; i < 12; ++i) {
         order << QApplication::focusWidget()->objectName();
@@ -423,8 +426,8 @@ void FileScreenTest::counterRewrittenOnReleaseOverBackground() {
     QFETCH(bool, rewritten);
 
     ShowDirectory("two");
-    Files()->Button1->click();
-    Files()->Counter->setText(QStringLiteral("typed"));
+    Button1(*Files())->click();
+    Counter(*Files())->setText(QStringLiteral("typed"));
     QPoint at(560, 200);  // right of the lists, below Start: no control there
     if (over != u"background") {
         const auto* control = Files()->findChild<QWidget*>(over);
@@ -434,7 +437,7 @@ void FileScreenTest::counterRewrittenOnReleaseOverBackground() {
         QCOMPARE(Files()->childAt(at), nullptr);
     }
     QTest::mouseClick(Files()->windowHandle(), Qt::LeftButton, {}, at);
-    QCOMPARE(Files()->Counter->text(),
+    QCOMPARE(Counter(*Files())->text(),
              rewritten ? QStringLiteral("    2") : QStringLiteral("typed"));
 }
 
@@ -450,44 +453,44 @@ void FileScreenTest::fileListContents() {
     const QString path = QString::fromStdString(dir.str());
     ShowDirectory(path);
     const QStringList ordered = {"A.txt", "Ab.dat", "b.txt", "c.TXT"};
-    QCOMPARE(Shown(Files()->FileListBox1), ordered);
-    QCOMPARE(Files()->FileListBox1->currentRow(), -1);
-    QVERIFY(Files()->FileListBox1->selectedItems().isEmpty());
+    QCOMPARE(Shown(FileListBox1(*Files())), ordered);
+    QCOMPARE(FileListBox1(*Files())->currentRow(), -1);
+    QVERIFY(FileListBox1(*Files())->selectedItems().isEmpty());
     // Browsing leaves the program's working directory where it was.
     QCOMPARE(QDir::currentPath(), start_directory_);
 
     // A file picked and then a refill: nothing stays selected.
     Select(QStringLiteral("b.txt"));
-    Files()->FilterComboBox1->setCurrentIndex(1);
-    Files()->FilterComboBox1->setCurrentIndex(0);
-    QCOMPARE(Shown(Files()->FileListBox1), ordered);
-    QVERIFY(Files()->FileListBox1->selectedItems().isEmpty());
+    FilterComboBox1(*Files())->setCurrentIndex(1);
+    FilterComboBox1(*Files())->setCurrentIndex(0);
+    QCOMPARE(Shown(FileListBox1(*Files())), ordered);
+    QVERIFY(FileListBox1(*Files())->selectedItems().isEmpty());
 }
 
 void FileScreenTest::asciiTextFilter() {
-    QCOMPARE(Files()->FilterComboBox1->count(), 2);
-    QCOMPARE(Files()->FilterComboBox1->itemText(0), QStringLiteral("All Files"));
-    QCOMPARE(Files()->FilterComboBox1->itemText(1), QStringLiteral("ASCII Text"));
-    QVERIFY(!Files()->FilterComboBox1->isEditable());
+    QCOMPARE(FilterComboBox1(*Files())->count(), 2);
+    QCOMPARE(FilterComboBox1(*Files())->itemText(0), QStringLiteral("All Files"));
+    QCOMPARE(FilterComboBox1(*Files())->itemText(1), QStringLiteral("ASCII Text"));
+    QVERIFY(!FilterComboBox1(*Files())->isEditable());
 
     TempDir dir;
     for (const char* name : {"notes.txt.bak", "a.txt", "txt", "b.dat", "c.txt", "d"}) {
         dir.Write(name, "x");
     }
     ShowDirectory(QString::fromStdString(dir.str()));
-    QCOMPARE(Shown(Files()->FileListBox1),
+    QCOMPARE(Shown(FileListBox1(*Files())),
              (QStringList{"a.txt", "b.dat", "c.txt", "d", "notes.txt.bak", "txt"}));
     DragAndDrop(QStringLiteral("b.dat"));
     DragAndDrop(QStringLiteral("d"));
 
-    Files()->FilterComboBox1->setCurrentIndex(1);
-    QCOMPARE(Shown(Files()->FileListBox1), (QStringList{"a.txt", "c.txt"}));
-    QCOMPARE(Shown(Files()->ListBox1), (QStringList{"b.dat", "d"}));
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    2"));
-    QVERIFY(Files()->Start->isEnabled());
+    FilterComboBox1(*Files())->setCurrentIndex(1);
+    QCOMPARE(Shown(FileListBox1(*Files())), (QStringList{"a.txt", "c.txt"}));
+    QCOMPARE(Shown(ListBox1(*Files())), (QStringList{"b.dat", "d"}));
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    2"));
+    QVERIFY(Start(*Files())->isEnabled());
 
-    Files()->FilterComboBox1->setCurrentIndex(0);
-    QCOMPARE(Files()->FileListBox1->count(), 6);
+    FilterComboBox1(*Files())->setCurrentIndex(0);
+    QCOMPARE(FileListBox1(*Files())->count(), 6);
 }
 
 void FileScreenTest::unreadableDirectorySaysSo_data() {
@@ -515,7 +518,7 @@ void FileScreenTest::unreadableDirectorySaysSo() {
         ShowDirectory(path);
         shut.reset();
         // Choosing a filter reads the directory again.
-        Files()->FilterComboBox1->setCurrentIndex(1);
+        FilterComboBox1(*Files())->setCurrentIndex(1);
     } else {
         std::filesystem::permissions(shut->path(), std::filesystem::perms::none);
         ordinary_user.emplace();
@@ -523,7 +526,7 @@ void FileScreenTest::unreadableDirectorySaysSo() {
         ShowDirectory(path);
     }
 
-    kelmarin::FileListBox* files = Files()->FileListBox1;
+    kelmarin::FileListBox* files = FileListBox1(*Files());
     const QString notice = "Cannot read this directory: " + reason;
     QCOMPARE(Shown(files), QStringList{notice});
     QVERIFY(files->Names().isEmpty());
@@ -542,11 +545,11 @@ void FileScreenTest::unreadableDirectorySaysSo() {
         Mouse(files->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         QVERIFY(files->selectedItems().isEmpty());
         QVERIFY(!MoveStartsDrag(at + QPoint(3, 0), Qt::LeftButton));
-        Files()->Button1->click();
+        Button1(*Files())->click();
         QCOMPARE(watch.Count(), 0);
     }
-    QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    1"));
+    QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    1"));
     {
         // A double-click there is one where no file is selected.
         const ModalWatch watch;
@@ -585,7 +588,7 @@ void FileScreenTest::directoryListOpensOnDoubleClick() {
     QFETCH(bool, parent);
 
     ShowDirectory(QString::fromStdString(root_->str()));
-    auto* directories = Files()->DirectoryListBox1;
+    auto* directories = DirectoryListBox1(*Files());
     QListWidgetItem* item = nullptr;
     for (int i = 0; i < directories->count(); ++i) {
         if (directories->item(i)->text().trimmed() == entry) item = directories->item(i);
@@ -604,8 +607,8 @@ void FileScreenTest::directoryListOpensOnDoubleClick() {
         QDir(QString::fromStdString(root_->str())).filePath(parent ? QStringLiteral("..") : entry));
     QCOMPARE(Canonical(directories->Directory()), expected);
     QCOMPARE(QDir::currentPath(), start_directory_);
-    QCOMPARE(Canonical(Files()->FileListBox1->Directory()), expected);
-    if (!parent) QCOMPARE(Shown(Files()->FileListBox1), QDir(expected).entryList(QDir::Files));
+    QCOMPARE(Canonical(FileListBox1(*Files())->Directory()), expected);
+    if (!parent) QCOMPARE(Shown(FileListBox1(*Files())), QDir(expected).entryList(QDir::Files));
 }
 
 void FileScreenTest::SetJustDoubleClicked() {
@@ -613,17 +616,17 @@ void FileScreenTest::SetJustDoubleClicked() {
     ShowDirectory("a");
     Select(QStringLiteral("b.dat"));
     const ModalWatch watch;
-    Files()->FileListBox1DblClick(Files()->FileListBox1);
+    Files()->FileListBox1DblClick(FileListBox1(*Files()));
     QCOMPARE(watch.Count(), 1);
-    QVERIFY(forms_->JustDoubleClicked);
+    QVERIFY(Files()->JustDoubleClicked());
 }
 
 std::optional<QString> FileScreenTest::MoveStartsDrag(QPoint to, Qt::MouseButtons held) {
-    QWidget* files = Files()->FileListBox1->viewport();
-    const auto before = Files()->FileListBox1->findChildren<QDrag*>();
+    QWidget* files = FileListBox1(*Files())->viewport();
+    const auto before = FileListBox1(*Files())->findChildren<QDrag*>();
     std::optional<QString> dragged;
     const auto look = [&] {
-        for (const QDrag* drag : Files()->FileListBox1->findChildren<QDrag*>()) {
+        for (const QDrag* drag : FileListBox1(*Files())->findChildren<QDrag*>()) {
             if (before.contains(drag)) continue;
             dragged = QString::fromUtf8(
                 drag->mimeData()->data(QString::fromLatin1(kelmarin::FileNameMimeType)));
@@ -697,21 +700,21 @@ void FileScreenTest::pressThenMove() {
     if (doubleClickedBefore) SetJustDoubleClicked();
     ShowDirectory("a");
     const QPoint at = onEntry ? EntryPoint(QStringLiteral("Scan2.txt")) : BelowLastEntry();
-    QWidget* files = Files()->FileListBox1->viewport();
+    QWidget* files = FileListBox1(*Files())->viewport();
     Mouse(files, QEvent::MouseButtonPress, at, button, button);
-    QCOMPARE(forms_->JustDoubleClicked, doubleClickedAfter);
+    QCOMPARE(Files()->JustDoubleClicked(), doubleClickedAfter);
     if (releasedFirst) Mouse(files, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
     const Qt::MouseButtons held = releasedFirst ? Qt::MouseButtons() : Qt::MouseButtons(button);
     const std::optional<QString> dragged = MoveStartsDrag(at + move, held);
     QCOMPARE(dragged.has_value(), dragStarts);
     if (dragged) QCOMPARE(*dragged, QStringLiteral("Scan2.txt"));
     // Released over the file list, nothing reaches the list.
-    QCOMPARE(Files()->ListBox1->count(), 0);
+    QCOMPARE(ListBox1(*Files())->count(), 0);
 }
 
 void FileScreenTest::doubleClickPressStartsNoDrag() {
     ShowDirectory("a");
-    QWidget* files = Files()->FileListBox1->viewport();
+    QWidget* files = FileListBox1(*Files())->viewport();
     const QPoint at = EntryPoint(QStringLiteral("b.dat"));
     {
         const ModalWatch watch;
@@ -721,7 +724,7 @@ void FileScreenTest::doubleClickPressStartsNoDrag() {
         QCOMPARE(watch.Count(), 1);
     }
     // The viewer has closed and the button is still held: moving starts no drag.
-    QVERIFY(!forms_->JustDoubleClicked);
+    QVERIFY(!Files()->JustDoubleClicked());
     QVERIFY(!MoveStartsDrag(at + QPoint(2, 2), Qt::LeftButton));
     // The user's next press on a file does.
     Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -733,7 +736,7 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
     // The selected file is the one last picked with the mouse, whatever key is held with it;
     // a double-click on it views it.
     ShowDirectory("a");
-    QWidget* files = Files()->FileListBox1->viewport();
+    QWidget* files = FileListBox1(*Files())->viewport();
     const QPoint at = EntryPoint(QStringLiteral("b.dat"));
     const auto ctrl = Qt::ControlModifier;
     Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -741,7 +744,7 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
     QString viewed;
     {
         const ModalWatch watch([&](QWidget* window) {
-            if (window == Viewer()) viewed = Viewer()->FileName->text();
+            if (window == Viewer()) viewed = FileName(*Viewer())->text();
             kelmarin::testing::CloseModal(window);
         });
         Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, ctrl);
@@ -750,12 +753,12 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
         Mouse(files, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, ctrl);
         QCOMPARE(watch.Count(), 1);
     }
-    QCOMPARE(Files()->FileListBox1->selectedItems().size(), 1);
+    QCOMPARE(FileListBox1(*Files())->selectedItems().size(), 1);
     QCOMPARE(viewed, QStringLiteral("b.dat"));
 }
 
 void FileScreenTest::DoubleClickAt(QPoint position) {
-    QWidget* files = Files()->FileListBox1->viewport();
+    QWidget* files = FileListBox1(*Files())->viewport();
     Mouse(files, QEvent::MouseButtonPress, position, Qt::LeftButton, Qt::LeftButton);
     Mouse(files, QEvent::MouseButtonRelease, position, Qt::LeftButton, Qt::NoButton);
     Mouse(files, QEvent::MouseButtonDblClick, position, Qt::LeftButton, Qt::LeftButton);
@@ -799,7 +802,7 @@ void FileScreenTest::viewerFailures() {
     // A list to keep: the failure must leave it, its counter and Start as they were.
     ShowDirectory("keep");
     QVERIFY(DragAndDrop(QStringLiteral("keep.txt")));
-    Viewer()->FileName->setText(QStringLiteral("previous"));
+    FileName(*Viewer())->setText(QStringLiteral("previous"));
 
     TempDir fresh;
     if (directory.isEmpty()) {
@@ -824,23 +827,23 @@ void FileScreenTest::viewerFailures() {
             ordinary_user.emplace();
             if (!ordinary_user->Problem().empty()) QSKIP(ordinary_user->Problem().c_str());
         }
-        kelmarin::RunHandler([this] { Files()->FileListBox1DblClick(Files()->FileListBox1); });
+        kelmarin::RunHandler([this] { Files()->FileListBox1DblClick(FileListBox1(*Files())); });
     }
     QCOMPARE(watch.Count(), 1);
     QCOMPARE(watch.Boxes().size(), 1);
     QCOMPARE(watch.Boxes().front().text, message);
     QCOMPARE(watch.Boxes().front().title, QStringLiteral("Kelmarin"));
     QVERIFY(!Viewer()->isVisible());
-    QVERIFY(!forms_->JustDoubleClicked);
-    QCOMPARE(Viewer()->FileName->text(), fileNameShown);
+    QVERIFY(!Files()->JustDoubleClicked());
+    QCOMPARE(FileName(*Viewer())->text(), fileNameShown);
     // The window system hands the focus back to the window under the box (the offscreen
     // platform leaves that to the test); that is no activation.
     Files()->activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
-    QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    1"));
-    QVERIFY(Files()->Start->isEnabled());
+    QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    1"));
+    QVERIFY(Start(*Files())->isEnabled());
 }
 
 void FileScreenTest::doubleClickBelowTheLastFile() {
@@ -852,7 +855,7 @@ void FileScreenTest::doubleClickBelowTheLastFile() {
     QCOMPARE(watch.Boxes().size(), 1);
     QCOMPARE(watch.Boxes().front().text, QStringLiteral("List index out of bounds (-1)"));
     QVERIFY(!Viewer()->isVisible());
-    QVERIFY(!forms_->JustDoubleClicked);
+    QVERIFY(!Files()->JustDoubleClicked());
 }
 
 void FileScreenTest::viewFile_data() {
@@ -894,11 +897,11 @@ void FileScreenTest::viewFile() {
     QString last;
     const ModalWatch watch([&](QWidget* window) {
         modal = window == Viewer() && Viewer()->isVisible();
-        name = Viewer()->FileName->text();
-        text = Viewer()->OutBox->toPlainText();
-        blocks = Viewer()->OutBox->blockCount();
-        last = Viewer()->OutBox->document()->lastBlock().text();
-        Viewer()->ReturnFileList->click();
+        name = FileName(*Viewer())->text();
+        text = OutBox(*Viewer())->toPlainText();
+        blocks = OutBox(*Viewer())->blockCount();
+        last = OutBox(*Viewer())->document()->lastBlock().text();
+        ReturnFileList(*Viewer())->click();
     });
     DoubleClickAt(EntryPoint(QStringLiteral("scan.txt")));
     QCOMPARE(watch.Count(), 1);
@@ -913,10 +916,10 @@ void FileScreenTest::viewFile() {
     QVERIFY(!Viewer()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
-    QVERIFY(!forms_->JustDoubleClicked);
-    QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    1"));
-    QVERIFY(Files()->Start->isEnabled());
+    QVERIFY(!Files()->JustDoubleClicked());
+    QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    1"));
+    QVERIFY(Start(*Files())->isEnabled());
 }
 
 void FileScreenTest::viewerClosingAndNextView() {
@@ -934,13 +937,13 @@ void FileScreenTest::viewerClosingAndNextView() {
     bool open_after_escape = false;
     {
         const ModalWatch watch([&](QWidget*) {
-            QTest::keyClick(Viewer()->OutBox, Qt::Key_Escape);
+            QTest::keyClick(OutBox(*Viewer()), Qt::Key_Escape);
             QTest::keyClick(Viewer(), Qt::Key_Escape);
             open_after_escape = Viewer()->isVisible();
             Viewer()->close();
         });
         Select(QStringLiteral("first.txt"));
-        Files()->FileListBox1DblClick(Files()->FileListBox1);
+        Files()->FileListBox1DblClick(FileListBox1(*Files()));
         QCOMPARE(watch.Count(), 1);
     }
     QVERIFY(open_after_escape);
@@ -950,19 +953,19 @@ void FileScreenTest::viewerClosingAndNextView() {
     QVERIFY(Files()->isVisible());
     QCOMPARE(closing.count(), 0);
     // Through the handler there is no press report after it: the flag stays for the next one.
-    QVERIFY(forms_->JustDoubleClicked);
-    QCOMPARE(Viewer()->OutBox->toPlainText(), QStringLiteral("first file"));
+    QVERIFY(Files()->JustDoubleClicked());
+    QCOMPARE(OutBox(*Viewer())->toPlainText(), QStringLiteral("first file"));
 
     // The next view replaces what the viewer held.
     {
-        const ModalWatch watch([this](QWidget*) { Viewer()->ReturnFileList->click(); });
+        const ModalWatch watch([this](QWidget*) { ReturnFileList(*Viewer())->click(); });
         Select(QStringLiteral("second.txt"));
-        Files()->FileListBox1DblClick(Files()->FileListBox1);
+        Files()->FileListBox1DblClick(FileListBox1(*Files()));
         QCOMPARE(watch.Count(), 1);
     }
-    QCOMPARE(Viewer()->FileName->text(), QStringLiteral("second.txt"));
-    QCOMPARE(Viewer()->OutBox->toPlainText(), QStringLiteral("second file"));
-    QCOMPARE(Shown(Files()->ListBox1), QStringList{"keep.txt"});
+    QCOMPARE(FileName(*Viewer())->text(), QStringLiteral("second.txt"));
+    QCOMPARE(OutBox(*Viewer())->toPlainText(), QStringLiteral("second file"));
+    QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
 }
 
 KELMARIN_SCREEN_TEST_MAIN(FileScreenTest)

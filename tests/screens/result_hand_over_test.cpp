@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The hand-over of result lines from a run's worker thread to the review screen's memo: every
-// line arrives whole, in order and before the run's end is handled, with the run's records;
-// lines that pile up while the user-interface thread is busy go into the memo together; each
-// line's block carries the line's number.
+// The hand-over of result lines from a run's worker thread to the review screen's memo, through
+// the result list as the screen has it: every line arrives whole, in order and before the run's
+// end is handled, with the run's records; lines that pile up while the user-interface thread is
+// busy go into the memo together.
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTextBlock>
 #include <QtTest>
 #include <thread>
 
 #include "screens/result_hand_over.h"
+#include "screens/result_list.h"
 #include "tests/screens/support/screen_suite.h"
 
 using kelmarin::ResultHandOver;
+using kelmarin::ResultList;
 using kelmarin::RunOutcome;
 
 using kelmarin::testing::HangBoundMs;
@@ -37,7 +38,6 @@ private slots:
     void linesArriveWholeInOrderBeforeTheEnd_data();
     void linesArriveWholeInOrderBeforeTheEnd();
     void waitingLinesGoInOneAppend();
-    void blocksCarryTheirLinesNumbers();
 };
 
 void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd_data() {
@@ -55,7 +55,8 @@ void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
     QFETCH(int, line_count);
     QFETCH(bool, completed);
     QPlainTextEdit memo(QStringLiteral("Filename       O2 (na)"));
-    ResultHandOver results(&memo);
+    ResultHandOver results;
+    ResultList list(&memo, results);
     const QStringList lines = Lines(line_count, QStringLiteral("S"));
 
     QString memo_at_end;
@@ -63,7 +64,7 @@ void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
     std::vector<kelmarin::FileRecord> records_at_end;
     bool ended = false;
     QObject::connect(&results, &ResultHandOver::Ended, &memo, [&] {
-        results.Flush();
+        list.Flush();
         memo_at_end = memo.toPlainText();
         outcome_at_end = results.TakeOutcome();
         records_at_end = results.TakeRecords();
@@ -101,7 +102,8 @@ void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
 // Lines added while this thread does not look are all taken in one append, however many.
 void ResultHandOverTest::waitingLinesGoInOneAppend() {
     QPlainTextEdit memo(QStringLiteral("Filename       O2 (na)"));
-    ResultHandOver results(&memo);
+    ResultHandOver results;
+    ResultList list(&memo, results);
     QSignalSpy appends(&memo, &QPlainTextEdit::textChanged);
     const QStringList first = Lines(5000, QStringLiteral("A"));
     const QStringList second = Lines(5000, QStringLiteral("B"));
@@ -118,29 +120,6 @@ void ResultHandOverTest::waitingLinesGoInOneAppend() {
     QCOMPARE(appends.count(), 2);
     QCOMPARE(memo.toPlainText(), QStringLiteral("Filename       O2 (na)\n") + first.join(u'\n') +
                                      u'\n' + second.join(u'\n'));
-}
-
-// Numbers count every line handed over, across appends; the memo's title and text the user
-// typed have none, and a line that the memo splits into blocks (a label holding a paragraph
-// separator) gets none either, without shifting its neighbours' numbers.
-void ResultHandOverTest::blocksCarryTheirLinesNumbers() {
-    QPlainTextEdit memo(QStringLiteral("Filename       O2 (na)"));
-    ResultHandOver results(&memo);
-    for (const QString& line : Lines(3, QStringLiteral("A"))) results.Add(line);
-    results.Flush();
-    QTextCursor typing(memo.document());
-    typing.movePosition(QTextCursor::End);
-    typing.insertText(QStringLiteral("\nA1 looked odd"));
-    const QString split = QStringLiteral("X") + QChar::ParagraphSeparator + QStringLiteral("Y   2");
-    for (const QString& line : {QStringLiteral("B1   1"), split, QStringLiteral("B3   3")})
-        results.Add(line);
-    results.Flush();
-
-    QList<qint64> numbers;
-    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
-        numbers << ResultHandOver::LineNumberOf(block);
-    QCOMPARE(numbers, (QList<qint64>{-1, 0, 1, 2, -1, 3, -1, -1, 5}));
-    QCOMPARE(results.NextLineNumber(), qint64{6});
 }
 
 QTEST_MAIN(ResultHandOverTest)

@@ -27,6 +27,7 @@
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/plot_reading.h"
 #include "tests/screens/support/run_gate.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/screens/support/settings_texts.h"
 #include "tests/support/measurement_cases.h"
@@ -133,27 +134,27 @@ void ReviewPlotsTest::SetTexts(const Texts& texts) {
 void ReviewPlotsTest::PrepareRun(const TempDir& directory, const Texts& texts) {
     Files().Show();
     QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
-    Files().DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
-    Files().Button1->click();
-    Files().Start->click();
+    DirectoryListBox1(Files())->SetDirectory(QString::fromStdString(directory.str()));
+    Button1(Files())->click();
+    Start(Files())->click();
     SetTexts(texts);
-    Settings().Next->click();
+    Next(Settings())->click();
     QVERIFY(Review().isVisible());
 }
 
 void ReviewPlotsTest::RunToEnd() {
-    Review().Run->click();
+    Run(Review())->click();
     QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
 }
 
 void ReviewPlotsTest::DoubleClickName(int row) {
-    QListWidget* list = Review().ListBox1;
+    QListWidget* list = ListBox1(Review());
     DoubleClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
 }
 
 // On the line's first word, as a user aims at a file's label.
 void ReviewPlotsTest::DoubleClickLine(int line) {
-    QPlainTextEdit* memo = Review().Memo1;
+    QPlainTextEdit* memo = Memo1(Review());
     QTextCursor at(memo->document()->findBlockByNumber(line));
     at.movePosition(QTextCursor::NextCharacter);
     DoubleClickAt(memo->viewport(), memo->cursorRect(at).center());
@@ -196,7 +197,7 @@ void ReviewPlotsTest::plotsTheFileWithItsRunsSettings() {
     if (by_line) {
         DoubleClickLine(row);
         // The double-click still selects the word under it.
-        QCOMPARE(Review().Memo1->textCursor().selectedText(), label);
+        QCOMPARE(Memo1(Review())->textCursor().selectedText(), label);
     } else {
         DoubleClickName(row);
     }
@@ -235,13 +236,13 @@ void ReviewPlotsTest::doubleClicksThatPlotNothing() {
     Samples samples;
     PrepareRun(samples.dir, {"9", "0.17", "0.66"});
     // The review lists all seven names; the run takes the six scans.
-    Files().ClearLAST->click();
+    ClearLAST(Files())->click();
     if (run) RunToEnd();
     QCOMPARE(testing::MemoLines(Review()).size(), run ? 9 : 1);
     if (where == u"typed") {
-        QTest::keyClick(Review().Memo1, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(Review().Memo1, Qt::Key_Return);
-        QTest::keyClicks(Review().Memo1, QStringLiteral("S1R1 looked odd"));
+        QTest::keyClick(Memo1(Review()), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(Memo1(Review()), Qt::Key_Return);
+        QTest::keyClicks(Memo1(Review()), QStringLiteral("S1R1 looked odd"));
     }
 
     if (where == u"name") {
@@ -308,20 +309,20 @@ void ReviewPlotsTest::lineOfAnEarlierRunHasThatRunsSettings() {
 void ReviewPlotsTest::profileButtonFollowsTheRuns() {
     Samples samples;
     PrepareRun(samples.dir, {"9", "0.17", "0.66"});
-    QPushButton* profile = Review().ShowProfile;
+    QPushButton* profile = ShowProfile(Review());
     QVERIFY(!profile->isEnabled());
     // Placed in space the window had free: inside it, over none of the window's other controls.
     QVERIFY(Review().rect().contains(profile->geometry()));
-    for (const QWidget* control :
-         std::initializer_list<const QWidget*>{Review().Panel1, Review().Panel2, Review().BitBtn1,
-                                               Review().Run, Review().EndProgram}) {
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             Panel1(Review()), Panel2(Review()), BitBtn1(Review()), Run(Review()),
+             EndProgram(Review())}) {
         QVERIFY2(!control->geometry().intersects(profile->geometry()),
                  qPrintable(control->objectName()));
     }
 
     testing::RunGate gate(3);
     Review().HookNextRun(gate.Hook());
-    Review().Run->click();
+    Run(Review())->click();
     QVERIFY(gate.WaitUntilHeld());
     QVERIFY(!profile->isEnabled());
     gate.Open();
@@ -346,8 +347,8 @@ void ReviewPlotsTest::profileButtonFollowsTheRuns() {
         {"a run that fails", "3", "x", false, 0, 1},
     };
     for (const Step& step : steps) {
-        Settings().Edit1->setText(step.replicates);
-        Settings().Edit2->setText(step.vi);
+        Edit1(Settings())->setText(step.replicates);
+        Edit2(Settings())->setText(step.vi);
         RunToEnd();
         QVERIFY2(profile->isEnabled() == step.enabled, step.name);
         QCOMPARE(boxes_->Take().size(), step.boxes);
@@ -364,7 +365,7 @@ void ReviewPlotsTest::profileShowsThePlotReport() {
     Samples samples;
     PrepareRun(samples.dir, {"9", "0.17", "0.66"});
     RunToEnd();
-    Review().ShowProfile->click();
+    ShowProfile(Review())->click();
     QVERIFY(ProfileShown());
     ProfileWindow& window = *Review().Profile();
     QCOMPARE(testing::FindAccessible(&window, QStringLiteral("Profile plot")), window.Plot());
@@ -420,7 +421,7 @@ void ReviewPlotsTest::savesPictures() {
     RunToEnd();
     PlotButtons* buttons = nullptr;
     if (profile) {
-        Review().ShowProfile->click();
+        ShowProfile(Review())->click();
         buttons = Review().Profile()->Buttons();
     } else {
         DoubleClickName(0);

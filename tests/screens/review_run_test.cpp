@@ -22,6 +22,7 @@
 #include "tests/screens/support/memo_lines.h"
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/run_gate.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -161,7 +162,7 @@ void ReviewRunTest::init() {
     boxes_ = std::make_unique<testing::ModalWatch>([this](QWidget* window) {
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
             seen_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                          MemoLines(), Review().Run->isEnabled()});
+                          MemoLines(), Run(Review())->isEnabled()});
         }
         testing::CloseModal(window);
     });
@@ -178,14 +179,14 @@ void ReviewRunTest::PrepareRun(const TempDir& directory, const QString& half_wid
                                const std::function<void()>& before_next) {
     Files().Show();
     QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
-    Files().DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
-    Files().Button1->click();
-    QVERIFY(Files().Start->isEnabled());
-    Files().Start->click();
+    DirectoryListBox1(Files())->SetDirectory(QString::fromStdString(directory.str()));
+    Button1(Files())->click();
+    QVERIFY(Start(Files())->isEnabled());
+    Start(Files())->click();
     QVERIFY(Settings().isVisible());
-    Settings().Edit13->setText(half_width);
+    Edit13(Settings())->setText(half_width);
     if (before_next) before_next();
-    Settings().Next->click();
+    Next(Settings())->click();
     QVERIFY(Review().isVisible());
 }
 
@@ -195,7 +196,7 @@ void ReviewRunTest::fullFlowListsResultsAndWritesBothReports() {
     QCOMPARE(Files().ChosenNames(), (QStringList{"a1.scn", "a2.scn", "a3.scn", "notes.txt"}));
     QCOMPARE(MemoLines(), QStringList{MemoTitle});
 
-    Review().Run->click();
+    Run(Review())->click();
     QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(JobComplete), HangBoundMs);
 
     QCOMPARE(MemoLines(), SmallMemo());
@@ -204,7 +205,7 @@ void ReviewRunTest::fullFlowListsResultsAndWritesBothReports() {
     QCOMPARE(QString::fromStdString(SummaryAfterTitle(summary)),
              QString::fromStdString(SmallSummaryAfterTitle(small.dir.str())));
     QCOMPARE(small.dir.Read("KelmarinPlot.txt"), SmallPlot);
-    QTRY_VERIFY_WITH_TIMEOUT(Review().Run->isEnabled(), HangBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Run(Review())->isEnabled(), HangBoundMs);
     QVERIFY(seen_.isEmpty());
 }
 
@@ -213,18 +214,18 @@ void ReviewRunTest::fullFlowListsResultsAndWritesBothReports() {
 void ReviewRunTest::secondRunFollowsFirstAndRecreatesReports() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
-    Review().Run->click();
+    Run(Review())->click();
     QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
-    QVERIFY(Review().Run->isEnabled());
+    QVERIFY(Run(Review())->isEnabled());
     QCOMPARE(MemoLines().count(JobComplete), 1);
 
     small.dir.Write("KelmarinSummary.txt", std::string(5000, 'x') + "\r\n");
     small.dir.Write("KelmarinPlot.txt", std::string(5000, 'y') + "\r\n");
-    Files().ClearLAST->click();
+    ClearLAST(Files())->click();
     QCOMPARE(Files().ChosenNames(), (QStringList{"a1.scn", "a2.scn", "a3.scn"}));
 
-    Review().Run->click();
-    QVERIFY(!Review().Run->isEnabled());
+    Run(Review())->click();
+    QVERIFY(!Run(Review())->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(MemoLines().count(JobComplete) == 2, HangBoundMs);
 
     QCOMPARE(MemoLines(),
@@ -235,7 +236,7 @@ void ReviewRunTest::secondRunFollowsFirstAndRecreatesReports() {
     QCOMPARE(QString::fromStdString(SummaryAfterTitle(summary)),
              QString::fromStdString(SmallSummaryAfterTitle(small.dir.str())));
     QCOMPARE(small.dir.Read("KelmarinPlot.txt"), SmallPlot);
-    QVERIFY(Review().EndProgram->isEnabled());
+    QVERIFY(EndProgram(Review())->isEnabled());
     QVERIFY(seen_.isEmpty());
 }
 
@@ -243,25 +244,25 @@ void ReviewRunTest::secondRunFollowsFirstAndRecreatesReports() {
 void ReviewRunTest::runIsDisabledWhileRunGoesOn() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
-    QVERIFY(Review().Run->isEnabled());
+    QVERIFY(Run(Review())->isEnabled());
     RunGate gate(2);
     Review().HookNextRun(gate.Hook());
 
-    Review().Run->click();
-    QVERIFY(!Review().Run->isEnabled());
+    Run(Review())->click();
+    QVERIFY(!Run(Review())->isEnabled());
     QVERIFY(gate.WaitUntilHeld());
     QTRY_COMPARE_WITH_TIMEOUT(MemoLines(), (QStringList{MemoTitle, "A1   9", "A2   10"}),
                               HangBoundMs);
-    QVERIFY(!Review().Run->isEnabled());
+    QVERIFY(!Run(Review())->isEnabled());
     QVERIFY(Review().RunInProgress());
 
     // Neither the disabled button nor the handler itself starts a second run.
-    Review().Run->click();
-    Review().RunClick(Review().Run);
+    Run(Review())->click();
+    Review().RunClick(Run(Review()));
     gate.Open();
 
     QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
-    QVERIFY(Review().Run->isEnabled());
+    QVERIFY(Run(Review())->isEnabled());
     QCOMPARE(MemoLines(), SmallMemo());
     QCOMPARE(BodyLines(small.dir.Read("KelmarinSummary.txt")), SmallDirectory::Scans);
     QVERIFY(seen_.isEmpty());
@@ -273,10 +274,10 @@ void ReviewRunTest::exitWaitsForFirstRunThenStaysEnabled() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
     QSignalSpy closing(&Files(), &Form::OnClose);
-    QVERIFY(!Review().EndProgram->isEnabled());
+    QVERIFY(!EndProgram(Review())->isEnabled());
 
-    QTest::keyClick(Review().Memo1, Qt::Key_Escape);
-    Review().EndProgram->click();
+    QTest::keyClick(Memo1(Review()), Qt::Key_Escape);
+    EndProgram(Review())->click();
     QVERIFY(Review().isVisible());
     QVERIFY(Settings().isVisible());
     QVERIFY(Files().isVisible());
@@ -284,15 +285,15 @@ void ReviewRunTest::exitWaitsForFirstRunThenStaysEnabled() {
     QCOMPARE(MemoLines(), QStringList{MemoTitle});
 
     for (int run = 1; run <= 2; ++run) {
-        Review().Run->click();
-        QVERIFY(Review().EndProgram->isEnabled());
+        Run(Review())->click();
+        QVERIFY(EndProgram(Review())->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
         QCOMPARE(MemoLines().count(JobComplete), run);
-        QVERIFY(Review().Run->isEnabled());
-        QVERIFY(Review().EndProgram->isEnabled());
+        QVERIFY(Run(Review())->isEnabled());
+        QVERIFY(EndProgram(Review())->isEnabled());
     }
 
-    QTest::keyClick(Review().Memo1, Qt::Key_Escape);
+    QTest::keyClick(Memo1(Review()), Qt::Key_Escape);
     QVERIFY(!Review().isVisible());
     QVERIFY(!Settings().isVisible());
     QVERIFY(!Files().isVisible());
@@ -318,14 +319,13 @@ void ReviewRunTest::exitDuringRunStopsBetweenFiles() {
     RunGate gate(held_before);
     Review().HookNextRun(gate.Hook());
 
-    Review().Run->click();
+    Run(Review())->click();
     QVERIFY(gate.WaitUntilHeld());
     QTRY_COMPARE_WITH_TIMEOUT(MemoLines().size(), 1 + held_before, HangBoundMs);
     QVERIFY(Review().RunInProgress());
 
-    Review().EndProgram->click();
-    QVERIFY(Review().Worker != nullptr);
-    QVERIFY(Review().Worker->Terminated());
+    EndProgram(Review())->click();
+    QVERIFY(Review().RunStopRequested());
     QVERIFY(!Review().isVisible());
     QVERIFY(!Settings().isVisible());
     QVERIFY(!Files().isVisible());
@@ -334,7 +334,7 @@ void ReviewRunTest::exitDuringRunStopsBetweenFiles() {
     // The program's way out: the worker, let go, finds the stop request before its next file.
     gate.Open();
     Review().StopRun();
-    QVERIFY(Review().Worker == nullptr);
+    QVERIFY(!Review().RunInProgress());
     QCOMPARE(MemoLines(), QStringList{MemoTitle} + SmallResults.mid(0, held_before));
 
     const std::string summary = small.dir.Read("KelmarinSummary.txt");
@@ -354,22 +354,22 @@ void ReviewRunTest::startOverLeavesRunGoing() {
     PrepareRun(small.dir, QStringLiteral("0"));
     RunGate gate(2);
     Review().HookNextRun(gate.Hook());
-    Review().Run->click();
+    Run(Review())->click();
     QVERIFY(gate.WaitUntilHeld());
 
-    Review().BitBtn1->click();
+    BitBtn1(Review())->click();
     QVERIFY(!Review().isVisible());
     QVERIFY(!Settings().isVisible());
     QVERIFY(Files().isVisible());
     QVERIFY(Review().RunInProgress());
-    QVERIFY(!Review().Worker->Terminated());
+    QVERIFY(!Review().RunStopRequested());
     gate.Open();
 
     QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
     QCOMPARE(MemoLines(), SmallMemo());
     QCOMPARE(BodyLines(small.dir.Read("KelmarinSummary.txt")), SmallDirectory::Scans);
     QCOMPARE(small.dir.Read("KelmarinPlot.txt"), SmallPlot);
-    QVERIFY(Review().Run->isEnabled());
+    QVERIFY(Run(Review())->isEnabled());
     QVERIFY(seen_.isEmpty());
 }
 
@@ -427,16 +427,16 @@ void ReviewRunTest::failedRunShownOnceStopped() {
             case Change::Nothing:
                 return;
             case Change::HalfWidth:
-                edit = Settings().Edit13;
+                edit = Edit13(Settings());
                 break;
             case Change::Replicates:
-                edit = Settings().Edit1;
+                edit = Edit1(Settings());
                 break;
             case Change::Omit:
-                edit = Settings().Edit14;
+                edit = Edit14(Settings());
                 break;
             case Change::Vi:
-                edit = Settings().Edit2;
+                edit = Edit2(Settings());
                 break;
         }
         edit->setText(change.text);
@@ -447,7 +447,7 @@ void ReviewRunTest::failedRunShownOnceStopped() {
     // The settings screen's own warnings while typing are not the run's.
     const qsizetype boxes_before_run = seen_.size();
 
-    Review().Run->click();
+    Run(Review())->click();
     // Once the screen has handled the run's end, everything that end brought up has been shown.
     QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
 
@@ -465,8 +465,8 @@ void ReviewRunTest::failedRunShownOnceStopped() {
     QVERIFY(box.run_enabled);
     QCOMPARE(box.memo, QStringList{MemoTitle});
     QCOMPARE(MemoLines(), QStringList{MemoTitle});
-    QVERIFY(Review().Run->isEnabled());
-    QVERIFY(Review().EndProgram->isEnabled());
+    QVERIFY(Run(Review())->isEnabled());
+    QVERIFY(EndProgram(Review())->isEnabled());
 
     const std::filesystem::path summary_path = small.dir.path() / "KelmarinSummary.txt";
     const std::filesystem::path plot_path = small.dir.path() / "KelmarinPlot.txt";
@@ -487,7 +487,7 @@ void ReviewRunTest::unwritableSummaryNamedAfterJobComplete() {
     std::filesystem::create_directory(small.dir.path() / "KelmarinSummary.txt");
     PrepareRun(small.dir, QStringLiteral("0"));
 
-    Review().Run->click();
+    Run(Review())->click();
     QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
 
     QCOMPARE(seen_.size(), 1);
@@ -501,7 +501,7 @@ void ReviewRunTest::unwritableSummaryNamedAfterJobComplete() {
              qPrintable(box.text));
     QVERIFY2(!box.text.contains(QStringLiteral("plot report")), qPrintable(box.text));
     QCOMPARE(small.dir.Read("KelmarinPlot.txt"), SmallPlot);
-    QVERIFY(Review().Run->isEnabled());
+    QVERIFY(Run(Review())->isEnabled());
 }
 
 // However soon a run ends, its end reaches the review screen: RUN is enabled again and the
@@ -510,15 +510,15 @@ void ReviewRunTest::unwritableSummaryNamedAfterJobComplete() {
 void ReviewRunTest::quickFailingRunsEachReportTheirEnd() {
     SmallDirectory small;
     PrepareRun(small.dir, QStringLiteral("0"));
-    Settings().Edit1->setText(QStringLiteral("abc"));
+    Edit1(Settings())->setText(QStringLiteral("abc"));
     const qsizetype boxes_before = seen_.size();
 
     constexpr int Runs = 500;
     for (int run = 1; run <= Runs; ++run) {
-        Review().Run->click();
-        QVERIFY(!Review().Run->isEnabled());
+        Run(Review())->click();
+        QVERIFY(!Run(Review())->isEnabled());
         const bool ended = QTest::qWaitFor(
-            [&] { return Review().Run->isEnabled() && seen_.size() == boxes_before + run; },
+            [&] { return Run(Review())->isEnabled() && seen_.size() == boxes_before + run; },
             HangBoundMs);
         QVERIFY2(ended, qPrintable(QStringLiteral("run %1 ended unnoticed: RUN stays disabled "
                                                   "and no error box came up")
@@ -539,14 +539,14 @@ void ReviewRunTest::runEnabledAgainStartsTheNextRun() {
     QObject::connect(
         &Review().Results(), &ResultHandOver::Ended, &Review(), [&] { ended = true; },
         Qt::DirectConnection);
-    Review().Run->click();
+    Run(Review())->click();
     QVERIFY(QTest::qWaitFor([&] { return ended.load(); }, HangBoundMs));
 
     QCoreApplication::sendPostedEvents(&Review(), QEvent::MetaCall);
-    QVERIFY(Review().Run->isEnabled());
+    QVERIFY(Run(Review())->isEnabled());
     QCOMPARE(MemoLines().count(JobComplete), 1);
-    Review().Run->click();
-    QVERIFY2(!Review().Run->isEnabled(), "RUN was enabled, yet pressing it started no run");
+    Run(Review())->click();
+    QVERIFY2(!Run(Review())->isEnabled(), "RUN was enabled, yet pressing it started no run");
     QVERIFY(Review().RunInProgress());
     QTRY_VERIFY_WITH_TIMEOUT(MemoLines().count(JobComplete) == 2, HangBoundMs);
 }

@@ -29,6 +29,7 @@
 #include "screens/next_screen.h"
 #include "tests/screens/support/memo_lines.h"
 #include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -138,14 +139,14 @@ void RunFaultsTest::StartRun(const TempDir& directory, const std::function<void(
     TFileScreen& files = *forms_->FileScreen;
     files.Show();
     QVERIFY(QTest::qWaitForWindowActive(&files, HangBoundMs));
-    files.DirectoryListBox1->SetDirectory(QString::fromStdString(directory.str()));
-    files.Button1->click();
-    files.Start->click();
-    forms_->AnalysisInput->Edit13->setText(QStringLiteral("0"));
-    forms_->AnalysisInput->Next->click();
+    DirectoryListBox1(files)->SetDirectory(QString::fromStdString(directory.str()));
+    Button1(files)->click();
+    Start(files)->click();
+    Edit13(*forms_->AnalysisInput)->setText(QStringLiteral("0"));
+    Next(*forms_->AnalysisInput)->click();
     QVERIFY(forms_->ReviewScreen->isVisible());
     before_run();
-    forms_->ReviewScreen->Run->click();
+    Run(*forms_->ReviewScreen)->click();
 }
 
 // Names that hold blanks, quotes, a line break or bytes that are not UTF-8 are files like any
@@ -158,10 +159,10 @@ void RunFaultsTest::oddNamesReachTheRun() {
 
     const ModalWatch boxes;
     StartRun(dir, [this] {
-        const FileListBox& files = *forms_->FileScreen->FileListBox1;
+        const FileListBox& files = *FileListBox1(*forms_->FileScreen);
         for (const QString& name : files.Names()) {
             forms_->ListFileForm->LoadFile(files.Directory(), name);
-            QVERIFY2(forms_->ListFileForm->OutBox->toPlainText().startsWith(u"AIS"),
+            QVERIFY2(OutBox(*forms_->ListFileForm)->toPlainText().startsWith(u"AIS"),
                      qPrintable(name));
         }
     });
@@ -393,7 +394,7 @@ void RunFaultsTest::reportsHeldElsewhereStopTheRunAtOnce() {
     QCOMPARE(dir.Read(PlotReportName), std::string("earlier plot"));
 
     QCOMPARE(flock(lock, LOCK_UN), 0);
-    forms_->ReviewScreen->Run->click();
+    Run(*forms_->ReviewScreen)->click();
     QVERIFY(RunEnded());
     QCOMPARE(MemoLines(), QStringList{MemoTitle} + MemoOf(SampleResults).mid(1));
     QCOMPARE(boxes.Boxes().size(), 1);
@@ -426,13 +427,13 @@ void RunFaultsTest::secondRunInADirectoryLeavesItsReportsOut() {
     QCOMPARE(dir.Read(PlotReportName), plot);
 
     TFileScreen& files = *forms_->FileScreen;
-    files.DirectoryListBox1->SetDirectory(QString::fromStdString(dir.str()));
-    files.ClearLIST->click();
-    files.Button1->click();
-    QCOMPARE(files.FileListBox1->Names().size(), 8);
+    DirectoryListBox1(files)->SetDirectory(QString::fromStdString(dir.str()));
+    ClearLIST(files)->click();
+    Button1(files)->click();
+    QCOMPARE(FileListBox1(files)->Names().size(), 8);
     QCOMPARE(files.ChosenNames(), (QStringList{"st01_r1.scn", "st01_r2.scn", "st01_r3.scn",
                                                "st02_r1.scn", "st02_r2.scn", "st02_r3.scn"}));
-    forms_->ReviewScreen->Run->click();
+    Run(*forms_->ReviewScreen)->click();
     QVERIFY(RunEnded());
     QCOMPARE(MemoLines(), MemoOf(results) + MemoOf(results).mid(1));
     QCOMPARE(dir.Read(PlotReportName), plot);

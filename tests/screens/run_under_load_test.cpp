@@ -28,6 +28,7 @@
 #include "tests/screens/support/memo_lines.h"
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/run_gate.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/scan_file.h"
 #include "tests/support/temp_dir.h"
@@ -160,12 +161,12 @@ void RunUnderLoadTest::ForwardToReview(Forms& forms) {
     std::filesystem::remove(load_->path() / "KelmarinSummary.txt");
     std::filesystem::remove(load_->path() / "KelmarinPlot.txt");
     QVERIFY(QTest::qWaitForWindowActive(forms.FileScreen.get(), HangBoundMs));
-    forms.FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(load_->str()));
-    forms.FileScreen->Button1->click();
+    DirectoryListBox1(*forms.FileScreen)->SetDirectory(QString::fromStdString(load_->str()));
+    Button1(*forms.FileScreen)->click();
     QCOMPARE(forms.FileScreen->ChosenNames().size(), Files);
-    forms.FileScreen->Start->click();
-    forms.AnalysisInput->Edit13->setText(QStringLiteral("1"));
-    forms.AnalysisInput->Next->click();
+    Start(*forms.FileScreen)->click();
+    Edit13(*forms.AnalysisInput)->setText(QStringLiteral("1"));
+    Next(*forms.AnalysisInput)->click();
     QVERIFY(forms.ReviewScreen->isVisible());
 }
 
@@ -197,12 +198,12 @@ void RunUnderLoadTest::exitDuringRun() {
         if (QTest::currentTestFailed()) return;
         TReviewScreen& screen = *forms.ReviewScreen;
         review = &screen;
-        memo = screen.Memo1;
+        memo = Memo1(screen);
         QObject::connect(
             &screen.Results(), &ResultHandOver::Ended, &screen, [&] { handed_over.set_value(); },
             Qt::DirectConnection);
         screen.HookNextRun(gate.Hook());
-        screen.Run->click();
+        Run(screen)->click();
         switch (moment) {
             case Moment::HeldBeforeFile:
                 QVERIFY(gate.WaitUntilHeld());
@@ -218,8 +219,8 @@ void RunUnderLoadTest::exitDuringRun() {
         }
         QSignalSpy closing(forms.FileScreen.get(), &Form::OnClose);
         running_at_exit = screen.RunInProgress();
-        screen.EndProgram->click();
-        stop_requested = screen.Worker != nullptr && screen.Worker->Terminated();
+        EndProgram(screen)->click();
+        stop_requested = screen.RunStopRequested();
         ended_on_exit = closing.count() == 1 && !forms.FileScreen->isVisible() &&
                         !forms.AnalysisInput->isVisible() && !screen.isVisible();
         // Let go, the worker finds the stop request before the file it was held at.
@@ -255,11 +256,11 @@ void RunUnderLoadTest::startOverDuringRun() {
         ForwardToReview(forms);
         if (QTest::currentTestFailed()) return;
         TReviewScreen& screen = *forms.ReviewScreen;
-        const qsizetype memo_before = screen.Memo1->blockCount();
+        const qsizetype memo_before = Memo1(screen)->blockCount();
         screen.HookNextRun(gate.Hook());
-        screen.Run->click();
+        Run(screen)->click();
         QVERIFY(gate.WaitUntilHeld());
-        screen.BitBtn1->click();
+        BitBtn1(screen)->click();
         QVERIFY(!screen.isVisible());
         QVERIFY(!forms.AnalysisInput->isVisible());
         QVERIFY(forms.FileScreen->isVisible());
@@ -267,10 +268,10 @@ void RunUnderLoadTest::startOverDuringRun() {
         gate.Open();
 
         QVERIFY(QTest::qWaitFor([&] { return !screen.RunInProgress(); }, HangBoundMs));
-        QVERIFY(screen.Run->isEnabled());
+        QVERIFY(Run(screen)->isEnabled());
         memo_lines = testing::MemoLines(screen).mid(memo_before);
         boxes = watch.Boxes();
-        forms.FileScreen->FileScreenExit->click();
+        FileScreenExit(*forms.FileScreen)->click();
     });
 
     QVERIFY2(end.ended, "the run or the program did not end");

@@ -18,6 +18,7 @@
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
@@ -48,11 +49,11 @@ void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
     QTest::keyClick(window->windowHandle(), key, modifiers);
 }
 
-// Runs the program's message loop, which shows the main window first, with `action` as its
-// first event, until the application is told to end.
-kelmarin::testing::LoopEnd RunUntilEnd(const std::function<void()>& action) {
+// Runs the program's message loop, which shows `main_form` first, with `action` as its first
+// event, until the application is told to end.
+kelmarin::testing::LoopEnd RunUntilEnd(Form& main_form, const std::function<void()>& action) {
     return kelmarin::testing::RunUntilEnd(
-        [] { return kelmarin::testing::SuiteApplication().Run(); }, action);
+        [&main_form] { return kelmarin::testing::SuiteApplication().Run(main_form); }, action);
 }
 
 }  // namespace
@@ -120,10 +121,10 @@ void ScreenFlowTest::FillList() {
         const auto name = entry.path().filename();
         if (name != "first.txt" && name != "second.txt") std::filesystem::remove(entry.path());
     }
-    Files()->DirectoryListBox1->SetDirectory(QString::fromStdString(files_->str()));
-    Files()->Button1->click();
+    DirectoryListBox1(*Files())->SetDirectory(QString::fromStdString(files_->str()));
+    Button1(*Files())->click();
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    QVERIFY(Files()->Start->isEnabled());
+    QVERIFY(Start(*Files())->isEnabled());
 }
 
 void ScreenFlowTest::Activate(QWidget* window) {
@@ -133,21 +134,21 @@ void ScreenFlowTest::Activate(QWidget* window) {
 
 void ScreenFlowTest::startUp() {
     // Created hidden, the main window first; nothing has emptied the list yet.
-    QCOMPARE(Form::MainForm(), Files());
+    QVERIFY(Files()->IsMainForm());
     for (const QWidget* window :
          std::initializer_list<const QWidget*>{Files(), Review(), Viewer(), Settings()}) {
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
     }
-    QCOMPARE(Files()->Counter->text(), QString());
+    QCOMPARE(Counter(*Files())->text(), QString());
 
     // The message loop shows the main window; its first focus empties the list.
     bool active = false;
     QString counter;
     bool start_enabled = true;
-    const kelmarin::testing::LoopEnd ending = RunUntilEnd([&] {
+    const kelmarin::testing::LoopEnd ending = RunUntilEnd(*Files(), [&] {
         active = QTest::qWaitForWindowActive(Files(), HangBoundMs);
-        counter = Files()->Counter->text();
-        start_enabled = Files()->Start->isEnabled();
+        counter = Counter(*Files())->text();
+        start_enabled = Start(*Files())->isEnabled();
         kelmarin::Application::Terminate();
     });
     QVERIFY(ending.ended);
@@ -165,22 +166,22 @@ void ScreenFlowTest::windowsCentredThenWhereTheyWere() {
     QVERIFY(Centred(Files()));
     Activate(Files());
     FillList();
-    Files()->Start->click();
+    Start(*Files())->click();
     QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Centred(Settings()));
 
     // Moved, closed and shown again: where it was.
     Settings()->move(30, 40);
     const QPoint placed = Settings()->pos();
-    Settings()->Back->click();
+    Back(*Settings())->click();
     Files()->SetNormalState();
     QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     FillList();
-    Files()->Start->click();
+    Start(*Files())->click();
     QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QCOMPARE(Settings()->pos(), placed);
 
-    Settings()->Back->click();
+    Back(*Settings())->click();
     Files()->SetNormalState();
     QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
 }
@@ -213,13 +214,13 @@ void ScreenFlowTest::enterPressesStartWhileEnabled() {
     QFETCH(bool, settingsShown);
 
     Activate(Files());
-    Files()->ClearLIST->click();
+    ClearLIST(*Files())->click();
     if (withList) FillList();
-    const QString directory = Files()->DirectoryListBox1->Directory();
+    const QString directory = DirectoryListBox1(*Files())->Directory();
     auto* control = Files()->findChild<QWidget*>(focus);
     QVERIFY(control != nullptr);
-    if (control == Files()->DirectoryListBox1) {
-        auto* directories = Files()->DirectoryListBox1;
+    if (control == DirectoryListBox1(*Files())) {
+        auto* directories = DirectoryListBox1(*Files());
         const QListWidgetItem* parent = directories->item(directories->currentRow() - 1);
         QTest::mouseClick(directories->viewport(), Qt::LeftButton, {},
                           directories->visualItemRect(parent).center());
@@ -233,12 +234,12 @@ void ScreenFlowTest::enterPressesStartWhileEnabled() {
     const bool shown = Settings()->isVisible();
     const bool minimised = Minimised(Files());
     const QStringList entries = Entries();
-    const bool opened = Files()->DirectoryListBox1->Directory() != directory;
+    const bool opened = DirectoryListBox1(*Files())->Directory() != directory;
 
     // Back out and come back, for the next case.
-    Files()->DirectoryListBox1->SetDirectory(directory);
+    DirectoryListBox1(*Files())->SetDirectory(directory);
     if (shown) {
-        Settings()->Back->click();
+        Back(*Settings())->click();
         Files()->SetNormalState();
         QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     }
@@ -262,9 +263,9 @@ void ScreenFlowTest::listKeptWithoutActivation() {
     QFETCH(QString, event);
 
     Activate(Files());
-    Files()->ClearLIST->click();
+    ClearLIST(*Files())->click();
     FillList();
-    QWidget* files = Files()->FileListBox1->viewport();
+    QWidget* files = FileListBox1(*Files())->viewport();
 
     bool viewer_centred = false;
     const ModalWatch watch([&](QWidget* window) {
@@ -273,7 +274,7 @@ void ScreenFlowTest::listKeptWithoutActivation() {
     });
     if (event == u"viewer") {
         const QPoint at =
-            Files()->FileListBox1->visualItemRect(Files()->FileListBox1->item(0)).center();
+            FileListBox1(*Files())->visualItemRect(FileListBox1(*Files())->item(0)).center();
         QTest::mouseClick(files, Qt::LeftButton, {}, at);
         QTest::mouseDClick(files, Qt::LeftButton, {}, at);
         QTest::mouseRelease(files, Qt::LeftButton, {}, at);
@@ -301,8 +302,8 @@ void ScreenFlowTest::listKeptWithoutActivation() {
     QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    2"));
-    QVERIFY(Files()->Start->isEnabled());
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    2"));
+    QVERIFY(Start(*Files())->isEnabled());
 }
 
 void ScreenFlowTest::backingOutOfSettings_data() {
@@ -317,9 +318,9 @@ void ScreenFlowTest::backingOutOfSettings() {
     QFETCH(QString, way);
 
     Activate(Files());
-    Files()->ClearLIST->click();
+    ClearLIST(*Files())->click();
     FillList();
-    QTest::mouseClick(Files()->Start, Qt::LeftButton);
+    QTest::mouseClick(Start(*Files()), Qt::LeftButton);
     // Setting: the settings window is shown; its on-show event minimised the file selection
     // window, whose list the settings and a run still read.
     QVERIFY(Normal(Settings()));
@@ -329,7 +330,7 @@ void ScreenFlowTest::backingOutOfSettings() {
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     if (way == u"Back") {
-        QTest::mouseClick(Settings()->Back, Qt::LeftButton);
+        QTest::mouseClick(Back(*Settings()), Qt::LeftButton);
     } else if (way == u"Esc") {
         Key(Settings(), Qt::Key_Escape);
     } else {
@@ -345,21 +346,21 @@ void ScreenFlowTest::backingOutOfSettings() {
     QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QVERIFY(Normal(Files()));
     QCOMPARE(Entries(), QStringList());
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
-    QVERIFY(!Files()->Start->isEnabled());
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    0"));
+    QVERIFY(!Start(*Files())->isEnabled());
 }
 
 void ScreenFlowTest::ForwardToReview() {
     FillList();
-    Files()->Start->click();
+    Start(*Files())->click();
     QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QTest::mouseClick(Settings()->Next, Qt::LeftButton);
+    QTest::mouseClick(Next(*Settings()), Qt::LeftButton);
 }
 
 void ScreenFlowTest::forwardToReview() {
     Activate(Files());
     // A value entered on the settings window stays there from one pass to the next.
-    Settings()->Edit1->setText(QStringLiteral("2"));
+    Edit1(*Settings())->setText(QStringLiteral("2"));
     ForwardToReview();
     // Reviewing: the review window is shown and has minimised the settings window.
     QVERIFY(Normal(Review()));
@@ -370,7 +371,7 @@ void ScreenFlowTest::forwardToReview() {
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     // EXIT is disabled until RUN, and Esc does nothing before then.
-    QVERIFY(!Review()->EndProgram->isEnabled());
+    QVERIFY(!EndProgram(*Review())->isEnabled());
     Key(Review(), Qt::Key_Escape);
     QVERIFY(Normal(Review()));
     QVERIFY(Minimised(Settings()));
@@ -391,7 +392,7 @@ void ScreenFlowTest::reviewCloseBox() {
     QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Normal(Settings()));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    Settings()->Next->click();
+    Next(*Settings())->click();
     QVERIFY(Normal(Review()));
     QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
     QVERIFY(Minimised(Settings()));
@@ -403,7 +404,7 @@ void ScreenFlowTest::restoringFileScreenWhileReviewing() {
     Files()->SetNormalState();
     QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
-    QVERIFY(!Files()->Start->isEnabled());
+    QVERIFY(!Start(*Files())->isEnabled());
     QVERIFY(Normal(Review()));
     QVERIFY(Minimised(Settings()));
 }
@@ -412,7 +413,7 @@ void ScreenFlowTest::startOver() {
     // A new list on the file selection window, then back to the review window's Start Over.
     FillList();
     Activate(Review());
-    QTest::mouseClick(Review()->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(BitBtn1(*Review()), Qt::LeftButton);
 
     QVERIFY(!Review()->isVisible());
     QVERIFY(!Settings()->isVisible());
@@ -420,20 +421,20 @@ void ScreenFlowTest::startOver() {
     QVERIFY(Normal(Files()));
     QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
-    QCOMPARE(Files()->Counter->text(), QStringLiteral("    0"));
-    QVERIFY(!Files()->Start->isEnabled());
+    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    0"));
+    QVERIFY(!Start(*Files())->isEnabled());
     QCOMPARE(closing_->count(), 0);
 }
 
 void ScreenFlowTest::nextStartShowsSettingsMinimised() {
     FillList();
-    Files()->Start->click();
+    Start(*Files())->click();
     // Both minimised: the settings window comes back in its recorded state, without the focus,
     // and its on-show event minimises the file selection window as usual.
     QVERIFY(Minimised(Settings()));
     QVERIFY(Minimised(Files()));
     QVERIFY(!Settings()->isActiveWindow());
-    QCOMPARE(Settings()->Edit1->text(), QStringLiteral("2"));
+    QCOMPARE(Edit1(*Settings())->text(), QStringLiteral("2"));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     // The user restores it by hand.
@@ -453,11 +454,11 @@ void ScreenFlowTest::startWithSettingsStillShown() {
     // A later Start only brings the settings window to the front: no on-show event, so the
     // file selection window is not minimised.
     FillList();
-    Files()->Start->click();
+    Start(*Files())->click();
     QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Normal(Files()));
     QVERIFY(Normal(Settings()));
-    Settings()->Back->click();
+    Back(*Settings())->click();
 }
 
 void ScreenFlowTest::settingsRestoredByHandComeBackNormal_data() {
@@ -482,18 +483,18 @@ void ScreenFlowTest::settingsRestoredByHandComeBackNormal() {
     QCOMPARE(Settings()->RecordedState(), Form::State::Normal);
 
     Activate(Review());
-    QTest::mouseClick(Review()->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(BitBtn1(*Review()), Qt::LeftButton);
     QVERIFY(!Settings()->isVisible());
     QCOMPARE(Settings()->RecordedState(), Form::State::Normal);
     QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
 
     FillList();
-    Files()->Start->click();
+    Start(*Files())->click();
     QVERIFY(Normal(Settings()));
     QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
     QVERIFY(Minimised(Files()));
 
-    Settings()->Back->click();
+    Back(*Settings())->click();
     Files()->SetNormalState();
     QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
 }
@@ -519,25 +520,25 @@ void ScreenFlowTest::endingTheProgram() {
         ForwardToReview();
         QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
         const ModalWatch watch;
-        QTest::mouseClick(Review()->Run, Qt::LeftButton);
+        QTest::mouseClick(Run(*Review()), Qt::LeftButton);
         QVERIFY(Normal(Review()));
-        QVERIFY(Review()->EndProgram->isEnabled());
+        QVERIFY(EndProgram(*Review())->isEnabled());
         // Let the run finish: ending the program during a run is the review screen's matter.
         QTRY_VERIFY_WITH_TIMEOUT(!Review()->RunInProgress(), HangBoundMs);
-        QVERIFY(Review()->Run->isEnabled());
+        QVERIFY(Run(*Review())->isEnabled());
         QCOMPARE(watch.Count(), 0);
     }
     const int closed_before = static_cast<int>(closing_->count());
 
-    const kelmarin::testing::LoopEnd ending = RunUntilEnd([&] {
+    const kelmarin::testing::LoopEnd ending = RunUntilEnd(*Files(), [&] {
         if (way == u"EXIT") {
-            QTest::mouseClick(Files()->FileScreenExit, Qt::LeftButton);
+            QTest::mouseClick(FileScreenExit(*Files()), Qt::LeftButton);
         } else if (way == u"Esc") {
             Key(Files(), Qt::Key_Escape);
         } else if (way == u"close box") {
             Files()->close();
         } else if (way == u"review EXIT") {
-            QTest::mouseClick(Review()->EndProgram, Qt::LeftButton);
+            QTest::mouseClick(EndProgram(*Review()), Qt::LeftButton);
         } else {
             Key(Review(), Qt::Key_Escape);
         }

@@ -18,6 +18,7 @@
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,9 +88,9 @@ void SettingsScreenTest::init() {
     dir_ = std::make_unique<testing::TempDir>();
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir_->Write(name, "not a scan\n");
     forms_ = std::make_unique<Forms>();
-    forms_->FileScreen->DirectoryListBox1->SetDirectory(QString::fromStdString(dir_->str()));
+    DirectoryListBox1(*forms_->FileScreen)->SetDirectory(QString::fromStdString(dir_->str()));
     ChooseFiles({QStringLiteral("b.txt"), QStringLiteral("a.txt")});
-    forms_->FileScreen->Start->click();
+    Start(*forms_->FileScreen)->click();
     QVERIFY(forms_->AnalysisInput->isVisible());
     QVERIFY(boxes_->Take().isEmpty());
 }
@@ -103,31 +104,31 @@ void SettingsScreenTest::cleanup() {
 QStringList SettingsScreenTest::SettingsState() const {
     QStringList state;
     for (const QLineEdit* edit : forms_->AnalysisInput->findChildren<QLineEdit*>()) {
-        if (edit->parent() != forms_->AnalysisInput->ComboBox1)
+        if (edit->parent() != ComboBox1(*forms_->AnalysisInput))
             state << edit->objectName() + "=" + edit->text();
     }
-    state << "ComboBox1=" + QString::number(forms_->AnalysisInput->ComboBox1->currentIndex()) +
-                 "/" + forms_->AnalysisInput->ComboBox1->currentText();
-    state << "CheckBox7=" + QString::number(forms_->AnalysisInput->CheckBox7->isChecked());
+    state << "ComboBox1=" + QString::number(ComboBox1(*forms_->AnalysisInput)->currentIndex()) +
+                 "/" + ComboBox1(*forms_->AnalysisInput)->currentText();
+    state << "CheckBox7=" + QString::number(CheckBox7(*forms_->AnalysisInput)->isChecked());
     return state;
 }
 
 QStringList SettingsScreenTest::ReviewList() const {
     QStringList names;
-    for (int i = 0; i < forms_->ReviewScreen->ListBox1->count(); ++i)
-        names << forms_->ReviewScreen->ListBox1->item(i)->text();
+    for (int i = 0; i < ListBox1(*forms_->ReviewScreen)->count(); ++i)
+        names << ListBox1(*forms_->ReviewScreen)->item(i)->text();
     return names;
 }
 
 void SettingsScreenTest::ChooseFiles(const QStringList& names) {
-    FileListBox* files = forms_->FileScreen->FileListBox1;
+    FileListBox* files = FileListBox1(*forms_->FileScreen);
     for (const QString& name : names) {
         const auto found = files->findItems(name, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         files->setCurrentItem(found.front());
-        emit forms_->FileScreen->ListBox1->DragDrop(files);
+        emit ListBox1(*forms_->FileScreen)->DragDrop(files);
     }
-    QCOMPARE(forms_->FileScreen->ListBox1->Entries(), names);
+    QCOMPARE(ListBox1(*forms_->FileScreen)->Entries(), names);
 }
 
 // Each keystroke re-runs the check: a value above 20 becomes "20", any other integer stays as
@@ -160,7 +161,7 @@ void SettingsScreenTest::replicateBoxKeepsAtMostTwenty() {
     QFETCH(QString, expected);
     QFETCH(QStringList, errors);
 
-    QLineEdit* edit = forms_->AnalysisInput->Edit1;
+    QLineEdit* edit = Edit1(*forms_->AnalysisInput);
     if (by_keys) {
         edit->setFocus();
         edit->selectAll();
@@ -222,13 +223,13 @@ void SettingsScreenTest::omitCheckWarnsWhenNotBelowReplicates() {
     QFETCH(QString, omit);
     QFETCH(QString, shown);
 
-    forms_->AnalysisInput->Edit1->setText(replicates);
+    Edit1(*forms_->AnalysisInput)->setText(replicates);
     boxes_->Take();
-    forms_->AnalysisInput->Edit14->setText(omit);
+    Edit14(*forms_->AnalysisInput)->setText(omit);
 
     const QList<BoxSeen> seen = boxes_->Take();
-    QCOMPARE(forms_->AnalysisInput->Edit14->text(), omit);
-    QCOMPARE(forms_->AnalysisInput->Edit1->text(), replicates);
+    QCOMPARE(Edit14(*forms_->AnalysisInput)->text(), omit);
+    QCOMPARE(Edit1(*forms_->AnalysisInput)->text(), replicates);
     if (shown.isEmpty()) {
         QCOMPARE(seen.size(), 0);
         return;
@@ -249,30 +250,30 @@ void SettingsScreenTest::omitCheckWarnsWhenNotBelowReplicates() {
 
 // The warning is advice given when Edit14 changes, nothing more.
 void SettingsScreenTest::omitCheckIsNotRepeatedByReplicateChangeOrNext() {
-    forms_->AnalysisInput->Edit14->setText(QStringLiteral("2"));
-    forms_->AnalysisInput->Edit1->setText(QStringLiteral("2"));
+    Edit14(*forms_->AnalysisInput)->setText(QStringLiteral("2"));
+    Edit1(*forms_->AnalysisInput)->setText(QStringLiteral("2"));
     QVERIFY(boxes_->Take().isEmpty());
 
-    forms_->AnalysisInput->Next->click();
+    Next(*forms_->AnalysisInput)->click();
     QVERIFY(boxes_->Take().isEmpty());
     QVERIFY(forms_->ReviewScreen->isVisible());
-    QCOMPARE(forms_->ReviewScreen->number_Replicates->text(), QStringLiteral("2"));
-    QCOMPARE(forms_->ReviewScreen->Omit_First->text(), QStringLiteral("2"));
+    QCOMPARE(number_Replicates(*forms_->ReviewScreen)->text(), QStringLiteral("2"));
+    QCOMPARE(Omit_First(*forms_->ReviewScreen)->text(), QStringLiteral("2"));
 }
 
 void SettingsScreenTest::choosingNoneSetsHalfWidthToZero() {
-    QComboBox* combo = forms_->AnalysisInput->ComboBox1;
-    forms_->AnalysisInput->Edit13->setText(QStringLiteral("7"));
+    QComboBox* combo = ComboBox1(*forms_->AnalysisInput);
+    Edit13(*forms_->AnalysisInput)->setText(QStringLiteral("7"));
     combo->setCurrentIndex(0);
     QCOMPARE(combo->currentText(), QStringLiteral("none"));
-    QCOMPARE(forms_->AnalysisInput->Edit13->text(), QStringLiteral("0"));
+    QCOMPARE(Edit13(*forms_->AnalysisInput)->text(), QStringLiteral("0"));
 
     combo->setCurrentIndex(1);
     QCOMPARE(combo->currentText(), QStringLiteral("moving average"));
-    QCOMPARE(forms_->AnalysisInput->Edit13->text(), QStringLiteral("0"));
+    QCOMPARE(Edit13(*forms_->AnalysisInput)->text(), QStringLiteral("0"));
 
-    forms_->AnalysisInput->Edit13->setText(QStringLiteral("4"));
-    QCOMPARE(forms_->AnalysisInput->Edit13->text(), QStringLiteral("4"));
+    Edit13(*forms_->AnalysisInput)->setText(QStringLiteral("4"));
+    QCOMPARE(Edit13(*forms_->AnalysisInput)->text(), QStringLiteral("4"));
     QVERIFY(boxes_->Take().isEmpty());
 }
 
@@ -286,7 +287,7 @@ void SettingsScreenTest::typedSmoothingStaysOutOfTheList_data() {
 
 void SettingsScreenTest::typedSmoothingStaysOutOfTheList() {
     QFETCH(QString, typed);
-    QComboBox* combo = forms_->AnalysisInput->ComboBox1;
+    QComboBox* combo = ComboBox1(*forms_->AnalysisInput);
     combo->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), combo, testing::HangBoundMs);
     QTest::keyClicks(combo, typed);
@@ -416,28 +417,28 @@ void SettingsScreenTest::nextChecksThenFillsReviewScreen() {
     for (const Setting& setting : settings) {
         switch (setting.kind) {
             case Setting::Smoothing:
-                forms_->AnalysisInput->ComboBox1->setCurrentIndex(setting.text.toInt());
+                ComboBox1(*forms_->AnalysisInput)->setCurrentIndex(setting.text.toInt());
                 break;
             case Setting::HalfWidth:
-                forms_->AnalysisInput->Edit13->setText(setting.text);
+                Edit13(*forms_->AnalysisInput)->setText(setting.text);
                 break;
             case Setting::Replicates:
-                forms_->AnalysisInput->Edit1->setText(setting.text);
+                Edit1(*forms_->AnalysisInput)->setText(setting.text);
                 break;
             case Setting::Omit:
-                forms_->AnalysisInput->Edit14->setText(setting.text);
+                Edit14(*forms_->AnalysisInput)->setText(setting.text);
                 break;
             case Setting::Oxygen:
-                forms_->AnalysisInput->CheckBox7->setChecked(setting.text == "1");
+                CheckBox7(*forms_->AnalysisInput)->setChecked(setting.text == "1");
                 break;
             case Setting::Peroxide:
-                forms_->AnalysisInput->CheckBox8->setChecked(setting.text == "1");
+                CheckBox8(*forms_->AnalysisInput)->setChecked(setting.text == "1");
                 break;
             case Setting::Vi:
-                forms_->AnalysisInput->Edit2->setText(setting.text);
+                Edit2(*forms_->AnalysisInput)->setText(setting.text);
                 break;
             case Setting::Vf:
-                forms_->AnalysisInput->Edit3->setText(setting.text);
+                Edit3(*forms_->AnalysisInput)->setText(setting.text);
                 break;
         }
     }
@@ -445,7 +446,7 @@ void SettingsScreenTest::nextChecksThenFillsReviewScreen() {
     boxes_->Take();
     const QStringList before = SettingsState();
 
-    forms_->AnalysisInput->Next->click();
+    Next(*forms_->AnalysisInput)->click();
 
     const QList<BoxSeen> seen = boxes_->Take();
     QCOMPARE(SettingsState(), before);
@@ -456,45 +457,45 @@ void SettingsScreenTest::nextChecksThenFillsReviewScreen() {
         QCOMPARE(seen.front().icon, QMessageBox::Critical);
         QCOMPARE(seen.front().text, error);
         QVERIFY(!forms_->ReviewScreen->isVisible());
-        QCOMPARE(forms_->ReviewScreen->number_Replicates->text(), QString());
-        QCOMPARE(forms_->ReviewScreen->Omit_First->text(), QString());
-        QCOMPARE(forms_->ReviewScreen->Smoothing_Num->text(), QString());
-        QCOMPARE(forms_->ReviewScreen->ListBox1->count(), 0);
+        QCOMPARE(number_Replicates(*forms_->ReviewScreen)->text(), QString());
+        QCOMPARE(Omit_First(*forms_->ReviewScreen)->text(), QString());
+        QCOMPARE(Smoothing_Num(*forms_->ReviewScreen)->text(), QString());
+        QCOMPARE(ListBox1(*forms_->ReviewScreen)->count(), 0);
         return;
     }
     QCOMPARE(seen.size(), 0);
     QVERIFY(forms_->ReviewScreen->isVisible());
-    QCOMPARE(forms_->ReviewScreen->number_Replicates->text(), replicates);
-    QCOMPARE(forms_->ReviewScreen->Omit_First->text(), omit);
-    QCOMPARE(forms_->ReviewScreen->Smoothing_Num->text(), points);
+    QCOMPARE(number_Replicates(*forms_->ReviewScreen)->text(), replicates);
+    QCOMPARE(Omit_First(*forms_->ReviewScreen)->text(), omit);
+    QCOMPARE(Smoothing_Num(*forms_->ReviewScreen)->text(), points);
     // A screen reader reads each value with its label's role.
     const TReviewScreen& review = *forms_->ReviewScreen;
-    QCOMPARE(AccessibleName(review.number_Replicates), "Number of Replicates: " + replicates);
-    QCOMPARE(AccessibleName(review.Omit_First), "Omitting first x scans: " + omit);
-    QCOMPARE(AccessibleName(review.Smoothing_Num), "Moving average points: " + points);
+    QCOMPARE(AccessibleName(number_Replicates(review)), "Number of Replicates: " + replicates);
+    QCOMPARE(AccessibleName(Omit_First(review)), "Omitting first x scans: " + omit);
+    QCOMPARE(AccessibleName(Smoothing_Num(review)), "Moving average points: " + points);
     QCOMPARE(ReviewList(), (QStringList{"b.txt", "a.txt"}));
 }
 
 // The review list is never cleared: each pass through Next appends the file list as it then
 // stands, so a file chosen in both passes is listed twice.
 void SettingsScreenTest::twoPassesAppendBothFileLists() {
-    forms_->AnalysisInput->Next->click();
+    Next(*forms_->AnalysisInput)->click();
     QVERIFY(forms_->ReviewScreen->isVisible());
 
-    forms_->ReviewScreen->BitBtn1->click();
+    BitBtn1(*forms_->ReviewScreen)->click();
     QVERIFY(!forms_->ReviewScreen->isVisible());
     QVERIFY(!forms_->AnalysisInput->isVisible());
-    forms_->FileScreen->ClearLIST->click();
+    ClearLIST(*forms_->FileScreen)->click();
     ChooseFiles({QStringLiteral("c.txt"), QStringLiteral("b.txt")});
-    forms_->AnalysisInput->Edit1->setText(QStringLiteral("4"));
-    forms_->FileScreen->Start->click();
-    forms_->AnalysisInput->Next->click();
+    Edit1(*forms_->AnalysisInput)->setText(QStringLiteral("4"));
+    Start(*forms_->FileScreen)->click();
+    Next(*forms_->AnalysisInput)->click();
 
     QVERIFY(boxes_->Take().isEmpty());
     QVERIFY(forms_->ReviewScreen->isVisible());
     QCOMPARE(ReviewList(), (QStringList{"b.txt", "a.txt", "c.txt", "b.txt"}));
-    QCOMPARE(forms_->ReviewScreen->number_Replicates->text(), QStringLiteral("4"));
-    QCOMPARE(AccessibleName(forms_->ReviewScreen->number_Replicates),
+    QCOMPARE(number_Replicates(*forms_->ReviewScreen)->text(), QStringLiteral("4"));
+    QCOMPARE(AccessibleName(number_Replicates(*forms_->ReviewScreen)),
              QStringLiteral("Number of Replicates: 4"));
 }
 

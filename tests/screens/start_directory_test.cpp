@@ -20,6 +20,7 @@
 #include "screens/program.h"
 #include "screens/start_options.h"
 #include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,7 +31,7 @@ using testing::TempDir;
 namespace {
 
 // What the program showed, started with `directory`, until its main window appeared.
-struct Start {
+struct ProgramLife {
     bool ended = false;
     QString directory;
     QStringList files;
@@ -39,8 +40,8 @@ struct Start {
     QString working;
 };
 
-Start RunStartingIn(const std::optional<std::string>& directory) {
-    Start start;
+ProgramLife RunStartingIn(const std::optional<std::string>& directory) {
+    ProgramLife start;
     const ModalWatch watch;
     // The error box comes before the windows exist: wait for the main window by looking again
     // and again, never by a time it should take.
@@ -50,9 +51,9 @@ Start RunStartingIn(const std::optional<std::string>& directory) {
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (forms == nullptr || !forms->FileScreen->isVisible()) return;
         look.stop();
-        start.directory = forms->FileScreen->DirectoryListBox1->Directory();
-        start.files = forms->FileScreen->FileListBox1->Names();
-        forms->FileScreen->FileScreenExit->click();
+        start.directory = DirectoryListBox1(*forms->FileScreen)->Directory();
+        start.files = FileListBox1(*forms->FileScreen)->Names();
+        FileScreenExit(*forms->FileScreen)->click();
     });
     look.start();
     QTimer give_up;
@@ -166,7 +167,7 @@ void StartDirectoryTest::startsInTheDirectory() {
     QFETCH(QString, shown);
     QFETCH(QStringList, files);
     QVERIFY(QDir::setCurrent(working));
-    const Start start =
+    const ProgramLife start =
         RunStartingIn(given.isNull() ? std::nullopt : std::optional(given.toStdString()));
     QVERIFY2(start.ended, "the program did not end");
     QVERIFY2(start.boxes.isEmpty(), qPrintable(start.boxes.value(0).text));
@@ -192,7 +193,7 @@ void StartDirectoryTest::directoryThatCannotBeEntered() {
     QFETCH(QString, reason);
     const QString scans = QString::fromStdString(scans_.str());
     QVERIFY(QDir::setCurrent(scans));
-    const Start start = RunStartingIn(given.toStdString());
+    const ProgramLife start = RunStartingIn(given.toStdString());
     QVERIFY2(start.ended, "the program did not end");
     QCOMPARE(start.boxes.size(), 1);
     QCOMPARE(start.boxes[0].title, QStringLiteral("Kelmarin"));
@@ -210,7 +211,7 @@ void StartDirectoryTest::directoryNamedInBytesThatAreNotUtf8() {
     QVERIFY(std::filesystem::create_directory(given));
     const QString scans = QString::fromStdString(scans_.str());
     QVERIFY(QDir::setCurrent(scans));
-    const Start start = RunStartingIn(given);
+    const ProgramLife start = RunStartingIn(given);
     std::filesystem::remove(given);
     QVERIFY2(start.ended, "the program did not end");
     QCOMPARE(start.boxes.size(), 1);

@@ -21,6 +21,7 @@
 #include "tests/screens/support/accessible_find.h"
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/plot_reading.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 #include "tests/screens/support/settings_texts.h"
 #include "tests/support/measurement_cases.h"
@@ -104,7 +105,7 @@ void ViewerPlotTest::SetTexts(const Texts& texts) {
 }
 
 Seen ViewerPlotTest::View(const QString& name) {
-    QListWidget* files = forms_->FileScreen->FileListBox1;
+    QListWidget* files = FileListBox1(*forms_->FileScreen);
     const QList<QListWidgetItem*> items = files->findItems(name, Qt::MatchExactly);
     if (items.isEmpty()) return {};
     files->setCurrentItem(items.front());
@@ -112,16 +113,16 @@ Seen ViewerPlotTest::View(const QString& name) {
     const ModalWatch watch([&](QWidget* window) {
         seen.modal = window == &Viewer();
         seen.size = Viewer().size();
-        seen.text = Viewer().OutBox->toPlainText();
-        seen.plot_shown = Viewer().PlotPanel->isVisible();
-        seen.plot = testing::ReadScanPlot(*Viewer().PlotPanel->Plot());
+        seen.text = OutBox(Viewer())->toPlainText();
+        seen.plot_shown = PlotPanel(Viewer())->isVisible();
+        seen.plot = testing::ReadScanPlot(*PlotPanel(Viewer())->Plot());
         seen.found_by_name = testing::FindAccessible(&Viewer(), QStringLiteral("Scan plot"));
         for (const QWidget* control : std::initializer_list<const QWidget*>{
-                 Viewer().Bevel1, Viewer().Title1, Viewer().FileName, Viewer().ReturnFileList,
-                 Viewer().OutBox}) {
+                 Bevel1(Viewer()), Title1(Viewer()), FileName(Viewer()), ReturnFileList(Viewer()),
+                 OutBox(Viewer())}) {
             seen.original_places << control->geometry();
         }
-        Viewer().ReturnFileList->click();
+        ReturnFileList(Viewer())->click();
     });
     RunHandler([this] { forms_->FileScreen->FileListBox1DblClick(forms_->FileScreen.get()); });
     return seen;
@@ -182,7 +183,7 @@ void ViewerPlotTest::plotBesideTheText() {
                                                  {272, 8, 88, 28},
                                                  {0, 44, 368, 377}}));
     QCOMPARE(seen.plot_shown, plotted);
-    QCOMPARE(seen.found_by_name, plotted ? Viewer().PlotPanel->Plot() : nullptr);
+    QCOMPARE(seen.found_by_name, plotted ? PlotPanel(Viewer())->Plot() : nullptr);
     if (!plotted) {
         QCOMPARE(seen.size, QSize(368, 421));
         return;
@@ -218,10 +219,10 @@ void ViewerPlotTest::savesPictures() {
                           Settings().ChosenSettings());
     TempDir pictures;
     const QString path = QString::fromStdString(pictures.str()) + u'/' + name;
-    Viewer().PlotPanel->Buttons()->SetNameChooser([&](QWidget*) { return path; });
+    PlotPanel(Viewer())->Buttons()->SetNameChooser([&](QWidget*) { return path; });
 
     const ModalWatch watch;
-    Viewer().PlotPanel->Buttons()->Save()->click();
+    PlotPanel(Viewer())->Buttons()->Save()->click();
     const std::string bytes = pictures.Read(name.toStdString());
     if (signature.isEmpty()) {
         QCOMPARE(watch.Boxes().size(), 1);

@@ -22,6 +22,7 @@
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/modal_watch.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 
 using kelmarin::testing::ModalWatch;
@@ -122,8 +123,8 @@ void WindowTitleTest::messageBoxes() {
         kelmarin::testing::CloseModal(window);
     });
     if (box == u"omit") {
-        forms_->AnalysisInput->Edit1->setText(QStringLiteral("3"));
-        forms_->AnalysisInput->Edit14->setText(QStringLiteral("3"));
+        Edit1(*forms_->AnalysisInput)->setText(QStringLiteral("3"));
+        Edit14(*forms_->AnalysisInput)->setText(QStringLiteral("3"));
     } else {
         kelmarin::RunHandler([] { throw std::runtime_error("Cannot open file scan7"); });
     }

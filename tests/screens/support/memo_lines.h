@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "screens/last_screen.h"
+#include "tests/screens/support/screen_controls.h"
 
 namespace kelmarin::testing {
 
@@ -14,7 +15,7 @@ inline const QString JobComplete = QStringLiteral("Job Complete");
 
 // The review screen's result list, a line each.
 inline QStringList MemoLines(const TReviewScreen& review) {
-    return review.Memo1->toPlainText().split(u'\n');
+    return Memo1(review)->toPlainText().split(u'\n');
 }
 
 }  // namespace kelmarin::testing

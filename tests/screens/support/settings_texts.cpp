@@ -5,15 +5,16 @@
 #include <QLineEdit>
 
 #include "screens/next_screen.h"
+#include "tests/screens/support/screen_controls.h"
 #include "tests/support/run_fixture.h"
 
 namespace kelmarin::testing {
 
 void EnterTexts(TAnalysisInput& settings, const SettingsTexts& texts) {
-    settings.Edit13->setText(texts.smoothing);
-    settings.Edit2->setText(texts.vi);
-    settings.Edit3->setText(texts.vf);
-    settings.CheckBox7->setChecked(texts.oxygen);
+    Edit13(settings)->setText(texts.smoothing);
+    Edit2(settings)->setText(texts.vi);
+    Edit3(settings)->setText(texts.vf);
+    CheckBox7(settings)->setChecked(texts.oxygen);
 }
 
 std::string SummaryOfOneFile(const std::string& name, const std::string& bytes,
