@@ -5,6 +5,10 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <exception>
+#include <optional>
+#include <string>
+
+#include "engine/quoted_excerpt.h"
 
 namespace kelmarin {
 
@@ -31,7 +35,16 @@ PlotButtons::PlotButtons(ExplorablePlot* plot, QWidget* parent)
 void PlotButtons::SaveClick() {
     try {
         const QString name = choose_name_(window());
-        if (!name.isEmpty()) SavePlot(*plot_, name);
+        if (name.isEmpty()) return;
+        const std::string path = name.toStdString();
+        const auto taken = protected_files_ ? protected_files_().Match(path) : std::nullopt;
+        if (taken) {
+            report_error_(QString::fromStdString("The picture was not saved: " + QuotedName(path) +
+                                                 " is " + *taken +
+                                                 ", which a picture never replaces"));
+            return;
+        }
+        SavePlot(*plot_, name);
     } catch (const std::exception& error) {
         report_error_(QString::fromUtf8(error.what()));
     }

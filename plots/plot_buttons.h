@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "engine/protected_files.h"
 #include "plots/explorable_plot.h"
 #include "plots/plot_saving.h"
 
@@ -28,6 +29,11 @@ public:
     // program's error box).
     void SetNameChooser(PictureNameChooser chooser) { choose_name_ = std::move(chooser); }
     void SetErrorReporter(ErrorReporter reporter) { report_error_ = std::move(reporter); }
+    // Files a picture must never take the place of, such as the files a run read and its
+    // reports, gathered when a name is chosen: a name that is one of them is refused through the
+    // error reporter, and nothing is written.
+    using ProtectedFilesSource = std::function<ProtectedFiles()>;
+    void SetProtectedFiles(ProtectedFilesSource files) { protected_files_ = std::move(files); }
 
 private:
     void SaveClick();
@@ -37,6 +43,7 @@ private:
     QPushButton* save_;
     PictureNameChooser choose_name_ = ChoosePictureName;
     ErrorReporter report_error_;
+    ProtectedFilesSource protected_files_;
 };
 
 }  // namespace kelmarin

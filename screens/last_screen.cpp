@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/batch_run.h"
+#include "engine/protected_files.h"
 #include "framework/error_box.h"
 #include "framework/file_name_text.h"
 #include "framework/fonts.h"
@@ -251,6 +252,10 @@ void TReviewScreen::ShowProfileClick(QObject*) {
     if (profile_ == nullptr) {
         profile_ = std::make_unique<ProfileWindow>();
         profile_->Buttons()->SetErrorReporter(ShowErrorBox);
+        profile_->Buttons()->SetProtectedFiles([this] {
+            const RunSettings* run = runs_.Latest();
+            return run ? ProtectedFiles::OfRun(run->Settings) : ProtectedFiles();
+        });
         profile_->resize(760, 560);
     }
     profile_->ShowRun(profile_records_);

@@ -39,6 +39,8 @@ struct RunFile {
 class RunHistory {
 public:
     void Add(RunSettings run) { runs_.push_back(std::move(run)); }
+    // The run added last; none before the first.
+    const RunSettings* Latest() const { return runs_.empty() ? nullptr : &runs_.back(); }
 
     // The file whose result line has the number `line`: none for a closing line, or for a number
     // no run handed over.

@@ -3,6 +3,8 @@
 
 #include <exception>
 
+#include "engine/protected_files.h"
+#include "engine/quoted_excerpt.h"
 #include "engine/scan_analysis.h"
 #include "framework/error_box.h"
 
@@ -16,6 +18,14 @@ ScanFilePanel::ScanFilePanel(QWidget* parent)
 bool ScanFilePanel::ShowFile(const std::string& path, const AnalysisSettings& settings,
                              std::string_view decimal_separator) noexcept {
     try {
+        // A picture is never saved over the file it shows, nor over a file or report of the run
+        // it shows it from (the viewer's settings name no run).
+        Buttons()->SetProtectedFiles([path, settings] {
+            ProtectedFiles files =
+                settings.Directory.empty() ? ProtectedFiles() : ProtectedFiles::OfRun(settings);
+            files.Add(path, "the plotted file " + QuotedName(path));
+            return files;
+        });
         return ShowAnalysed(path, settings, decimal_separator);
     } catch (...) {
         return false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/protected_files.h"
 #include "plots/plot_pictures.h"
 #include "plots/scan_plot_panel.h"
 #include "tests/support/run_fixture.h"
@@ -124,6 +125,55 @@ TEST(PlotSaving, SaveButton) {
     buttons.Save()->click();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_TRUE(reported[0].contains(QStringLiteral("missing/saved.pdf")));
+}
+
+// A picture never takes the place of a file of the run or of its reports, however the name is
+// spelt; a name beside them is saved.
+TEST(PlotSaving, SaveButtonRefusesTheRunsFiles) {
+    struct Case {
+        std::string name;
+        std::string taken;
+    };
+    RunFixture run;
+    const std::string dir = run.dir.str();
+    const std::string scan = run.dir.Write("scan.png", "a scan named like a picture");
+    ASSERT_EQ(::symlink(scan.c_str(), (dir + "/alias.png").c_str()), 0);
+    const std::vector<Case> cases = {
+        {"scan.png", "the listed file 'scan.png'"},
+        {"./sub/../scan.png", "the listed file 'scan.png'"},
+        {"alias.png", "the listed file 'scan.png'"},
+        {"KelmarinPlot.txt", "the plot report '" + dir + "/KelmarinPlot.txt'"},
+        {"KelmarinSummary.txt.png", ""},
+        {"not-yet.png", "the listed file 'not-yet.png'"},
+    };
+    std::filesystem::create_directory(run.dir.path() / "sub");
+    ScanPlotPanel panel;
+    panel.ShowAnalysis(Analysis(run));
+    QString chosen;
+    std::vector<QString> reported;
+    PlotButtons& buttons = *panel.Buttons();
+    buttons.SetNameChooser([&](QWidget*) { return chosen; });
+    buttons.SetErrorReporter([&](const QString& message) { reported.push_back(message); });
+    buttons.SetProtectedFiles([&] {
+        return ProtectedFiles::OfRun({dir, {"scan.png", "not-yet.png"}});
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reported.clear();
+        chosen = QString::fromStdString(dir + "/" + c.name);
+        buttons.Save()->click();
+        if (c.taken.empty()) {
+            EXPECT_TRUE(reported.empty());
+            EXPECT_TRUE(run.dir.Read(c.name).starts_with(PngSignature));
+            continue;
+        }
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].toStdString(), "The picture was not saved: '" + dir + "/" + c.name +
+                                                 "' is " + c.taken +
+                                                 ", which a picture never replaces");
+    }
+    EXPECT_EQ(run.dir.Read("scan.png"), "a scan named like a picture");
+    EXPECT_FALSE(std::filesystem::exists(run.dir.path() / "not-yet.png"));
 }
 
 TEST(PicturesWithoutDisplay, PngBytesOfBothPlots) {

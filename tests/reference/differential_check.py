@@ -531,7 +531,12 @@ def check_case(c, batch, workdir, keep):
         }
     b, r = runs["batch"], runs["reference"]
     problems = []
-    if (b["rc"] == "timeout" or r["rc"] == "timeout" or (b["rc"] == 0) != (r["rc"] == 0)
+    if not c.names:
+        # a run over nothing is a usage error that leaves the reports as they were
+        if b["rc"] != 2 or r["rc"] != 2:
+            problems.append("exit status with no file: batch %s, reference %s"
+                            % (b["rc"], r["rc"]))
+    elif (b["rc"] == "timeout" or r["rc"] == "timeout" or (b["rc"] == 0) != (r["rc"] == 0)
             or b["rc"] < 0 or b["rc"] == 2):
         # a signal (negative status) or a usage error on valid arguments
         # is a failure whatever the reference did
@@ -551,7 +556,7 @@ def check_case(c, batch, workdir, keep):
                 k, x, y = first_difference(b[rep][1], r[rep][1])
                 problems.append("%s report line %d:\n    batch:     %r\n    reference: %r"
                                 % (rep, k, x, y))
-    if r["rc"] not in (0, 1):
+    if r["rc"] not in (0, 1) and c.names:
         problems.append("reference failed (%s): %s" % (r["rc"], r["stderr"][-2000:]))
     if problems or keep:
         with open(os.path.join(case_dir, "COMMANDS.txt"), "wb") as f:

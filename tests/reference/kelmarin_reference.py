@@ -882,6 +882,8 @@ def parse_args(argv):
         raise UsageError("unknown option '%s'" % _show(a))
     if cfg.directory is None:
         raise UsageError("--dir is required")
+    if not cfg.file_names:
+        raise UsageError("no FILE is given: there is nothing to analyse")
     return cfg
 
 

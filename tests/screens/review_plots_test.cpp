@@ -91,6 +91,8 @@ private slots:
     void profileShowsThePlotReport();
     void savesPictures_data();
     void savesPictures();
+    void picturesNeverReplaceTheRunsFiles_data();
+    void picturesNeverReplaceTheRunsFiles();
 
 private:
     TFileScreen& Files() { return *forms_->FileScreen; }
@@ -437,6 +439,51 @@ void ReviewPlotsTest::savesPictures() {
     QVERIFY(bytes.size() > 1000);
     QVERIFY(bytes.starts_with(signature.toStdString()));
     QVERIFY(boxes_->Boxes().isEmpty());
+}
+
+void ReviewPlotsTest::picturesNeverReplaceTheRunsFiles_data() {
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("scan plot over a listed file") << false << "st01_r2.txt"
+                                                  << "the listed file 'st01_r2.txt'";
+    QTest::newRow("scan plot over the summary report") << false << "KelmarinSummary.txt"
+                                                       << "the summary report";
+    QTest::newRow("profile over a listed file") << true << "./st02_r1.txt"
+                                                << "the listed file 'st02_r1.txt'";
+    QTest::newRow("profile over the plot report") << true << "KelmarinPlot.txt"
+                                                  << "the plot report";
+}
+
+// The error box says which file of the run the name would replace, and that file is unchanged.
+void ReviewPlotsTest::picturesNeverReplaceTheRunsFiles() {
+    QFETCH(bool, profile);
+    QFETCH(QString, name);
+    QFETCH(QString, taken);
+    Samples samples;
+    PrepareRun(samples.dir, {"9", "0.17", "0.66"});
+    RunToEnd();
+    PlotButtons* buttons = nullptr;
+    if (profile) {
+        ShowProfile(Review())->click();
+        buttons = Review().Profile()->Buttons();
+    } else {
+        DoubleClickName(0);
+        Settle();
+        QVERIFY(ScanPlotShown());
+        buttons = Review().ScanPlot()->Panel()->Buttons();
+    }
+    const std::string file = name.toStdString();
+    const std::string before = samples.dir.Read(file);
+    QVERIFY(!before.empty());
+    const QString path = QString::fromStdString(samples.dir.str()) + u'/' + name;
+    buttons->SetNameChooser([&](QWidget*) { return path; });
+    buttons->Save()->click();
+    const QList<testing::BoxSeen> boxes = boxes_->Take();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.front().text.startsWith("The picture was not saved: '" + path + "' is " + taken),
+             qPrintable(boxes.front().text));
+    QCOMPARE(samples.dir.Read(file), before);
 }
 
 KELMARIN_SCREEN_TEST_MAIN(ReviewPlotsTest)

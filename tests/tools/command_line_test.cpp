@@ -59,6 +59,9 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
         {{"--dir", "d", "--vi"}, "option '--vi' needs a value"},
         {{"--dir", "", "a.txt"}, "the directory given with --dir is empty"},
         {{"--dir=", "a.txt"}, "the directory given with --dir is empty"},
+        {{"--dir", "d"}, "no FILE and no --files-from list is given: there is nothing to analyse"},
+        {{"--dir", "d", "--"},
+         "no FILE and no --files-from list is given: there is nothing to analyse"},
         {{"--dir", "d", "--jobs"}, "option '--jobs' needs a value"},
         {{"--dir", "d", "--jobs", "0"},
          "option '--jobs' needs a number of threads from 1 to 1024, not '0'"},
@@ -95,7 +98,7 @@ TEST(CommandLine, JobsAreTakenOnlyFromTheirOption) {
         {"not given: the cores the tool may use", {"--dir", "d", "a"}, std::nullopt, {"a"}},
         {"as the next argument", {"--dir", "d", "--jobs", "1", "a"}, 1, {"a"}},
         {"after =", {"--dir", "d", "--jobs=7", "a"}, 7, {"a"}},
-        {"the largest", {"--dir", "d", "--jobs", "1024"}, 1024, {}},
+        {"the largest", {"--dir", "d", "--jobs", "1024", "a"}, 1024, {"a"}},
         {"after --, a file name",
          {"--dir", "d", "--", "--jobs", "2"},
          std::nullopt,
@@ -128,7 +131,7 @@ TEST(CommandLine, ViAndVfDefaultsTakeTheLocalesSeparator) {
                                             "66"}}) {
         SCOPED_TRACE(c.separator);
         const auto command =
-            ParseCommandLine({"--dir", "d", "--vf", "0.5"}, LocaleDefaults(c.separator));
+            ParseCommandLine({"--dir", "d", "--vf", "0.5", "a"}, LocaleDefaults(c.separator));
         const auto* request = std::get_if<BatchRequest>(&command);
         ASSERT_NE(request, nullptr);
         const AnalysisSettings* settings = &request->settings;

@@ -64,7 +64,7 @@ TEST(ListOptions, QuietAndVersion) {
     const auto quiet = ParseCommandLine({"--quiet", "--dir", "d", "a"});
     ASSERT_TRUE(std::holds_alternative<BatchRequest>(quiet));
     EXPECT_TRUE(std::get<BatchRequest>(quiet).quiet);
-    EXPECT_FALSE(std::get<BatchRequest>(ParseCommandLine({"--dir", "d"})).quiet);
+    EXPECT_FALSE(std::get<BatchRequest>(ParseCommandLine({"--dir", "d", "a"})).quiet);
     EXPECT_TRUE(std::holds_alternative<VersionRequest>(ParseCommandLine({"--version"})));
     EXPECT_TRUE(
         std::holds_alternative<VersionRequest>(ParseCommandLine({"--dir", "d", "--version"})));

@@ -73,7 +73,7 @@ time elapsed and the rate; it is erased at the end. Standard output gets the res
 Exit status: 0 when the run completed with every file read, both reports written, every
 result line delivered (and the details and pictures asked for written), 1 when it failed, a
 file could not be read, a report, the details, a picture or standard output could not be
-written, 2 for a wrong command line or a list of names that cannot be read or holds none,
+written, 2 for a wrong command line, no name to analyse, or a list of names that cannot be read,
 130 or 143 when SIGINT or SIGTERM stopped it between two files. A file that cannot be read is
 listed as "Not scan data file" and named on stderr. Data a scan file holds that is not
 measured (a word that ends its data section, points beyond the first 10000) is named on stderr
@@ -190,6 +190,9 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
         if (!request.name_list) return UsageError{"option '--null' needs --files-from FILE"};
         request.name_list->null_separated = true;
     }
+    // A run over nothing would only empty the reports of an earlier run.
+    if (settings.FileNames.empty() && !request.name_list)
+        return UsageError{"no FILE and no --files-from list is given: there is nothing to analyse"};
     return request;
 }
 
