@@ -156,9 +156,16 @@ bool ScanTextStream::ChangedSinceOpen() const {
            now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
 }
 
-// Walks the chunk in place rather than through Get: a small scan is mostly header lines, and
-// a call per character was the larger part of reading one.
+// Works in the chunk itself: a small scan is mostly header lines, and a call per character was
+// the larger part of reading one.
 void ScanTextStream::SkipLine() {
+    // A line feed within the next LineSkipLimit bytes has fewer characters than that before it,
+    // whatever carriage returns are among them: the whole line goes at once.
+    const std::size_t near = std::min<std::size_t>(filled_ - position_, LineSkipLimit);
+    if (const void* feed = std::memchr(buffer_.data() + position_, '\n', near)) {
+        position_ = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) + 1;
+        return;
+    }
     int taken = 0;
     for (;;) {
         if (position_ == filled_ && !Refill()) return;
