@@ -54,8 +54,8 @@ inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The instrument writes short decimals such as "-0.1000" and "5.2937e-08". When the digits make
-// an integer below 2^53 and the power of ten is exact, one multiplication or division by it is
-// correctly rounded, so the value is the one from_chars gives, at a fraction of its cost.
+// an integer of at most 2^53 and the power of ten is exact, one multiplication or division by it
+// is correctly rounded, so the value is the one from_chars gives, at a fraction of its cost.
 // Gives where the number stopped, or nullptr for any text it does not take whole, which
 // from_chars then decides; the text starts with a digit or a point.
 inline const char* ShortDecimal(const char* text, const char* end, double& value) {
