@@ -85,14 +85,6 @@ bool ScanTextStream::Refill() {
     return false;
 }
 
-int ScanTextStream::Get() {
-    for (;;) {
-        if (position_ == filled_ && !Refill()) return -1;
-        const char c = buffer_[position_++];
-        if (c != '\r') return static_cast<unsigned char>(c);
-    }
-}
-
 // Passes over white space and carriage returns; false when the file ends first.
 bool ScanTextStream::SkipWhiteSpace() {
     for (;;) {
@@ -164,10 +156,25 @@ bool ScanTextStream::ChangedSinceOpen() const {
            now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
 }
 
+// Works in the chunk itself: a small scan is mostly header lines, and a call per character was
+// the larger part of reading one.
 void ScanTextStream::SkipLine() {
-    for (int taken = 0; taken < LineSkipLimit; ++taken) {
-        const int c = Get();
-        if (c < 0 || c == '\n') return;
+    // A line feed within the next LineSkipLimit bytes has fewer characters than that before it,
+    // whatever carriage returns are among them: the whole line goes at once.
+    const std::size_t near = std::min<std::size_t>(filled_ - position_, LineSkipLimit);
+    if (const void* feed = std::memchr(buffer_.data() + position_, '\n', near)) {
+        position_ = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) + 1;
+        return;
+    }
+    int taken = 0;
+    for (;;) {
+        if (position_ == filled_ && !Refill()) return;
+        const char* data = buffer_.data();
+        while (position_ < filled_) {
+            const char c = data[position_++];
+            if (c == '\r') continue;
+            if (c == '\n' || ++taken == LineSkipLimit) return;
+        }
     }
 }
 

@@ -87,7 +87,6 @@ private:
 
     bool NextNumberOfWord(double& value);
     bool Refill();
-    int Get();
     bool SkipWhiteSpace();
     std::string_view GatherWord(std::size_t start, std::size_t limit);
 
