@@ -74,6 +74,11 @@ struct ShownReviewScreen {
     std::unique_ptr<kelmarin::Forms> forms;
 };
 
+// The review screen's result list, found by its name as the screen suites find it.
+QPlainTextEdit* Memo1(const ShownReviewScreen& screen) {
+    return screen->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+}
+
 // Runs the event loop until `done` holds, looking ten times a second (a cost of well under a
 // millisecond of the thread's time), then lets pending events (the last repaint) through. Returns
 // the interface thread's CPU time and the wall time.
@@ -134,15 +139,15 @@ QStringList ResultLines() {
 Measurement BurstPerLine(const QStringList& lines, const QString& expected) {
     auto screen = ShownReviewScreen();
     LineSource source(lines);
-    QObject::connect(&source, &LineSource::LineAppended, screen->Memo1,
+    QObject::connect(&source, &LineSource::LineAppended, Memo1(screen),
                      &QPlainTextEdit::appendPlainText, Qt::QueuedConnection);
-    const int blocks = screen->Memo1->blockCount() + static_cast<int>(lines.size());
+    const int blocks = Memo1(screen)->blockCount() + static_cast<int>(lines.size());
     Measurement measurement =
         Measure([&] { source.start(); },
-                [&] { return source.isFinished() && screen->Memo1->blockCount() == blocks; });
+                [&] { return source.isFinished() && Memo1(screen)->blockCount() == blocks; });
     source.wait();
     measurement.appends = LineCount;
-    measurement.text_ok = screen->Memo1->toPlainText() == expected;
+    measurement.text_ok = Memo1(screen)->toPlainText() == expected;
     return measurement;
 }
 
@@ -150,20 +155,20 @@ Measurement BurstPerLine(const QStringList& lines, const QString& expected) {
 Measurement BurstThroughHandOver(const QStringList& lines, const QString& expected) {
     auto screen = ShownReviewScreen();
     int appends = 0;
-    QObject::connect(screen->Memo1, &QPlainTextEdit::textChanged, [&] { ++appends; });
+    QObject::connect(Memo1(screen), &QPlainTextEdit::textChanged, [&] { ++appends; });
     kelmarin::ResultHandOver& results = screen->Results();
     std::thread source;
-    const int blocks = screen->Memo1->blockCount() + static_cast<int>(lines.size());
+    const int blocks = Memo1(screen)->blockCount() + static_cast<int>(lines.size());
     Measurement measurement = Measure(
         [&] {
             source = std::thread([&] {
                 for (const QString& line : lines) results.Add(line);
             });
         },
-        [&] { return screen->Memo1->blockCount() == blocks; });
+        [&] { return Memo1(screen)->blockCount() == blocks; });
     source.join();
     measurement.appends = appends;
-    measurement.text_ok = screen->Memo1->toPlainText() == expected;
+    measurement.text_ok = Memo1(screen)->toPlainText() == expected;
     return measurement;
 }
 
@@ -199,8 +204,9 @@ QString ExpectedRunText(const kelmarin::AnalysisSettings& settings) {
 Measurement RunThroughHandOver(const kelmarin::AnalysisSettings& settings, QString& text) {
     auto screen = ShownReviewScreen();
     int appends = 0;
-    QObject::connect(screen->Memo1, &QPlainTextEdit::textChanged, [&] { ++appends; });
+    QObject::connect(Memo1(screen), &QPlainTextEdit::textChanged, [&] { ++appends; });
     std::unique_ptr<kelmarin::TRedDog> worker;
+    const auto engine_state = std::make_unique<kelmarin::EngineState>();
     bool ended = false;
     // After the screen's own handling of the end, which takes the last lines.
     QObject::connect(
@@ -208,12 +214,13 @@ Measurement RunThroughHandOver(const kelmarin::AnalysisSettings& settings, QStri
         [&] { ended = true; }, Qt::QueuedConnection);
     Measurement measurement = Measure(
         [&] {
-            worker = std::make_unique<kelmarin::TRedDog>(
-                screen->Results(), settings, kelmarin::RunEnvironment::FromUserLocale());
+            worker =
+                std::make_unique<kelmarin::TRedDog>(screen->Results(), *engine_state, settings,
+                                                    kelmarin::RunEnvironment::FromUserLocale());
         },
         [&] { return ended; });
     measurement.appends = appends;
-    text = screen->Memo1->toPlainText();
+    text = Memo1(screen)->toPlainText();
     return measurement;
 }
 
