@@ -79,10 +79,10 @@ void ReadScanFile(benchmark::State& state) {
     const std::string path = corpus->SinglePath(points);
     auto engine = std::make_unique<kelmarin::EngineState>();
     for (auto _ : state) {
-        engine->reader.ReadScanFile(path, engine->scan, engine->header);
-        benchmark::DoNotOptimize(engine->scan.ScanPointCount);
+        engine->Reader.ReadScanFile(path, engine->Scan, engine->Header);
+        benchmark::DoNotOptimize(engine->Scan.ScanPointCount);
     }
-    if (engine->scan.ScanPointCount != points) {
+    if (engine->Scan.ScanPointCount != points) {
         state.SkipWithError("the reader did not read every point of the file");
         return;
     }
@@ -104,14 +104,14 @@ BENCHMARK(ReadScanFile)
 void Smooth(benchmark::State& state) {
     const int half_width = static_cast<int>(state.range(0));
     auto engine = std::make_unique<kelmarin::EngineState>();
-    engine->reader.ReadScanFile(corpus->SinglePath(CorpusPointsPerScan), engine->scan,
-                                engine->header);
+    engine->Reader.ReadScanFile(corpus->SinglePath(CorpusPointsPerScan), engine->Scan,
+                                engine->Header);
     for (auto _ : state) {
-        kelmarin::Smooth(engine->scan, half_width);
+        kelmarin::Smooth(engine->Scan, half_width);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * engine->scan.ScanPointCount);
-    state.counters["per_point"] = PerItem(engine->scan.ScanPointCount);
+    state.SetItemsProcessed(state.iterations() * engine->Scan.ScanPointCount);
+    state.counters["per_point"] = PerItem(engine->Scan.ScanPointCount);
 }
 BENCHMARK(Smooth)->ArgName("half_width")->Arg(0)->Arg(9)->Arg(50);
 
@@ -122,14 +122,14 @@ BENCHMARK(Smooth)->ArgName("half_width")->Arg(0)->Arg(9)->Arg(50);
 
 void MeasureOxygenPeak(benchmark::State& state, bool rising) {
     auto engine = std::make_unique<kelmarin::EngineState>();
-    engine->reader.ReadScanFile(
-        rising ? corpus->RisingPath() : corpus->SinglePath(CorpusPointsPerScan), engine->scan,
-        engine->header);
-    kelmarin::Smooth(engine->scan, 9);
+    engine->Reader.ReadScanFile(
+        rising ? corpus->RisingPath() : corpus->SinglePath(CorpusPointsPerScan), engine->Scan,
+        engine->Header);
+    kelmarin::Smooth(engine->Scan, 9);
     kelmarin::PeakResult result;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            kelmarin::MeasureOxygenPeak(engine->scan, DefaultVi, DefaultVf, result));
+            kelmarin::MeasureOxygenPeak(engine->Scan, DefaultVi, DefaultVf, result));
     }
     const bool fallbacks = !result.MaxFound && !result.MinFound;
     const bool direct = result.MaxFound && result.MinFound;
@@ -137,7 +137,7 @@ void MeasureOxygenPeak(benchmark::State& state, bool rising) {
         state.SkipWithError("the scan does not take the intended path of the measurement");
         return;
     }
-    state.SetItemsProcessed(state.iterations() * engine->scan.ScanPointCount);
+    state.SetItemsProcessed(state.iterations() * engine->Scan.ScanPointCount);
 }
 BENCHMARK_CAPTURE(MeasureOxygenPeak, falling_steps, false);
 BENCHMARK_CAPTURE(MeasureOxygenPeak, both_fallbacks, true);

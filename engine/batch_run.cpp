@@ -224,7 +224,7 @@ void BatchRun::ProcessFile(int index) {
     record.ReplicatePosition = position_;
     record.Name = settings_.FileNames[static_cast<std::size_t>(index)];
     record.IsScan = ReadFile(index);
-    const ScanHeader& header = state_.header;
+    const ScanHeader& header = state_.Header;
     if (!record.IsScan) {
         sink_.AppendLine(header.FileLabel);
         sink_.FileDone(record);
@@ -234,16 +234,16 @@ void BatchRun::ProcessFile(int index) {
     const int half_width = scan_settings_.HalfWidth.Value();
     if (!workers_) {
         SmoothScanStep(half_width, state_);
-        state_extent_ = SmoothedExtent(state_.scan.ScanPointCount, half_width);
+        state_extent_ = SmoothedExtent(state_.Scan.ScanPointCount, half_width);
     }
     summary_.Write(SummaryFields(header));
     Measure();
     record.Kept = position_ > omit_count_ && kept_count_ < MaxReplicates;
     if (position_ > omit_count_) KeepReplicate();
     record.Header = header;
-    record.PointCount = state_.scan.ScanPointCount;
-    record.Peak = state_.peak;
-    record.Status = PeakStatus(state_.peak);
+    record.PointCount = state_.Scan.ScanPointCount;
+    record.Peak = state_.Peak;
+    record.Status = PeakStatus(state_.Peak);
     // A sample needs two scans among its kept replicates for a standard deviation.
     if (position_ == replicates_ && kept_count_ >= 2)
         record.Statistics.emplace(Statistics(kept_.data(), kept_count_));
@@ -252,7 +252,7 @@ void BatchRun::ProcessFile(int index) {
     summary_.EndLine();
     sink_.AppendLine(
         header.FileLabel + "   " +
-        FormatGeneral(RoundUp4(state_.peak.PeakHeight), environment_.decimal_separator));
+        FormatGeneral(RoundUp4(state_.Peak.PeakHeight), environment_.decimal_separator));
     sink_.FileDone(record);
     ++position_;
 }
@@ -262,17 +262,17 @@ bool BatchRun::ReadFile(int index) {
     const std::string path =
         settings_.Directory + "/" + settings_.FileNames[static_cast<std::size_t>(index)];
     bool is_scan = false;
-    const ScanReader* reader = &state_.reader;
+    const ScanReader* reader = &state_.Reader;
     if (workers_) {
         work_ = &workers_->Take(index);
         TakeOverRead(*work_, state_, state_extent_);
         is_scan = work_->is_scan;
-        reader = &work_->area.reader;
+        reader = &work_->area.Reader;
     } else {
         if (environment_.before_reading) environment_.before_reading(index);
         const int written = std::exchange(state_extent_, MaxScanPoints);
         is_scan = ReadScanStep(path, state_, written);
-        state_extent_ = is_scan ? state_.scan.ScanPointCount : 0;
+        state_extent_ = is_scan ? state_.Scan.ScanPointCount : 0;
     }
     const std::string& problem = reader->Problem();
     if (!problem.empty())
@@ -293,12 +293,12 @@ void BatchRun::Measure() {
         scan_settings_.Vi.Value();
         scan_settings_.Vf.Value();
     }
-    state_.peak = work_->area.peak;
+    state_.Peak = work_->area.Peak;
 }
 
 void BatchRun::KeepReplicate() {
     if (kept_count_ < MaxReplicates)
-        kept_[static_cast<std::size_t>(kept_count_++)] = state_.peak.PeakHeight;
+        kept_[static_cast<std::size_t>(kept_count_++)] = state_.Peak.PeakHeight;
 }
 
 void BatchRun::WritePlotLine(const FileRecord& record) {

@@ -13,11 +13,11 @@ namespace kelmarin {
 // measurement and the time stamp of the last run. Only a running batch writes it, so only one
 // run may use it at a time. Large: allocate it once, not on the stack.
 struct EngineState {
-    ScanArrays scan;
-    ScanHeader header;
-    PeakResult peak;
+    ScanArrays Scan;
+    ScanHeader Header;
+    PeakResult Peak;
     std::string RunTimeStamp;
-    ScanReader reader;
+    ScanReader Reader;
 };
 
 }  // namespace kelmarin

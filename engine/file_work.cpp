@@ -23,18 +23,18 @@ void AnalyseFile(const std::string& path, const ScanSettings& settings, FileWork
     EngineState& area = work.area;
     const int written = std::exchange(work.extent, MaxScanPoints);
     work.is_scan = ReadScanStep(path, area, written);
-    work.extent = work.is_scan ? area.scan.ScanPointCount : 0;
+    work.extent = work.is_scan ? area.Scan.ScanPointCount : 0;
     if (!work.is_scan || !settings.HalfWidth.Ok()) return;
     const int half_width = settings.HalfWidth.Value();
     SmoothScanStep(half_width, area);
-    work.extent = SmoothedExtent(area.scan.ScanPointCount, half_width);
+    work.extent = SmoothedExtent(area.Scan.ScanPointCount, half_width);
     if (settings.OxygenChecked && !(settings.Vi.Ok() && settings.Vf.Ok())) return;
     MeasureScanStep(settings, area);
 }
 
 void TakeOverRead(const FileWork& work, EngineState& state, int& state_extent) {
-    const ScanArrays& from = work.area.scan;
-    ScanArrays& to = state.scan;
+    const ScanArrays& from = work.area.Scan;
+    ScanArrays& to = state.Scan;
     const int copied = work.is_scan ? work.extent : 0;
     CopyAndClear(from.ScanPotential, to.ScanPotential, copied, state_extent);
     CopyAndClear(from.ScanCurrent, to.ScanCurrent, copied, state_extent);
@@ -46,12 +46,12 @@ void TakeOverRead(const FileWork& work, EngineState& state, int& state_extent) {
     to.ScanPotential[NoChoiceIndex] = from.ScanPotential[NoChoiceIndex];
     to.ScanCurrent[NoChoiceIndex] = from.ScanCurrent[NoChoiceIndex];
     if (!work.is_scan) {
-        state.header.FileLabel = NotScanDataFile;
+        state.Header.FileLabel = NotScanDataFile;
         return;
     }
     to.SmoothedCurrent[NoChoiceIndex] = from.SmoothedCurrent[NoChoiceIndex];
     to.ScanPointCount = from.ScanPointCount;
-    state.header = work.area.header;
+    state.Header = work.area.Header;
 }
 
 }  // namespace kelmarin

@@ -32,21 +32,21 @@ bool Take(ScanAnalysis& analysis, ScanAnalysis::Setting setting, Step&& step) {
 
 void NoteScan(const EngineState& state, ScanAnalysis& analysis) {
     analysis.IsScan = true;
-    analysis.Header = state.header;
-    const ScanArrays& scan = state.scan;
+    analysis.Header = state.Header;
+    const ScanArrays& scan = state.Scan;
     analysis.Potential = StoredPoints(scan.ScanPotential, scan.ScanPointCount);
     analysis.Current = StoredPoints(scan.ScanCurrent, scan.ScanPointCount);
 }
 
 // After the smoothing step, which has taken the half-width.
 void NoteSmoothing(const EngineState& state, int half_width, ScanAnalysis& analysis) {
-    analysis.SmoothedCurrent = StoredPoints(state.scan.SmoothedCurrent, state.scan.ScanPointCount);
+    analysis.SmoothedCurrent = StoredPoints(state.Scan.SmoothedCurrent, state.Scan.ScanPointCount);
     analysis.HalfWidth = half_width;
 }
 
 void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
                      ScanAnalysis& analysis) {
-    const PeakResult& peak = state.peak;
+    const PeakResult& peak = state.Peak;
     analysis.Measured = settings.OxygenChecked;
     analysis.Peak = peak;
     analysis.Status = PeakStatus(peak);
@@ -59,23 +59,23 @@ void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
 }  // namespace
 
 bool ReadScanStep(const std::string& path, EngineState& state, int written) {
-    state.scan.ClearBelow(written);
-    state.reader.ReadScanFile(path, state.scan, state.header);
-    return state.header.FileLabel != NotScanDataFile;
+    state.Scan.ClearBelow(written);
+    state.Reader.ReadScanFile(path, state.Scan, state.Header);
+    return state.Header.FileLabel != NotScanDataFile;
 }
 
 void SmoothScanStep(int half_width, EngineState& state) {
-    Smooth(state.scan, half_width);
+    Smooth(state.Scan, half_width);
 }
 
 void MeasureScanStep(const ScanSettings& settings, EngineState& state) {
     if (!settings.OxygenChecked) {
-        state.peak = PeakResult{};
+        state.Peak = PeakResult{};
         return;
     }
     const float vi = settings.Vi.Value();
     const float vf = settings.Vf.Value();
-    MeasureOxygenPeak(state.scan, vi, vf, state.peak);
+    MeasureOxygenPeak(state.Scan, vi, vf, state.Peak);
 }
 
 std::string_view PeakStatus(const PeakResult& peak) {
@@ -89,7 +89,7 @@ ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& se
                              std::string_view decimal_separator, EngineState& state) {
     ScanAnalysis analysis;
     const bool is_scan = ReadScanStep(path, state);
-    analysis.ReadProblem = state.reader.Problem();
+    analysis.ReadProblem = state.Reader.Problem();
     if (!is_scan) return analysis;
     NoteScan(state, analysis);
 

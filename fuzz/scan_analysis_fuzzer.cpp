@@ -43,30 +43,30 @@ bool SlotsZeroBelow(const std::array<double, MaxScanPoints>& values, int end) {
 
 // What the last scan file leaves for the files after it.
 struct CarriedOver {
-    ScanHeader header;
-    int point_count = 0;
-    double end_marker = 0.0;
+    ScanHeader Header;
+    int PointCount = 0;
+    double EndMarkerSlot = 0.0;
 
     static CarriedOver From(const EngineState& state) {
-        return {state.header, state.scan.ScanPointCount, state.scan.SmoothedCurrent[NoChoiceIndex]};
+        return {state.Header, state.Scan.ScanPointCount, state.Scan.SmoothedCurrent[NoChoiceIndex]};
     }
 };
 
 // A file that is not a scan file changes only the label: the header fields, the point count and
 // the end marker stay as the last scan file left them, and the arrays as the run cleared them.
 void CheckNotScanFile(const CarriedOver& before, const EngineState& after) {
-    const ScanHeader& b = before.header;
-    const ScanHeader& a = after.header;
+    const ScanHeader& b = before.Header;
+    const ScanHeader& a = after.Header;
     Require(a.Date == b.Date && a.Time == b.Time && a.Aux1 == b.Aux1 && a.Aux2 == b.Aux2,
             "a file that is not a scan file changed the header fields");
-    Require(after.scan.ScanPointCount == before.point_count,
+    Require(after.Scan.ScanPointCount == before.PointCount,
             "a file that is not a scan file changed the point count");
-    Require(std::bit_cast<std::uint64_t>(after.scan.SmoothedCurrent[NoChoiceIndex]) ==
-                std::bit_cast<std::uint64_t>(before.end_marker),
+    Require(std::bit_cast<std::uint64_t>(after.Scan.SmoothedCurrent[NoChoiceIndex]) ==
+                std::bit_cast<std::uint64_t>(before.EndMarkerSlot),
             "a file that is not a scan file changed the end marker");
-    Require(SlotsZeroBelow(after.scan.ScanPotential, NoChoiceIndex) &&
-                SlotsZeroBelow(after.scan.ScanCurrent, NoChoiceIndex) &&
-                SlotsZeroBelow(after.scan.SmoothedCurrent, NoChoiceIndex),
+    Require(SlotsZeroBelow(after.Scan.ScanPotential, NoChoiceIndex) &&
+                SlotsZeroBelow(after.Scan.ScanCurrent, NoChoiceIndex) &&
+                SlotsZeroBelow(after.Scan.SmoothedCurrent, NoChoiceIndex),
             "a file that is not a scan file wrote into the scan arrays");
 }
 
@@ -111,12 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.Replace(input.Rest());
 
     EngineState& state = State();
-    state.scan.ClearForNextFile();
+    state.Scan.ClearForNextFile();
     const CarriedOver before = CarriedOver::From(state);
-    state.reader.ReadScanFile(file.Path(), state.scan, state.header);
-    Require(state.scan.ScanPointCount >= 0 && state.scan.ScanPointCount <= MaxScanPoints,
+    state.Reader.ReadScanFile(file.Path(), state.Scan, state.Header);
+    Require(state.Scan.ScanPointCount >= 0 && state.Scan.ScanPointCount <= MaxScanPoints,
             "the point count is outside the arrays");
-    if (state.header.FileLabel == NotScanDataFile) {
+    if (state.Header.FileLabel == NotScanDataFile) {
         CheckNotScanFile(before, state);
         return 0;
     }
@@ -129,15 +129,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<int> half_width = ParseInteger(smoothing_text);
     Require(half_width.has_value(), "a half-width that is not an integer was accepted");
-    CheckScanFile(state.scan, *half_width);
+    CheckScanFile(state.Scan, *half_width);
 
     try {
         const auto vi = static_cast<float>(StrToFloat(vi_text, separator));
         const auto vf = static_cast<float>(StrToFloat(vf_text, separator));
-        MeasureOxygenPeak(state.scan, vi, vf, state.peak);
+        MeasureOxygenPeak(state.Scan, vi, vf, state.Peak);
     } catch (const ConversionError&) {
         return 0;  // Vi or Vf that is not a number stops the run before the measurement
     }
-    FormatMeasurement(state.peak, separator);
+    FormatMeasurement(state.Peak, separator);
     return 0;
 }

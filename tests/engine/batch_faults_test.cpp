@@ -27,10 +27,10 @@ namespace kelmarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PeakScan;
-using testing::RunFixture;
-using testing::ScanFile;
-using testing::Unprivileged;
+using test_support::PeakScan;
+using test_support::RunFixture;
+using test_support::ScanFile;
+using test_support::Unprivileged;
 using Lines = std::vector<std::string>;
 
 const std::string NotScan(NotScanDataFile);
@@ -319,7 +319,7 @@ TEST(BatchFaults, ReportsThatCannotBeWritten) {
                 ordinary_user.emplace();
                 if (!ordinary_user->Problem().empty()) GTEST_SKIP() << ordinary_user->Problem();
             }
-            std::optional<testing::FileSizeLimit> limit;
+            std::optional<test_support::FileSizeLimit> limit;
             if (c.file_size_limit) limit.emplace(*c.file_size_limit);
             outcome = run.Run();
         }
@@ -431,7 +431,7 @@ TEST(BatchFaults, SecondRunOnTheSameDirectoryRefusesAtOnce) {
     first.environment.before_file = [&](int index) {
         if (index != 1) return;
         summary_before = first.Summary();
-        testing::LineCollector sink;
+        test_support::LineCollector sink;
         const auto state = std::make_unique<EngineState>();
         second_outcome = RunBatch(first.settings, sink, *state, second_environment);
         second_lines = sink.lines;

@@ -12,8 +12,8 @@
 namespace kelmarin {
 namespace {
 
-using testing::PeakScan;
-using testing::RunFixture;
+using test_support::PeakScan;
+using test_support::RunFixture;
 using Lines = std::vector<std::string>;
 
 const std::string Blanks18(18, ' ');
@@ -268,11 +268,11 @@ TEST(BatchRun, ReportThatCannotBeCreatedIsNamedAndTheRunGoesOn) {
 // the earlier file's last one.
 TEST(BatchRun, NothingLeaksFromOneFileToTheNext) {
     RunFixture run;
-    testing::ScanFile full;
+    test_support::ScanFile full;
     full.label = "Full";
     full.WithPoints(std::vector<double>(MaxScanPoints, 1.5),
                     std::vector<double>(MaxScanPoints, 1.0));
-    testing::ScanFile low;
+    test_support::ScanFile low;
     low.label = "Low";
     low.WithPoints({0.0, 0.1, 0.2, 0.3}, {1, 2, 3, 4});
     run.Add("full", full);

@@ -20,7 +20,7 @@ namespace {
 class DecimalCommaLocale : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        locales_ = new testing::TempDir;
+        locales_ = new test_support::TempDir;
         const std::string target = (locales_->path() / "de_DE.UTF-8").string();
         const std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' 2>/dev/null";
         // localedef may warn with exit status 1 about harmless details; the files are still made.
@@ -44,20 +44,20 @@ protected:
         unsetenv("LOCPATH");
     }
 
-    static inline testing::TempDir* locales_ = nullptr;
+    static inline test_support::TempDir* locales_ = nullptr;
     static inline int status_ = 0;
 };
 
 TEST_F(DecimalCommaLocale, ReportsKeepThePointAndResultLinesUseTheComma) {
-    testing::RunFixture run;
+    test_support::RunFixture run;
     run.environment = RunEnvironment::FromUserLocale();
     ASSERT_EQ(run.environment.decimal_separator, ",");
     run.environment.time_of_day = [] { return std::string("12:00:00"); };
     run.settings.ViText = "0,17";
     run.settings.VfText = "0,66";
-    run.Add("a", testing::PeakScan("A", 9.25));
-    run.Add("b", testing::PeakScan("B", 10.5));
-    run.Add("c", testing::PeakScan("C", 12.0));
+    run.Add("a", test_support::PeakScan("A", 9.25));
+    run.Add("b", test_support::PeakScan("B", 10.5));
+    run.Add("c", test_support::PeakScan("C", 12.0));
     ASSERT_TRUE(run.Run().Succeeded());
     EXPECT_EQ(run.sink.lines,
               (std::vector<std::string>{"A   9,25", "B   10,5", "C   12", " ", "Job Complete"}));
@@ -67,9 +67,9 @@ TEST_F(DecimalCommaLocale, ReportsKeepThePointAndResultLinesUseTheComma) {
 }
 
 TEST_F(DecimalCommaLocale, PointIsNotADecimalSeparatorThere) {
-    testing::RunFixture run;
+    test_support::RunFixture run;
     run.environment = RunEnvironment::FromUserLocale();
-    run.Add("a", testing::PeakScan("A", 9.0));
+    run.Add("a", test_support::PeakScan("A", 9.0));
     const RunOutcome outcome = run.Run();
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.failure, "'0.17' is not a valid floating point value");

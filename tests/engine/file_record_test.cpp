@@ -13,8 +13,8 @@
 namespace kelmarin {
 namespace {
 
-using testing::PeakScan;
-using testing::RunFixture;
+using test_support::PeakScan;
+using test_support::RunFixture;
 
 // Keeps every record, and the result line that came just before each one.
 class RecordingSink final : public ResultSink {

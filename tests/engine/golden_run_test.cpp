@@ -64,7 +64,7 @@ TEST(GoldenRun, SamplesGiveTheExpectedReports) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempDir work;
+        test_support::TempDir work;
         fs::copy(KELMARIN_SAMPLES_DIR, work.path() / "samples");
         WorkingDirectory inside(work.path());
 
@@ -76,7 +76,7 @@ TEST(GoldenRun, SamplesGiveTheExpectedReports) {
         settings.SmoothingText = c.smoothing;
         RunEnvironment environment;
         environment.time_of_day = [] { return std::string("12:00:00"); };
-        testing::LineCollector sink;
+        test_support::LineCollector sink;
         auto state = std::make_unique<EngineState>();
         ASSERT_TRUE(RunBatch(settings, sink, *state, environment).Succeeded());
 

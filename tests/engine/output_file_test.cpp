@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every name in the directory, so that a temporary file left behind shows.
-std::set<std::string> Names(const testing::TempDir& dir) {
+std::set<std::string> Names(const test_support::TempDir& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path()))
         names.insert(entry.path().filename().string());
@@ -33,7 +33,7 @@ std::set<std::string> Names(const testing::TempDir& dir) {
 }
 
 TEST(OutputFile, TakesItsNameOnlyWhenCommitted) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     dir.Write("table.csv", "old table");
     const std::string path = dir.str() + "/table.csv";
     OutputFile file("details table");
@@ -59,14 +59,14 @@ TEST(OutputFile, DroppedFileLeavesWhatStoodThere) {
         {"destroyed uncommitted", [](OutputFile&) {}},
         {"write failure",
          [](OutputFile& file) {
-             const testing::FileSizeLimit limit(4);
+             const test_support::FileSizeLimit limit(4);
              EXPECT_FALSE(file.Write("more than four bytes"));
              EXPECT_FALSE(file.Commit());
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempDir dir;
+        test_support::TempDir dir;
         dir.Write("picture.png", "old picture");
         {
             OutputFile file("picture");
@@ -79,12 +79,12 @@ TEST(OutputFile, DroppedFileLeavesWhatStoodThere) {
 }
 
 TEST(OutputFile, WriteFailureIsNamed) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string path = dir.str() + "/t.csv";
     OutputFile file("details table");
     ASSERT_TRUE(file.Open(path));
     {
-        const testing::FileSizeLimit limit(4);
+        const test_support::FileSizeLimit limit(4);
         EXPECT_FALSE(file.Write("more than four bytes"));
     }
     ASSERT_TRUE(file.Problem());
@@ -97,27 +97,27 @@ TEST(OutputFile, WriteFailureIsNamed) {
 TEST(OutputFile, RefusesWhatIsNotAPlainFile) {
     struct Case {
         std::string name;
-        std::function<void(const std::string& path, const testing::TempDir& dir)> make;
+        std::function<void(const std::string& path, const test_support::TempDir& dir)> make;
         std::string reason;
     };
     const std::vector<Case> cases = {
         {"link to a file",
-         [](const std::string& path, const testing::TempDir& dir) {
+         [](const std::string& path, const test_support::TempDir& dir) {
              ASSERT_EQ(::symlink(dir.Write("target", "kept").c_str(), path.c_str()), 0);
          },
          "it is a symbolic link"},
         {"dangling link",
-         [](const std::string& path, const testing::TempDir& dir) {
+         [](const std::string& path, const test_support::TempDir& dir) {
              ASSERT_EQ(::symlink((dir.str() + "/nowhere").c_str(), path.c_str()), 0);
          },
          "it is a symbolic link"},
         {"FIFO without a reader",
-         [](const std::string& path, const testing::TempDir&) {
+         [](const std::string& path, const test_support::TempDir&) {
              ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
          },
          "it is a FIFO"},
         {"socket",
-         [](const std::string& path, const testing::TempDir&) {
+         [](const std::string& path, const test_support::TempDir&) {
              const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
@@ -127,12 +127,12 @@ TEST(OutputFile, RefusesWhatIsNotAPlainFile) {
          },
          "it is a socket"},
         {"directory",
-         [](const std::string& path, const testing::TempDir&) { fs::create_directory(path); },
+         [](const std::string& path, const test_support::TempDir&) { fs::create_directory(path); },
          "it is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempDir dir;
+        test_support::TempDir dir;
         const std::string path = dir.str() + "/out";
         c.make(path, dir);
         const auto before = Names(dir);
@@ -150,7 +150,7 @@ TEST(OutputFile, RefusesWhatIsNotAPlainFile) {
 
 // A link put at the name while the file was written is not replaced either.
 TEST(OutputFile, NameTakenBeforeCommitIsLeftAlone) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string path = dir.str() + "/out.png";
     OutputFile file("picture");
     ASSERT_TRUE(file.Open(path));
@@ -162,7 +162,7 @@ TEST(OutputFile, NameTakenBeforeCommitIsLeftAlone) {
 }
 
 TEST(OutputFile, TemporaryFitsBesideTheLongestName) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string name(255, 'n');
     OutputFile file("picture");
     ASSERT_TRUE(file.Open(dir.str() + "/" + name));
@@ -171,7 +171,7 @@ TEST(OutputFile, TemporaryFitsBesideTheLongestName) {
 }
 
 TEST(ProtectedFiles, KnowsAFileByAnyOfItsNames) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     fs::create_directory(dir.path() / "d");
     dir.Write("d/scan.txt", "scan");
     ASSERT_EQ(::link((dir.str() + "/d/scan.txt").c_str(), (dir.str() + "/hard").c_str()), 0);

@@ -25,9 +25,9 @@
 namespace kelmarin {
 namespace {
 
-using testing::PeakScan;
-using testing::RunFixture;
-using testing::ScanFile;
+using test_support::PeakScan;
+using test_support::RunFixture;
+using test_support::ScanFile;
 
 // A scan of `count` points over 0 to 1 V whose current rises and falls in waves, so that both
 // windows hold falling steps wherever they lie.
@@ -69,12 +69,12 @@ std::string Describe(const FileRecord& record) {
 std::string Describe(const EngineState& state) {
     std::ostringstream out;
     out.precision(17);
-    const ScanHeader& header = state.header;
+    const ScanHeader& header = state.Header;
     out << header.FileLabel << '|' << header.Date << '|' << header.Time << '|' << header.Aux1 << '|'
-        << header.Aux2 << " points " << state.scan.ScanPointCount << " peak "
-        << Describe(state.peak) << '\n';
+        << header.Aux2 << " points " << state.Scan.ScanPointCount << " peak "
+        << Describe(state.Peak) << '\n';
     for (const auto* slots :
-         {&state.scan.ScanPotential, &state.scan.ScanCurrent, &state.scan.SmoothedCurrent}) {
+         {&state.Scan.ScanPotential, &state.Scan.ScanCurrent, &state.Scan.SmoothedCurrent}) {
         for (int i = 0; i < MaxScanPoints; ++i) {
             if ((*slots)[static_cast<std::size_t>(i)] != 0.0)
                 out << i << '=' << (*slots)[static_cast<std::size_t>(i)] << ' ';

@@ -28,7 +28,7 @@ void Opened(ReportFile& report, const std::string& path) {
 }
 
 TEST(ReportFile, EndsEveryLineWithCarriageReturnAndLineFeed) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     ReportFile report("summary report");
     Opened(report, (dir.path() / "report.txt").string());
     report.Write("first");
@@ -42,13 +42,13 @@ TEST(ReportFile, EndsEveryLineWithCarriageReturnAndLineFeed) {
 }
 
 TEST(ReportFile, WriteFailureIsReportedWithTheReportsName) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string path = (dir.path() / "report.txt").string();
     ReportFile report("plot report");
     Opened(report, path);
     ASSERT_FALSE(report.Problem());
     {
-        const testing::FileSizeLimit limit(4);
+        const test_support::FileSizeLimit limit(4);
         report.Write("line");
         report.EndLine();
     }
@@ -63,7 +63,7 @@ TEST(ReportFile, WriteFailureIsReportedWithTheReportsName) {
 }
 
 TEST(ReportFile, MissingDirectoryIsReported) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string path = (dir.path() / "gone" / "report.txt").string();
     ReportFile report("summary report");
     Opened(report, path);
@@ -80,13 +80,13 @@ TEST(ReportFile, MissingDirectoryIsReported) {
 struct NameCase {
     std::string name;
     // Puts something at `path` in `dir`, which holds "elsewhere.txt".
-    std::function<void(const testing::TempDir& dir, const std::string& path)> make;
+    std::function<void(const test_support::TempDir& dir, const std::string& path)> make;
     std::string reason;
 };
 
 TEST(ReportFile, NamesTakenByWhatIsNotAPlainFileAreRefused) {
     const auto link_to = [](std::string target) {
-        return [target](const testing::TempDir&, const std::string& path) {
+        return [target](const test_support::TempDir&, const std::string& path) {
             fs::create_symlink(target, path);
         };
     };
@@ -98,12 +98,12 @@ TEST(ReportFile, NamesTakenByWhatIsNotAPlainFileAreRefused) {
         {"a link to the directory itself", link_to("."), link},
         // No reader: an open for writing that waited for one would never return.
         {"a FIFO",
-         [](const testing::TempDir&, const std::string& path) {
+         [](const test_support::TempDir&, const std::string& path) {
              ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
          },
          "it is a FIFO; a report is only written into a plain file"},
         {"a socket",
-         [](const testing::TempDir&, const std::string& path) {
+         [](const test_support::TempDir&, const std::string& path) {
              const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
@@ -115,7 +115,7 @@ TEST(ReportFile, NamesTakenByWhatIsNotAPlainFileAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempDir dir;
+        test_support::TempDir dir;
         const std::string path = (dir.path() / "report.txt").string();
         dir.Write("elsewhere.txt", "precious");
         c.make(dir, path);
@@ -144,7 +144,7 @@ TEST(ReportFile, DeviceIsNotOpened) {
 // Opening keeps what the file holds until the run empties it, and a second report on the same
 // file finds it taken while the first is open.
 TEST(ReportFile, SecondOpenOfTheSameFileFindsItBusy) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string path = dir.Write("report.txt", "earlier\r\n");
     ReportFile first("summary report");
     first.Open(path);

@@ -17,12 +17,12 @@
 namespace kelmarin {
 namespace {
 
-using testing::MeasurementCases;
-using testing::PeakScan;
-using testing::RunFixture;
-using testing::SampleBytes;
-using testing::ScanFile;
-using testing::Sweep;
+using test_support::MeasurementCases;
+using test_support::PeakScan;
+using test_support::RunFixture;
+using test_support::SampleBytes;
+using test_support::ScanFile;
+using test_support::Sweep;
 
 // The summary line the analysis stands for, with `statistics` (18 characters) before the status.
 std::string ReportedLine(const ScanAnalysis& analysis, const std::string& statistics) {

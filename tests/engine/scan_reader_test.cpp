@@ -28,8 +28,8 @@
 namespace kelmarin {
 namespace {
 
-using testing::ScanFile;
-using testing::TempDir;
+using test_support::ScanFile;
+using test_support::TempDir;
 
 struct Fields {
     std::string label;
@@ -101,9 +101,9 @@ Layout StandardLayout() {
 class ScanReaderTest : public ::testing::Test {
 protected:
     std::unique_ptr<EngineState> state = std::make_unique<EngineState>();
-    ScanReader& reader = state->reader;
-    ScanArrays* const scan = &state->scan;
-    ScanHeader& header = state->header;
+    ScanReader& reader = state->Reader;
+    ScanArrays* const scan = &state->Scan;
+    ScanHeader& header = state->Header;
     TempDir dir;
 
     void ReadPath(const std::string& path, std::string_view smoothing = "0") {

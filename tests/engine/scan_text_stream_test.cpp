@@ -63,7 +63,7 @@ TEST(ScanTextStream, NoticesAFileThatChangesWhileItIsRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempDir dir;
+        test_support::TempDir dir;
         const std::string path = dir.Write("scan.txt", "AIS header\nlabel: S1\n");
         SetTimes(path, Past, Past);
         ScanTextStream stream;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 using Points = std::vector<std::pair<double, double>>;
 
@@ -78,4 +78,4 @@ inline double Number(const std::string& text) {
     return value;
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

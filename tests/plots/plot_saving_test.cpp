@@ -22,9 +22,9 @@
 namespace kelmarin {
 namespace {
 
-using testing::PeakScan;
-using testing::RunFixture;
-using testing::TempDir;
+using test_support::PeakScan;
+using test_support::RunFixture;
+using test_support::TempDir;
 
 const std::string PngSignature = "\x89PNG\r\n\x1a\n";
 

@@ -18,16 +18,16 @@
 namespace kelmarin {
 namespace {
 
-using testing::Find;
-using testing::GraphPoints;
-using testing::Has;
-using testing::Lines;
-using testing::Number;
-using testing::PeakScan;
-using testing::Points;
-using testing::RunFixture;
-using testing::SampleBytes;
-using testing::Words;
+using test_support::Find;
+using test_support::GraphPoints;
+using test_support::Has;
+using test_support::Lines;
+using test_support::Number;
+using test_support::PeakScan;
+using test_support::Points;
+using test_support::RunFixture;
+using test_support::SampleBytes;
+using test_support::Words;
 
 class RecordSink final : public ResultSink {
 public:
@@ -146,7 +146,7 @@ TEST(ProfilePlot, SamplesStandAtTheirAux1WhenEveryOneIsANumber) {
         for (std::size_t k = 0; k < c.aux1.size(); ++k) {
             const double average = 10.0 * static_cast<double>(k + 1);
             for (double height : {average - 1, average + 1}) {
-                testing::ScanFile scan = PeakScan("S", height);
+                test_support::ScanFile scan = PeakScan("S", height);
                 scan.aux1 = c.aux1[k];
                 run.Add("f" + std::to_string(run.settings.FileNames.size()), scan);
             }
@@ -236,7 +236,7 @@ TEST(ProfilePlot, TitleCountsTheSamples) {
         ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
         ProfilePlot plot;
         plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
-        EXPECT_EQ(testing::ItemText(plot, "title"), c.title);
+        EXPECT_EQ(test_support::ItemText(plot, "title"), c.title);
     }
 }
 
@@ -248,7 +248,7 @@ TEST(ProfilePlot, RunWithoutACompletedSample) {
     ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     ProfilePlot plot;
     plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
-    EXPECT_EQ(testing::ItemText(plot, "message"),
+    EXPECT_EQ(test_support::ItemText(plot, "message"),
               "No sample was completed: there are no statistics to plot.");
     EXPECT_FALSE(Has<QCPGraph>(plot, "averages"));
 }

@@ -23,17 +23,17 @@
 namespace kelmarin {
 namespace {
 
-using testing::CurvePoints;
-using testing::Find;
-using testing::GraphPoints;
-using testing::Has;
-using testing::ItemText;
-using testing::Lines;
-using testing::MeasurementCases;
-using testing::PeakScan;
-using testing::RunFixture;
-using testing::SampleBytes;
-using testing::Words;
+using test_support::CurvePoints;
+using test_support::Find;
+using test_support::GraphPoints;
+using test_support::Has;
+using test_support::ItemText;
+using test_support::Lines;
+using test_support::MeasurementCases;
+using test_support::PeakScan;
+using test_support::RunFixture;
+using test_support::SampleBytes;
+using test_support::Words;
 
 ScanAnalysis Analyse(const RunFixture& run, const std::string& name) {
     const auto state = std::make_unique<EngineState>();
@@ -53,8 +53,8 @@ void ExpectPlotShowsSummaryLine(const ScanPlot& plot, const std::vector<std::str
     const std::string& vi = words[6];
     const std::string& vf = words[7];
     const std::string& o2 = words[8];
-    const testing::Points maximum = GraphPoints(Find<QCPGraph>(plot, "maximum"));
-    const testing::Points minimum = GraphPoints(Find<QCPGraph>(plot, "minimum"));
+    const test_support::Points maximum = GraphPoints(Find<QCPGraph>(plot, "maximum"));
+    const test_support::Points minimum = GraphPoints(Find<QCPGraph>(plot, "minimum"));
     ASSERT_EQ(maximum.size(), 1u);
     ASSERT_EQ(minimum.size(), 1u);
     const auto [max_potential, max_current] = maximum[0];
@@ -135,9 +135,9 @@ TEST(ScanPlot, PointsAndSmoothedCurrent) {
     ScanPlot plot;
     plot.ShowAnalysis(analysis);
 
-    const testing::Points points = GraphPoints(Find<QCPGraph>(plot, "points"));
+    const test_support::Points points = GraphPoints(Find<QCPGraph>(plot, "points"));
     ASSERT_EQ(points.size(), 1701u);
-    const testing::Points smoothed = CurvePoints(Find<QCPCurve>(plot, "smoothed"));
+    const test_support::Points smoothed = CurvePoints(Find<QCPCurve>(plot, "smoothed"));
     ASSERT_EQ(smoothed.size(), 1692u);
     for (std::size_t i = 0; i < points.size(); ++i) {
         // The sample's potentials rise, so the graph keeps the file's order.

@@ -23,8 +23,8 @@
 #include "tests/screens/support/screen_suite.h"
 #include "tests/support/temp_dir.h"
 
-using kelmarin::testing::HangBoundMs;
-using kelmarin::testing::TempDir;
+using kelmarin::test_support::HangBoundMs;
+using kelmarin::test_support::TempDir;
 
 namespace {
 
@@ -131,7 +131,7 @@ void DragDropTest::initTestCase() {
     };
     make("a", {"scan1.txt", "Scan2.txt", "b.dat"});
     make("b", {"scan1.txt", "SCAN1.TXT"});
-    kelmarin::testing::FilterPlatformNoise();
+    kelmarin::test_support::FilterPlatformNoise();
     forms_ = std::make_unique<kelmarin::Forms>();
     FileScreen = forms_->FileScreen.get();
     FileScreen->Show();
@@ -230,7 +230,7 @@ void DragDropTest::dragFromElsewhereIsRefused() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "minimal");
     kelmarin::Application application(argc, argv);
-    kelmarin::testing::PrepareScreenSuite(application);
+    kelmarin::test_support::PrepareScreenSuite(application);
     DragDropTest test;
     return QTest::qExec(&test, argc, argv);
 }

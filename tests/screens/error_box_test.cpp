@@ -14,8 +14,8 @@
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_suite.h"
 
-using kelmarin::testing::BoxSeen;
-using kelmarin::testing::ModalWatch;
+using kelmarin::test_support::BoxSeen;
+using kelmarin::test_support::ModalWatch;
 
 namespace {
 

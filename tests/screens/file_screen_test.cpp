@@ -32,10 +32,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
-using kelmarin::testing::HangBoundMs;
-using kelmarin::testing::ModalWatch;
-using kelmarin::testing::TempDir;
-using kelmarin::testing::Unprivileged;
+using kelmarin::test_support::HangBoundMs;
+using kelmarin::test_support::ModalWatch;
+using kelmarin::test_support::TempDir;
+using kelmarin::test_support::Unprivileged;
 
 namespace {
 
@@ -154,7 +154,7 @@ void FileScreenTest::initTestCase() {
 
     // Before the message loop shows it, the window is hidden, its counter empty and Start
     // disabled.
-    kelmarin::testing::FilterPlatformNoise();
+    kelmarin::test_support::FilterPlatformNoise();
     start_directory_ = QDir::currentPath();
     forms_ = std::make_unique<kelmarin::Forms>();
     QVERIFY(!Files()->isVisible());
@@ -745,7 +745,7 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
     {
         const ModalWatch watch([&](QWidget* window) {
             if (window == Viewer()) viewed = FileName(*Viewer())->text();
-            kelmarin::testing::CloseModal(window);
+            kelmarin::test_support::CloseModal(window);
         });
         Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, ctrl);
         Mouse(files, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, ctrl);

@@ -18,7 +18,7 @@ using kelmarin::ResultHandOver;
 using kelmarin::ResultList;
 using kelmarin::RunOutcome;
 
-using kelmarin::testing::HangBoundMs;
+using kelmarin::test_support::HangBoundMs;
 
 namespace {
 

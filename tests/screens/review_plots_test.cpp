@@ -35,10 +35,10 @@
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
-using testing::HangBoundMs;
-using testing::JobComplete;
-using testing::MemoTitle;
-using testing::TempDir;
+using test_support::HangBoundMs;
+using test_support::JobComplete;
+using test_support::MemoTitle;
+using test_support::TempDir;
 
 namespace {
 
@@ -49,12 +49,12 @@ const std::vector<std::string> Names = {"st01_r1.txt", "st01_r2.txt", "st01_r3.t
 
 struct Samples {
     Samples() {
-        for (const std::string& name : Names) dir.Write(name, testing::SampleBytes(name));
+        for (const std::string& name : Names) dir.Write(name, test_support::SampleBytes(name));
     }
     TempDir dir;
 };
 
-using Texts = testing::SettingsTexts;
+using Texts = test_support::SettingsTexts;
 
 // A double-click as the window system delivers it: press, release, double-click, release.
 void DoubleClickAt(QWidget* widget, QPoint at) {
@@ -69,7 +69,7 @@ void DoubleClickAt(QWidget* widget, QPoint at) {
 
 // What a run over `name` alone writes on its summary line with these texts.
 std::string SummaryLineAlone(const std::string& name, const Texts& texts) {
-    return testing::SummaryOfOneFile(name, testing::SampleBytes(name), texts);
+    return test_support::SummaryOfOneFile(name, test_support::SampleBytes(name), texts);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ class ReviewPlotsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testing::FilterPlatformNoise(); }
+    void initTestCase() { test_support::FilterPlatformNoise(); }
     void init();
     void cleanup();
 
@@ -110,27 +110,27 @@ private:
         return Review().ScanPlot() != nullptr && Review().ScanPlot()->isVisible();
     }
     bool ProfileShown() { return Review().Profile() != nullptr && Review().Profile()->isVisible(); }
-    testing::ScanPlotReading ShownPlot() {
-        return testing::ReadScanPlot(*Review().ScanPlot()->Panel()->Plot());
+    test_support::ScanPlotReading ShownPlot() {
+        return test_support::ReadScanPlot(*Review().ScanPlot()->Panel()->Plot());
     }
 
     std::unique_ptr<Forms> forms_;
-    std::unique_ptr<testing::ModalWatch> boxes_;
+    std::unique_ptr<test_support::ModalWatch> boxes_;
 };
 
 void ReviewPlotsTest::init() {
     forms_ = std::make_unique<Forms>();
-    boxes_ = std::make_unique<testing::ModalWatch>();
+    boxes_ = std::make_unique<test_support::ModalWatch>();
 }
 
 void ReviewPlotsTest::cleanup() {
     forms_.reset();
     boxes_.reset();
-    testing::ForgetExitRequest();
+    test_support::ForgetExitRequest();
 }
 
 void ReviewPlotsTest::SetTexts(const Texts& texts) {
-    testing::EnterTexts(Settings(), texts);
+    test_support::EnterTexts(Settings(), texts);
 }
 
 void ReviewPlotsTest::PrepareRun(const TempDir& directory, const Texts& texts) {
@@ -207,14 +207,14 @@ void ReviewPlotsTest::plotsTheFileWithItsRunsSettings() {
     QVERIFY(ScanPlotShown());
 
     const std::string line =
-        testing::SummaryLineOf(samples.dir.Read("KelmarinSummary.txt"), label.toStdString());
+        test_support::SummaryLineOf(samples.dir.Read("KelmarinSummary.txt"), label.toStdString());
     QVERIFY(!line.empty());
-    QCOMPARE(ShownPlot().Measured(), testing::ReadingOfSummaryLine(line).Measured());
+    QCOMPARE(ShownPlot().Measured(), test_support::ReadingOfSummaryLine(line).Measured());
     const QString note = Review().ScanPlot()->RunNote()->text();
     QVERIFY2(note.startsWith(name + u' ') && note.contains(QStringLiteral("run 1")) &&
                  note.contains(QStringLiteral("half-width 4, Vi 0.2, Vf 0.6")),
              qPrintable(note));
-    QCOMPARE(testing::FindAccessible(Review().ScanPlot(), QStringLiteral("Scan plot")),
+    QCOMPARE(test_support::FindAccessible(Review().ScanPlot(), QStringLiteral("Scan plot")),
              Review().ScanPlot()->Panel()->Plot());
     QVERIFY(boxes_->Boxes().isEmpty());
 }
@@ -240,7 +240,7 @@ void ReviewPlotsTest::doubleClicksThatPlotNothing() {
     // The review lists all seven names; the run takes the six scans.
     ClearLAST(Files())->click();
     if (run) RunToEnd();
-    QCOMPARE(testing::MemoLines(Review()).size(), run ? 9 : 1);
+    QCOMPARE(test_support::MemoLines(Review()).size(), run ? 9 : 1);
     if (where == u"typed") {
         QTest::keyClick(Memo1(Review()), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(Memo1(Review()), Qt::Key_Return);
@@ -273,7 +273,7 @@ void ReviewPlotsTest::lineOfAnEarlierRunHasThatRunsSettings() {
     RunToEnd();
     SetTexts(second);
     RunToEnd();
-    const QStringList memo = testing::MemoLines(Review());
+    const QStringList memo = test_support::MemoLines(Review());
     QCOMPARE(memo.count(JobComplete), 2);
     const int first_run_line = 2;
     const int second_run_line = 2 + 9;
@@ -281,10 +281,10 @@ void ReviewPlotsTest::lineOfAnEarlierRunHasThatRunsSettings() {
     QVERIFY(memo[second_run_line].startsWith(QStringLiteral("S1R2 ")));
 
     const QString by_first =
-        testing::ReadingOfSummaryLine(SummaryLineAlone("st01_r2.txt", first)).Measured();
+        test_support::ReadingOfSummaryLine(SummaryLineAlone("st01_r2.txt", first)).Measured();
     const QString by_second =
-        testing::ReadingOfSummaryLine(
-            testing::SummaryLineOf(samples.dir.Read("KelmarinSummary.txt"), "S1R2"))
+        test_support::ReadingOfSummaryLine(
+            test_support::SummaryLineOf(samples.dir.Read("KelmarinSummary.txt"), "S1R2"))
             .Measured();
     QVERIFY(by_first != by_second);
 
@@ -322,7 +322,7 @@ void ReviewPlotsTest::profileButtonFollowsTheRuns() {
                  qPrintable(control->objectName()));
     }
 
-    testing::RunGate gate(3);
+    test_support::RunGate gate(3);
     Review().HookNextRun(gate.Hook());
     Run(Review())->click();
     QVERIFY(gate.WaitUntilHeld());
@@ -332,7 +332,8 @@ void ReviewPlotsTest::profileButtonFollowsTheRuns() {
     QVERIFY(profile->isEnabled());
     profile->click();
     QVERIFY(ProfileShown());
-    QCOMPARE(testing::ReadProfilePlot(*Review().Profile()->Plot()).averages.size(), std::size_t{2});
+    QCOMPARE(test_support::ReadProfilePlot(*Review().Profile()->Plot()).averages.size(),
+             std::size_t{2});
 
     struct Step {
         const char* name;
@@ -357,7 +358,7 @@ void ReviewPlotsTest::profileButtonFollowsTheRuns() {
         if (!ProfileShown() && profile->isEnabled()) profile->click();
         QVERIFY2(ProfileShown() == (step.samples > 0), step.name);
         if (step.samples > 0) {
-            QCOMPARE(testing::ReadProfilePlot(*Review().Profile()->Plot()).averages.size(),
+            QCOMPARE(test_support::ReadProfilePlot(*Review().Profile()->Plot()).averages.size(),
                      step.samples);
         }
     }
@@ -370,11 +371,11 @@ void ReviewPlotsTest::profileShowsThePlotReport() {
     ShowProfile(Review())->click();
     QVERIFY(ProfileShown());
     ProfileWindow& window = *Review().Profile();
-    QCOMPARE(testing::FindAccessible(&window, QStringLiteral("Profile plot")), window.Plot());
+    QCOMPARE(test_support::FindAccessible(&window, QStringLiteral("Profile plot")), window.Plot());
 
     // The plot report's AVG, SD and SE of each sample, along the sample number (Aux1 reads
     // "St01", no number); the kept replicates are the summary's O2 of the second and third.
-    const QStringList plot_lines = testing::ReportLines(samples.dir.Read("KelmarinPlot.txt"));
+    const QStringList plot_lines = test_support::ReportLines(samples.dir.Read("KelmarinPlot.txt"));
     QCOMPARE(plot_lines.size(), 2);
     std::vector<std::pair<double, double>> averages, replicates;
     std::vector<double> deviations, errors;
@@ -388,17 +389,18 @@ void ReviewPlotsTest::profileShowsThePlotReport() {
         for (int replicate = 2; replicate <= 3; ++replicate) {
             const std::string label =
                 "S" + std::to_string(sample + 1) + "R" + std::to_string(replicate);
-            const QString line = QString::fromStdString(testing::SummaryLineOf(summary, label));
+            const QString line =
+                QString::fromStdString(test_support::SummaryLineOf(summary, label));
             replicates.emplace_back(position, line.simplified().section(u' ', 8, 8).toDouble());
         }
     }
-    testing::ProfileReading shown = testing::ReadProfilePlot(*window.Plot());
+    test_support::ProfileReading shown = test_support::ReadProfilePlot(*window.Plot());
     QCOMPARE(shown.averages, averages);
     QCOMPARE(shown.replicates, replicates);
     QCOMPARE(shown.errors, errors);
     QVERIFY(shown.title.startsWith(QStringLiteral("O2 of 2 samples")));
     window.StandardDeviation()->click();
-    QCOMPARE(testing::ReadProfilePlot(*window.Plot()).errors, deviations);
+    QCOMPARE(test_support::ReadProfilePlot(*window.Plot()).errors, deviations);
     // The report's fields were read as numbers.
     QCOMPARE(averages[1].second, 24.898);
 }
@@ -479,7 +481,7 @@ void ReviewPlotsTest::picturesNeverReplaceTheRunsFiles() {
     const QString path = QString::fromStdString(samples.dir.str()) + u'/' + name;
     buttons->SetNameChooser([&](QWidget*) { return path; });
     buttons->Save()->click();
-    const QList<testing::BoxSeen> boxes = boxes_->Take();
+    const QList<test_support::BoxSeen> boxes = boxes_->Take();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.front().text.startsWith("The picture was not saved: '" + path + "' is " + taken),
              qPrintable(boxes.front().text));

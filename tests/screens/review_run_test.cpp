@@ -28,11 +28,11 @@
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
-using testing::HangBoundMs;
-using testing::JobComplete;
-using testing::MemoTitle;
-using testing::RunGate;
-using testing::TempDir;
+using test_support::HangBoundMs;
+using test_support::JobComplete;
+using test_support::MemoTitle;
+using test_support::RunGate;
+using test_support::TempDir;
 
 namespace {
 
@@ -49,7 +49,7 @@ struct SeenBox {
 // The three-scan sample, then a file that is not a scan; the file list shows them in this order.
 struct SmallDirectory {
     SmallDirectory() {
-        testing::ThreeScanSample().WriteInto(dir);
+        test_support::ThreeScanSample().WriteInto(dir);
         dir.Write("notes.txt", "Shopping list\nmilk\n");
     }
     // The summary report has a line for each scan file only.
@@ -122,7 +122,7 @@ class ReviewRunTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testing::FilterPlatformNoise(); }
+    void initTestCase() { test_support::FilterPlatformNoise(); }
     void init();
     void cleanup();
 
@@ -143,14 +143,14 @@ private:
     TFileScreen& Files() { return *forms_->FileScreen; }
     TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
     TReviewScreen& Review() { return *forms_->ReviewScreen; }
-    QStringList MemoLines() { return testing::MemoLines(Review()); }
+    QStringList MemoLines() { return test_support::MemoLines(Review()); }
     // Chooses every file of `directory` on the file selection screen, goes on to the settings
     // screen, sets the half-width, makes `before_next` changes and presses its OK.
     void PrepareRun(const TempDir& directory, const QString& half_width,
                     const std::function<void()>& before_next = {});
 
     std::unique_ptr<Forms> forms_;
-    std::unique_ptr<testing::ModalWatch> boxes_;
+    std::unique_ptr<test_support::ModalWatch> boxes_;
     QList<SeenBox> seen_;
 };
 
@@ -159,12 +159,12 @@ void ReviewRunTest::init() {
     seen_.clear();
     // Answers every modal message box as a user pressing OK would, and remembers what each
     // showed.
-    boxes_ = std::make_unique<testing::ModalWatch>([this](QWidget* window) {
+    boxes_ = std::make_unique<test_support::ModalWatch>([this](QWidget* window) {
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
             seen_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                           MemoLines(), Run(Review())->isEnabled()});
         }
-        testing::CloseModal(window);
+        test_support::CloseModal(window);
     });
 }
 
@@ -172,7 +172,7 @@ void ReviewRunTest::cleanup() {
     // As the program does on its way out: a run still going stops, then the windows go.
     forms_.reset();
     boxes_.reset();
-    testing::ForgetExitRequest();
+    test_support::ForgetExitRequest();
 }
 
 void ReviewRunTest::PrepareRun(const TempDir& directory, const QString& half_width,

@@ -36,16 +36,16 @@
 #include "tests/support/unprivileged.h"
 
 using namespace kelmarin;
-using testing::HangBoundMs;
-using testing::JobComplete;
-using testing::MemoTitle;
-using testing::ModalWatch;
-using testing::TempDir;
-using testing::Unprivileged;
+using test_support::HangBoundMs;
+using test_support::JobComplete;
+using test_support::MemoTitle;
+using test_support::ModalWatch;
+using test_support::TempDir;
+using test_support::Unprivileged;
 
 namespace {
 
-// The results of a run over testing::ThreeScanSample, between the title and the closing lines.
+// The results of a run over test_support::ThreeScanSample, between the title and the closing lines.
 const QStringList SampleResults{"A1   9", "A2   10", "A3   12"};
 
 QStringList MemoOf(const QStringList& results) {
@@ -58,7 +58,7 @@ QStringList MemoOf(const QStringList& results) {
 //   "many"    10001 points: filler outside both windows after them
 //   "header"  a label of 64 KiB and one byte, which makes the file a problem
 std::string LeftOutScan(const QString& kind) {
-    testing::ScanFile scan = testing::PeakScan("F", 10.0);
+    test_support::ScanFile scan = test_support::PeakScan("F", 10.0);
     if (kind == u"header") scan.label = std::string(64 * 1024 + 1, 'L');
     std::string text = scan.Text();
     if (kind == u"word") text += "-0.5\tn/a\n";
@@ -109,7 +109,7 @@ private slots:
     void secondRunInADirectoryLeavesItsReportsOut();
 
 private:
-    QStringList MemoLines() const { return testing::MemoLines(*forms_->ReviewScreen); }
+    QStringList MemoLines() const { return test_support::MemoLines(*forms_->ReviewScreen); }
     // Waits until the review screen has handled the run's end.
     bool RunEnded() const {
         return QTest::qWaitFor([this] { return !forms_->ReviewScreen->RunInProgress(); },
@@ -124,7 +124,7 @@ private:
 };
 
 void RunFaultsTest::initTestCase() {
-    testing::FilterPlatformNoise();
+    test_support::FilterPlatformNoise();
 }
 
 void RunFaultsTest::init() {
@@ -155,7 +155,7 @@ void RunFaultsTest::oddNamesReachTheRun() {
     TempDir dir;
     const std::string names[] = {"scan one.scn", "it's \"quoted\".scn", "line\nbreak.scn",
                                  "\xff\xfe latin1 caf\xe9.scn"};
-    for (const std::string& name : names) dir.Write(name, testing::PeakScan("N", 10.0).Text());
+    for (const std::string& name : names) dir.Write(name, test_support::PeakScan("N", 10.0).Text());
 
     const ModalWatch boxes;
     StartRun(dir, [this] {
@@ -178,7 +178,7 @@ void RunFaultsTest::oddNamesReachTheRun() {
 // error box names both reports and the reason; reports of an earlier run stay as they were.
 void RunFaultsTest::readOnlyDirectoryNamedAfterJobComplete() {
     TempDir dir;
-    testing::ThreeScanSample().WriteInto(dir);
+    test_support::ThreeScanSample().WriteInto(dir);
     dir.Write(SummaryReportName, "earlier summary");
     dir.Write(PlotReportName, "earlier plot");
     namespace fs = std::filesystem;
@@ -223,14 +223,14 @@ void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete() {
     QFETCH(int, removed);
     QFETCH(QString, last_line);
     TempDir dir;
-    dir.Write("a.scn", testing::PeakScan("A", 9.0).Text());
+    dir.Write("a.scn", test_support::PeakScan("A", 9.0).Text());
     QStringList gone;
     for (int i = 0; i < removed; ++i) {
         const QString name = QStringLiteral("b%1.scn").arg(i, 2, 10, QChar(u'0'));
-        dir.Write(name.toStdString(), testing::PeakScan("B", 10.0).Text());
+        dir.Write(name.toStdString(), test_support::PeakScan("B", 10.0).Text());
         gone << name;
     }
-    dir.Write("c.scn", testing::PeakScan("C", 12.0).Text());
+    dir.Write("c.scn", test_support::PeakScan("C", 12.0).Text());
 
     const ModalWatch boxes;
     StartRun(dir, [&] {
@@ -332,7 +332,7 @@ void RunFaultsTest::reportNameTakenNamedAfterJobComplete() {
     QFETCH(bool, fifo);
     QFETCH(QString, reason);
     TempDir dir;
-    testing::ThreeScanSample().WriteInto(dir);
+    test_support::ThreeScanSample().WriteInto(dir);
     TempDir elsewhere;
     const std::string target = elsewhere.Write("target.txt", "not a report");
     const std::filesystem::path taken = dir.path() / report.toStdString();
@@ -371,7 +371,7 @@ void RunFaultsTest::reportsHeldElsewhereStopTheRunAtOnce_data() {
 void RunFaultsTest::reportsHeldElsewhereStopTheRunAtOnce() {
     QFETCH(QString, held);
     TempDir dir;
-    testing::ThreeScanSample().WriteInto(dir);
+    test_support::ThreeScanSample().WriteInto(dir);
     dir.Write(SummaryReportName, "earlier summary");
     dir.Write(PlotReportName, "earlier plot");
     const int lock = open((dir.path() / held.toStdString()).c_str(), O_RDWR | O_CLOEXEC);
@@ -411,7 +411,7 @@ void RunFaultsTest::secondRunInADirectoryLeavesItsReportsOut() {
     QStringList results;
     for (int i = 0; i < 6; ++i) {
         const std::string label = "S" + std::to_string(i / 3 + 1) + "R" + std::to_string(i % 3 + 1);
-        testing::ScanFile scan = testing::PeakScan(label, heights[i]);
+        test_support::ScanFile scan = test_support::PeakScan(label, heights[i]);
         scan.aux1 = i < 3 ? "St01" : "St02";
         dir.Write("st0" + std::to_string(i / 3 + 1) + "_r" + std::to_string(i % 3 + 1) + ".scn",
                   scan.Text());

@@ -34,11 +34,11 @@
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
-using testing::HangBoundMs;
-using testing::JobComplete;
-using testing::ModalWatch;
-using testing::RunGate;
-using testing::TempDir;
+using test_support::HangBoundMs;
+using test_support::JobComplete;
+using test_support::ModalWatch;
+using test_support::RunGate;
+using test_support::TempDir;
 
 namespace {
 
@@ -54,7 +54,7 @@ QString Label(int index) {
 // Files small scans of a dozen points, labelled L0000, L0001, ... in list order.
 std::unique_ptr<TempDir> MakeLoadDirectory() {
     auto dir = std::make_unique<TempDir>();
-    testing::ScanFile scan;
+    test_support::ScanFile scan;
     for (int k = 0; k < 12; ++k) {
         scan.points.emplace_back(std::to_string(-0.1 * k), std::to_string(1e-9 * (k % 5)));
     }
@@ -114,11 +114,11 @@ int CheckReports(const TempDir& dir) {
 enum class Moment { HeldBeforeFile, EndHandedOver, EndHandled };
 
 // Runs the whole program; `drive` is its message loop's first event, with the windows.
-testing::LoopEnd RunWholeProgram(const std::function<void(Forms&)>& drive) {
+test_support::LoopEnd RunWholeProgram(const std::function<void(Forms&)>& drive) {
     Forms* forms = nullptr;
-    return testing::RunUntilEnd(
+    return test_support::RunUntilEnd(
         [&] {
-            return RunProgram(testing::SuiteApplication(), std::nullopt,
+            return RunProgram(test_support::SuiteApplication(), std::nullopt,
                               [&](Forms& created) { forms = &created; });
         },
         [&] { drive(*forms); });
@@ -148,7 +148,7 @@ private:
 };
 
 void RunUnderLoadTest::initTestCase() {
-    testing::FilterPlatformNoise();
+    test_support::FilterPlatformNoise();
     load_ = MakeLoadDirectory();
 }
 
@@ -193,7 +193,7 @@ void RunUnderLoadTest::exitDuringRun() {
     // event is over.
     std::promise<void> handed_over;
 
-    const testing::LoopEnd end = RunWholeProgram([&](Forms& forms) {
+    const test_support::LoopEnd end = RunWholeProgram([&](Forms& forms) {
         ForwardToReview(forms);
         if (QTest::currentTestFailed()) return;
         TReviewScreen& screen = *forms.ReviewScreen;
@@ -248,10 +248,10 @@ void RunUnderLoadTest::startOverDuringRun_data() {
 void RunUnderLoadTest::startOverDuringRun() {
     QFETCH(int, file);
     QStringList memo_lines;
-    QList<testing::BoxSeen> boxes;
+    QList<test_support::BoxSeen> boxes;
     RunGate gate(file);
 
-    const testing::LoopEnd end = RunWholeProgram([&](Forms& forms) {
+    const test_support::LoopEnd end = RunWholeProgram([&](Forms& forms) {
         const ModalWatch watch;
         ForwardToReview(forms);
         if (QTest::currentTestFailed()) return;
@@ -269,7 +269,7 @@ void RunUnderLoadTest::startOverDuringRun() {
 
         QVERIFY(QTest::qWaitFor([&] { return !screen.RunInProgress(); }, HangBoundMs));
         QVERIFY(Run(screen)->isEnabled());
-        memo_lines = testing::MemoLines(screen).mid(memo_before);
+        memo_lines = test_support::MemoLines(screen).mid(memo_before);
         boxes = watch.Boxes();
         FileScreenExit(*forms.FileScreen)->click();
     });

@@ -23,9 +23,9 @@
 #include "tests/support/temp_dir.h"
 
 using kelmarin::Form;
-using kelmarin::testing::HangBoundMs;
-using kelmarin::testing::ModalWatch;
-using kelmarin::testing::TempDir;
+using kelmarin::test_support::HangBoundMs;
+using kelmarin::test_support::ModalWatch;
+using kelmarin::test_support::TempDir;
 
 namespace {
 
@@ -51,9 +51,9 @@ void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 
 // Runs the program's message loop, which shows `main_form` first, with `action` as its first
 // event, until the application is told to end.
-kelmarin::testing::LoopEnd RunUntilEnd(Form& main_form, const std::function<void()>& action) {
-    return kelmarin::testing::RunUntilEnd(
-        [&main_form] { return kelmarin::testing::SuiteApplication().Run(main_form); }, action);
+kelmarin::test_support::LoopEnd RunUntilEnd(Form& main_form, const std::function<void()>& action) {
+    return kelmarin::test_support::RunUntilEnd(
+        [&main_form] { return kelmarin::test_support::SuiteApplication().Run(main_form); }, action);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void ScreenFlowTest::initTestCase() {
     files_.emplace();
     files_->Write("first.txt", "first file\r\n");
     files_->Write("second.txt", "second file\r\n");
-    kelmarin::testing::FilterPlatformNoise();
+    kelmarin::test_support::FilterPlatformNoise();
     forms_ = std::make_unique<kelmarin::Forms>();
     closing_.emplace(Files(), &Form::OnClose);
 }
@@ -145,7 +145,7 @@ void ScreenFlowTest::startUp() {
     bool active = false;
     QString counter;
     bool start_enabled = true;
-    const kelmarin::testing::LoopEnd ending = RunUntilEnd(*Files(), [&] {
+    const kelmarin::test_support::LoopEnd ending = RunUntilEnd(*Files(), [&] {
         active = QTest::qWaitForWindowActive(Files(), HangBoundMs);
         counter = Counter(*Files())->text();
         start_enabled = Start(*Files())->isEnabled();
@@ -270,7 +270,7 @@ void ScreenFlowTest::listKeptWithoutActivation() {
     bool viewer_centred = false;
     const ModalWatch watch([&](QWidget* window) {
         if (window == Viewer()) viewer_centred = Centred(Viewer());
-        kelmarin::testing::CloseModal(window);
+        kelmarin::test_support::CloseModal(window);
     });
     if (event == u"viewer") {
         const QPoint at =
@@ -530,7 +530,7 @@ void ScreenFlowTest::endingTheProgram() {
     }
     const int closed_before = static_cast<int>(closing_->count());
 
-    const kelmarin::testing::LoopEnd ending = RunUntilEnd(*Files(), [&] {
+    const kelmarin::test_support::LoopEnd ending = RunUntilEnd(*Files(), [&] {
         if (way == u"EXIT") {
             QTest::mouseClick(FileScreenExit(*Files()), Qt::LeftButton);
         } else if (way == u"Esc") {

@@ -23,7 +23,7 @@
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
-using testing::BoxSeen;
+using test_support::BoxSeen;
 
 namespace {
 
@@ -74,18 +74,18 @@ private:
     // order, by dropping them from its file list.
     void ChooseFiles(const QStringList& names);
 
-    std::unique_ptr<testing::TempDir> dir_;
-    std::unique_ptr<testing::ModalWatch> boxes_;
+    std::unique_ptr<test_support::TempDir> dir_;
+    std::unique_ptr<test_support::ModalWatch> boxes_;
     std::unique_ptr<Forms> forms_;
 };
 
 void SettingsScreenTest::initTestCase() {
-    testing::FilterPlatformNoise();
+    test_support::FilterPlatformNoise();
 }
 
 void SettingsScreenTest::init() {
-    boxes_ = std::make_unique<testing::ModalWatch>();
-    dir_ = std::make_unique<testing::TempDir>();
+    boxes_ = std::make_unique<test_support::ModalWatch>();
+    dir_ = std::make_unique<test_support::TempDir>();
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir_->Write(name, "not a scan\n");
     forms_ = std::make_unique<Forms>();
     DirectoryListBox1(*forms_->FileScreen)->SetDirectory(QString::fromStdString(dir_->str()));
@@ -289,7 +289,7 @@ void SettingsScreenTest::typedSmoothingStaysOutOfTheList() {
     QFETCH(QString, typed);
     QComboBox* combo = ComboBox1(*forms_->AnalysisInput);
     combo->setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), combo, testing::HangBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), combo, test_support::HangBoundMs);
     QTest::keyClicks(combo, typed);
     QTest::keyClick(combo, Qt::Key_Return);
 

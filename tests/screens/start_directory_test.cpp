@@ -25,8 +25,8 @@
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
-using testing::ModalWatch;
-using testing::TempDir;
+using test_support::ModalWatch;
+using test_support::TempDir;
 
 namespace {
 
@@ -35,7 +35,7 @@ struct ProgramLife {
     bool ended = false;
     QString directory;
     QStringList files;
-    QList<testing::BoxSeen> boxes;
+    QList<test_support::BoxSeen> boxes;
     // The working directory once the program had ended: a start never changes it.
     QString working;
 };
@@ -59,10 +59,10 @@ ProgramLife RunStartingIn(const std::optional<std::string>& directory) {
     QTimer give_up;
     give_up.setSingleShot(true);
     QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    give_up.start(testing::HangBoundMs);
+    give_up.start(test_support::HangBoundMs);
     const auto created = [&forms](Forms& made) { forms = &made; };
     start.ended =
-        RunProgram(testing::SuiteApplication(), directory, created) == 0 && give_up.isActive();
+        RunProgram(test_support::SuiteApplication(), directory, created) == 0 && give_up.isActive();
     start.boxes = watch.Boxes();
     start.working = QDir::currentPath();
     return start;
@@ -94,7 +94,7 @@ private:
 };
 
 void StartDirectoryTest::initTestCase() {
-    testing::FilterPlatformNoise();
+    test_support::FilterPlatformNoise();
     start_directory_ = QDir::currentPath();
     scans_.Write("st01_r1.txt", "AIS\n");
     scans_.Write("st01_r2.txt", "AIS\n");

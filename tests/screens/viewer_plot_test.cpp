@@ -29,23 +29,24 @@
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
-using testing::HangBoundMs;
-using testing::ModalWatch;
-using testing::TempDir;
+using test_support::HangBoundMs;
+using test_support::ModalWatch;
+using test_support::TempDir;
 
 namespace {
 
 // The files the viewer is shown, by name.
 std::string FileBytes(const std::string& name) {
-    if (name == "st01_r1.txt") return testing::SampleBytes(name);
-    if (name == "peak.scn") return testing::PeakScan("P1", 20.0).Text();
+    if (name == "st01_r1.txt") return test_support::SampleBytes(name);
+    if (name == "peak.scn") return test_support::PeakScan("P1", 20.0).Text();
     if (name == "notes.txt") return "Lab notes\r\nno scan here\r\n";
     // A scan file the reader gives up on: a header word over its 64 KiB.
-    if (name == "long_word.scn") return testing::PeakScan(std::string(70000, 'x'), 20.0).Text();
+    if (name == "long_word.scn")
+        return test_support::PeakScan(std::string(70000, 'x'), 20.0).Text();
     return {};
 }
 
-using Texts = testing::SettingsTexts;
+using Texts = test_support::SettingsTexts;
 
 // The viewer as the user saw it before pressing RETURN.
 struct Seen {
@@ -53,7 +54,7 @@ struct Seen {
     QSize size;
     QString text;
     bool plot_shown = false;
-    testing::ScanPlotReading plot;
+    test_support::ScanPlotReading plot;
     QObject* found_by_name = nullptr;
     QList<QRect> original_places;
 };
@@ -86,7 +87,7 @@ private:
 };
 
 void ViewerPlotTest::initTestCase() {
-    testing::FilterPlatformNoise();
+    test_support::FilterPlatformNoise();
     dir_ = std::make_unique<TempDir>();
     for (const char* name : {"st01_r1.txt", "peak.scn", "notes.txt", "empty.txt", "long_word.scn"})
         dir_->Write(name, FileBytes(name));
@@ -101,7 +102,7 @@ void ViewerPlotTest::cleanupTestCase() {
 }
 
 void ViewerPlotTest::SetTexts(const Texts& texts) {
-    testing::EnterTexts(Settings(), texts);
+    test_support::EnterTexts(Settings(), texts);
 }
 
 Seen ViewerPlotTest::View(const QString& name) {
@@ -115,8 +116,8 @@ Seen ViewerPlotTest::View(const QString& name) {
         seen.size = Viewer().size();
         seen.text = OutBox(Viewer())->toPlainText();
         seen.plot_shown = PlotPanel(Viewer())->isVisible();
-        seen.plot = testing::ReadScanPlot(*PlotPanel(Viewer())->Plot());
-        seen.found_by_name = testing::FindAccessible(&Viewer(), QStringLiteral("Scan plot"));
+        seen.plot = test_support::ReadScanPlot(*PlotPanel(Viewer())->Plot());
+        seen.found_by_name = test_support::FindAccessible(&Viewer(), QStringLiteral("Scan plot"));
         for (const QWidget* control : std::initializer_list<const QWidget*>{
                  Bevel1(Viewer()), Title1(Viewer()), FileName(Viewer()), ReturnFileList(Viewer()),
                  OutBox(Viewer())}) {
@@ -192,9 +193,9 @@ void ViewerPlotTest::plotBesideTheText() {
     QCOMPARE(seen.size.height(), 421);
     QVERIFY(seen.plot.points > 0);
     if (measured) {
-        const std::string line =
-            testing::SummaryOfOneFile(file.toStdString(), FileBytes(file.toStdString()), texts);
-        QCOMPARE(seen.plot.Measured(), testing::ReadingOfSummaryLine(line).Measured());
+        const std::string line = test_support::SummaryOfOneFile(
+            file.toStdString(), FileBytes(file.toStdString()), texts);
+        QCOMPARE(seen.plot.Measured(), test_support::ReadingOfSummaryLine(line).Measured());
         QVERIFY(seen.plot.markers);
     } else {
         QVERIFY(!seen.plot.markers);

@@ -26,8 +26,8 @@
 #include "tests/support/temp_dir.h"
 
 using kelmarin::Form;
-using kelmarin::testing::HangBoundMs;
-using kelmarin::testing::TempDir;
+using kelmarin::test_support::HangBoundMs;
+using kelmarin::test_support::TempDir;
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
 
-using kelmarin::testing::ModalWatch;
+using kelmarin::test_support::ModalWatch;
 
 namespace {
 
@@ -120,7 +120,7 @@ void WindowTitleTest::messageBoxes() {
     QStringList titles;
     const ModalWatch watch([&](QWidget* window) {
         titles << WindowSystemTitle(window);
-        kelmarin::testing::CloseModal(window);
+        kelmarin::test_support::CloseModal(window);
     });
     if (box == u"omit") {
         Edit1(*forms_->AnalysisInput)->setText(QStringLiteral("3"));

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 FileSizeLimit::FileSizeLimit(std::size_t bytes) {
     struct sigaction ignore {};
@@ -21,4 +21,4 @@ FileSizeLimit::~FileSizeLimit() {
     sigaction(SIGXFSZ, &old_action_, nullptr);
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

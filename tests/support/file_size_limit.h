@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // While it lives, no file of this process grows past `bytes`: a write beyond that fails with
 // EFBIG ("File too large"), as on a disk that is full, instead of ending the process.
@@ -22,4 +22,4 @@ private:
     struct sigaction old_action_ {};
 };
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

@@ -7,7 +7,7 @@
 #include "engine/scan_data.h"
 #include "tests/support/run_fixture.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 namespace {
 
 // A current rising by 1 nA a point, with a falling step from slot `from` (value `height`).
@@ -118,4 +118,4 @@ void Prepare(RunFixture& run, const MeasurementCase& c) {
     run.Add("scan.txt", c.bytes);
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

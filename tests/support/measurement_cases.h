@@ -7,7 +7,7 @@
 
 #include "tests/support/scan_file.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // How the measurement should choose one side's point.
 struct Choice {
@@ -46,4 +46,4 @@ ScanFile Sweep(
 // The bytes of a bundled sample file.
 std::string SampleBytes(const std::string& name);
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/run_fixture.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 ScanFile PeakScan(const std::string& label, double height) {
     ScanFile scan;
@@ -41,4 +41,4 @@ std::string RunFixture::SummaryBody() const {
     return at == std::string::npos ? std::string() : summary.substr(at + dashes.size());
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

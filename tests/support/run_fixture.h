@@ -9,7 +9,7 @@
 #include "tests/support/scan_file.h"
 #include "tests/support/temp_dir.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // Collects the result lines of a run.
 class LineCollector final : public ResultSink {
@@ -59,4 +59,4 @@ public:
     LineCollector sink;
 };
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

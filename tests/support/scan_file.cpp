@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 namespace {
 
 std::string Line(const std::string& text, const std::string& end) {
@@ -72,4 +72,4 @@ ScanFile& ScanFile::WithPoints(const std::vector<double>& potentials,
     return *this;
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

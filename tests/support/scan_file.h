@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // The text of a scan file in the instrument's layout: "AIS" on line 1, the label, date and time
 // on lines 5 to 7, Aux1 on line 28, Aux2 on line 55 and the data from line 59, one pair a line.
@@ -28,4 +28,4 @@ struct ScanFile {
                          const std::vector<double>& nanoamperes);
 };
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 TempDir::TempDir() {
     std::string pattern =
@@ -35,4 +35,4 @@ std::string TempDir::Read(std::string_view name) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {
@@ -27,4 +27,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

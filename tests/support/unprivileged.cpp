@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 namespace {
 
 // The user and group "nobody" on Debian.
@@ -37,4 +37,4 @@ void Unprivileged::ShareDirectory(const std::filesystem::path& directory) {
     std::filesystem::permissions(directory, std::filesystem::perms::all);
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

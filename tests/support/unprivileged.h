@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // Permissions do not stop root. While an Unprivileged lives in a process run by root, the
 // process acts as the ordinary user "nobody", so that a missing permission stops it as it stops
@@ -28,4 +28,4 @@ private:
     std::string problem_;
 };
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

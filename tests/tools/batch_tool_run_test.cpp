@@ -20,8 +20,8 @@
 namespace kelmarin {
 namespace {
 
-using testing::PeakScan;
-using testing::RunFixture;
+using test_support::PeakScan;
+using test_support::RunFixture;
 
 // The text a stream written by the run holds.
 std::string Contents(std::FILE* stream) {

@@ -111,7 +111,7 @@ TEST(NameList, HundredThousandNamesFromAStream) {
 }
 
 TEST(NameList, ListInsertedAtTheOptionsPlace) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string list = dir.Write("list", "x\ny\n");
     struct Case {
         std::size_t position;
@@ -127,7 +127,7 @@ TEST(NameList, ListInsertedAtTheOptionsPlace) {
 }
 
 TEST(NameList, ListThatCannotBeReadIsNamed) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string missing = dir.str() + "/missing";
     const std::string with_nul = dir.Write("with_nul", "a\0b\n"s);
     struct Case {
@@ -150,7 +150,7 @@ TEST(NameList, ListThatCannotBeReadIsNamed) {
 
 // A list without names is a run over nothing unless names were given as arguments too.
 TEST(NameList, NoNamesAtAllIsRefused) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const std::string empty = dir.Write("empty", "");
     const std::string blank_lines = dir.Write("blank_lines", "\n\r\n\n");
     struct Case {

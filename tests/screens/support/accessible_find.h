@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // The widget that assistive technology finds under `window` by the accessible name `name`, as
 // a screen reader walks the tree; only one it reports as visible. Null when there is none.
@@ -22,4 +22,4 @@ inline QObject* FindAccessible(QWidget* window, const QString& name) {
     return nullptr;
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

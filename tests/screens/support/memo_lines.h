@@ -8,7 +8,7 @@
 #include "screens/last_screen.h"
 #include "tests/screens/support/screen_controls.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 inline const QString MemoTitle = QStringLiteral("Filename       O2 (na)");
 inline const QString JobComplete = QStringLiteral("Job Complete");
@@ -18,4 +18,4 @@ inline QStringList MemoLines(const TReviewScreen& review) {
     return Memo1(review)->toPlainText().split(u'\n');
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

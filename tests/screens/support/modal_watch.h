@@ -17,7 +17,7 @@
 
 #include "framework/form.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // What a modal message box showed.
 struct BoxSeen {
@@ -102,4 +102,4 @@ private:
     QList<BoxSeen> boxes_;
 };
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

@@ -10,7 +10,7 @@
 #include "plots/profile_plot.h"
 #include "plots/scan_plot.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 namespace {
 
 QString AsReported(double value) {
@@ -102,4 +102,4 @@ std::string SummaryLineOf(const std::string& summary, const std::string& label) 
     return {};
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

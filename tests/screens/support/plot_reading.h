@@ -16,7 +16,7 @@ class ProfilePlot;
 class ScanPlot;
 }  // namespace kelmarin
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 struct ScanPlotReading {
     // Both markers were drawn; the numbers below are theirs.
@@ -60,4 +60,4 @@ QStringList ReportLines(const std::string& report);
 // The summary report's line of the scan labelled `label`, or an empty text.
 std::string SummaryLineOf(const std::string& summary, const std::string& label);
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

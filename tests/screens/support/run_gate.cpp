@@ -5,7 +5,7 @@
 
 #include "tests/screens/support/screen_suite.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 RunGate::RunGate(int index) : state_(std::make_shared<State>()) {
     state_->index = index;
@@ -41,4 +41,4 @@ void RunGate::Open() {
     state_->opened.notify_all();
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // Holds a run before one of its files, on the worker's thread, until the test opens the gate:
 // the run is caught in progress at a point the test chooses, however fast or busy the machine.
@@ -38,4 +38,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

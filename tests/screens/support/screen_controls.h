@@ -28,7 +28,7 @@
 // it and taking its window, so that a case reads as the program's description does
 // (`Button1(files)->click()`), and a name that two windows share picks the right one by the
 // window's type.
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // The child of `window` named `name`, of type W; a control that is missing or of another type
 // ends the suite, naming it.
@@ -41,251 +41,251 @@ W* Control(const QWidget& window, const char* name) {
     return control;
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support
 
 // Beside the windows' classes, so that a case finds them by the window it passes.
 namespace kelmarin {
 
 // TFileScreen
 inline QFrame* Panel1(const TFileScreen& window) {
-    return testing::Control<QFrame>(window, "Panel1");
+    return test_support::Control<QFrame>(window, "Panel1");
 }
 inline FileListBox* FileListBox1(const TFileScreen& window) {
-    return testing::Control<FileListBox>(window, "FileListBox1");
+    return test_support::Control<FileListBox>(window, "FileListBox1");
 }
 inline DirectoryListBox* DirectoryListBox1(const TFileScreen& window) {
-    return testing::Control<DirectoryListBox>(window, "DirectoryListBox1");
+    return test_support::Control<DirectoryListBox>(window, "DirectoryListBox1");
 }
 inline DriveComboBox* DriveComboBox1(const TFileScreen& window) {
-    return testing::Control<DriveComboBox>(window, "DriveComboBox1");
+    return test_support::Control<DriveComboBox>(window, "DriveComboBox1");
 }
 inline FilterComboBox* FilterComboBox1(const TFileScreen& window) {
-    return testing::Control<FilterComboBox>(window, "FilterComboBox1");
+    return test_support::Control<FilterComboBox>(window, "FilterComboBox1");
 }
 inline QLabel* Label1(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label1");
+    return test_support::Control<QLabel>(window, "Label1");
 }
 inline QPushButton* FileScreenExit(const TFileScreen& window) {
-    return testing::Control<QPushButton>(window, "FileScreenExit");
+    return test_support::Control<QPushButton>(window, "FileScreenExit");
 }
 inline DropListBox* ListBox1(const TFileScreen& window) {
-    return testing::Control<DropListBox>(window, "ListBox1");
+    return test_support::Control<DropListBox>(window, "ListBox1");
 }
 inline QLabel* Label2(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label2");
+    return test_support::Control<QLabel>(window, "Label2");
 }
 inline QLabel* Label3(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label3");
+    return test_support::Control<QLabel>(window, "Label3");
 }
 inline QPushButton* ClearLIST(const TFileScreen& window) {
-    return testing::Control<QPushButton>(window, "ClearLIST");
+    return test_support::Control<QPushButton>(window, "ClearLIST");
 }
 inline QLineEdit* Counter(const TFileScreen& window) {
-    return testing::Control<QLineEdit>(window, "Counter");
+    return test_support::Control<QLineEdit>(window, "Counter");
 }
 inline QLabel* Label4(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label4");
+    return test_support::Control<QLabel>(window, "Label4");
 }
 inline QLabel* Label5(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label5");
+    return test_support::Control<QLabel>(window, "Label5");
 }
 inline QLabel* Label6(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label6");
+    return test_support::Control<QLabel>(window, "Label6");
 }
 inline QLabel* Label8(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label8");
+    return test_support::Control<QLabel>(window, "Label8");
 }
 inline QLabel* Label9(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label9");
+    return test_support::Control<QLabel>(window, "Label9");
 }
 inline QPushButton* Start(const TFileScreen& window) {
-    return testing::Control<QPushButton>(window, "Start");
+    return test_support::Control<QPushButton>(window, "Start");
 }
 inline QPushButton* ClearLAST(const TFileScreen& window) {
-    return testing::Control<QPushButton>(window, "ClearLAST");
+    return test_support::Control<QPushButton>(window, "ClearLAST");
 }
 inline QLabel* Label10(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label10");
+    return test_support::Control<QLabel>(window, "Label10");
 }
 inline QLabel* Label11(const TFileScreen& window) {
-    return testing::Control<QLabel>(window, "Label11");
+    return test_support::Control<QLabel>(window, "Label11");
 }
 inline QPushButton* Button1(const TFileScreen& window) {
-    return testing::Control<QPushButton>(window, "Button1");
+    return test_support::Control<QPushButton>(window, "Button1");
 }
 
 // TAnalysisInput
 inline QFrame* Panel1(const TAnalysisInput& window) {
-    return testing::Control<QFrame>(window, "Panel1");
+    return test_support::Control<QFrame>(window, "Panel1");
 }
 inline QFrame* Panel2(const TAnalysisInput& window) {
-    return testing::Control<QFrame>(window, "Panel2");
+    return test_support::Control<QFrame>(window, "Panel2");
 }
 inline QLabel* Label1(const TAnalysisInput& window) {
-    return testing::Control<QLabel>(window, "Label1");
+    return test_support::Control<QLabel>(window, "Label1");
 }
 inline QComboBox* ComboBox1(const TAnalysisInput& window) {
-    return testing::Control<QComboBox>(window, "ComboBox1");
+    return test_support::Control<QComboBox>(window, "ComboBox1");
 }
 inline QLabel* Label2(const TAnalysisInput& window) {
-    return testing::Control<QLabel>(window, "Label2");
+    return test_support::Control<QLabel>(window, "Label2");
 }
 inline QLabel* Label3(const TAnalysisInput& window) {
-    return testing::Control<QLabel>(window, "Label3");
+    return test_support::Control<QLabel>(window, "Label3");
 }
 inline QLineEdit* Edit1(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit1");
+    return test_support::Control<QLineEdit>(window, "Edit1");
 }
 inline QLabel* Label4(const TAnalysisInput& window) {
-    return testing::Control<QLabel>(window, "Label4");
+    return test_support::Control<QLabel>(window, "Label4");
 }
 inline QFrame* Panel3(const TAnalysisInput& window) {
-    return testing::Control<QFrame>(window, "Panel3");
+    return test_support::Control<QFrame>(window, "Panel3");
 }
 inline QLabel* Label6(const TAnalysisInput& window) {
-    return testing::Control<QLabel>(window, "Label6");
+    return test_support::Control<QLabel>(window, "Label6");
 }
 inline QCheckBox* CheckBox7(const TAnalysisInput& window) {
-    return testing::Control<QCheckBox>(window, "CheckBox7");
+    return test_support::Control<QCheckBox>(window, "CheckBox7");
 }
 inline QCheckBox* CheckBox8(const TAnalysisInput& window) {
-    return testing::Control<QCheckBox>(window, "CheckBox8");
+    return test_support::Control<QCheckBox>(window, "CheckBox8");
 }
 inline QCheckBox* CheckBox9(const TAnalysisInput& window) {
-    return testing::Control<QCheckBox>(window, "CheckBox9");
+    return test_support::Control<QCheckBox>(window, "CheckBox9");
 }
 inline QCheckBox* CheckBox10(const TAnalysisInput& window) {
-    return testing::Control<QCheckBox>(window, "CheckBox10");
+    return test_support::Control<QCheckBox>(window, "CheckBox10");
 }
 inline QLabel* Label7(const TAnalysisInput& window) {
-    return testing::Control<QLabel>(window, "Label7");
+    return test_support::Control<QLabel>(window, "Label7");
 }
 inline QLineEdit* Edit2(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit2");
+    return test_support::Control<QLineEdit>(window, "Edit2");
 }
 inline QLabel* Label8(const TAnalysisInput& window) {
-    return testing::Control<QLabel>(window, "Label8");
+    return test_support::Control<QLabel>(window, "Label8");
 }
 inline QLineEdit* Edit3(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit3");
+    return test_support::Control<QLineEdit>(window, "Edit3");
 }
 inline QLineEdit* Edit4(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit4");
+    return test_support::Control<QLineEdit>(window, "Edit4");
 }
 inline QLineEdit* Edit5(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit5");
+    return test_support::Control<QLineEdit>(window, "Edit5");
 }
 inline QLineEdit* Edit6(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit6");
+    return test_support::Control<QLineEdit>(window, "Edit6");
 }
 inline QLineEdit* Edit7(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit7");
+    return test_support::Control<QLineEdit>(window, "Edit7");
 }
 inline QLineEdit* Edit8(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit8");
+    return test_support::Control<QLineEdit>(window, "Edit8");
 }
 inline QLineEdit* Edit9(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit9");
+    return test_support::Control<QLineEdit>(window, "Edit9");
 }
 inline QCheckBox* CheckBox11(const TAnalysisInput& window) {
-    return testing::Control<QCheckBox>(window, "CheckBox11");
+    return test_support::Control<QCheckBox>(window, "CheckBox11");
 }
 inline QLineEdit* Edit10(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit10");
+    return test_support::Control<QLineEdit>(window, "Edit10");
 }
 inline QLineEdit* Edit11(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit11");
+    return test_support::Control<QLineEdit>(window, "Edit11");
 }
 inline QLineEdit* Edit12(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit12");
+    return test_support::Control<QLineEdit>(window, "Edit12");
 }
 inline QPushButton* Next(const TAnalysisInput& window) {
-    return testing::Control<QPushButton>(window, "Next");
+    return test_support::Control<QPushButton>(window, "Next");
 }
 inline QPushButton* Back(const TAnalysisInput& window) {
-    return testing::Control<QPushButton>(window, "Back");
+    return test_support::Control<QPushButton>(window, "Back");
 }
 inline QLineEdit* Edit13(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit13");
+    return test_support::Control<QLineEdit>(window, "Edit13");
 }
 inline QLabel* Label9(const TAnalysisInput& window) {
-    return testing::Control<QLabel>(window, "Label9");
+    return test_support::Control<QLabel>(window, "Label9");
 }
 inline QLineEdit* Edit14(const TAnalysisInput& window) {
-    return testing::Control<QLineEdit>(window, "Edit14");
+    return test_support::Control<QLineEdit>(window, "Edit14");
 }
 
 // TReviewScreen
 inline QFrame* Panel1(const TReviewScreen& window) {
-    return testing::Control<QFrame>(window, "Panel1");
+    return test_support::Control<QFrame>(window, "Panel1");
 }
 inline QLabel* Label1(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "Label1");
+    return test_support::Control<QLabel>(window, "Label1");
 }
 inline QFrame* Panel2(const TReviewScreen& window) {
-    return testing::Control<QFrame>(window, "Panel2");
+    return test_support::Control<QFrame>(window, "Panel2");
 }
 inline QLabel* Label2(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "Label2");
+    return test_support::Control<QLabel>(window, "Label2");
 }
 inline QPushButton* BitBtn1(const TReviewScreen& window) {
-    return testing::Control<QPushButton>(window, "BitBtn1");
+    return test_support::Control<QPushButton>(window, "BitBtn1");
 }
 inline QPushButton* Run(const TReviewScreen& window) {
-    return testing::Control<QPushButton>(window, "Run");
+    return test_support::Control<QPushButton>(window, "Run");
 }
 inline QListWidget* ListBox1(const TReviewScreen& window) {
-    return testing::Control<QListWidget>(window, "ListBox1");
+    return test_support::Control<QListWidget>(window, "ListBox1");
 }
 inline QLabel* Label4(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "Label4");
+    return test_support::Control<QLabel>(window, "Label4");
 }
 inline QLabel* number_Replicates(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "number_Replicates");
+    return test_support::Control<QLabel>(window, "number_Replicates");
 }
 inline QLabel* Label5(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "Label5");
+    return test_support::Control<QLabel>(window, "Label5");
 }
 inline QLabel* Omit_First(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "Omit_First");
+    return test_support::Control<QLabel>(window, "Omit_First");
 }
 inline QLabel* Label6(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "Label6");
+    return test_support::Control<QLabel>(window, "Label6");
 }
 inline QLabel* Smoothing_Num(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "Smoothing_Num");
+    return test_support::Control<QLabel>(window, "Smoothing_Num");
 }
 inline QLabel* Label7(const TReviewScreen& window) {
-    return testing::Control<QLabel>(window, "Label7");
+    return test_support::Control<QLabel>(window, "Label7");
 }
 inline QPushButton* EndProgram(const TReviewScreen& window) {
-    return testing::Control<QPushButton>(window, "EndProgram");
+    return test_support::Control<QPushButton>(window, "EndProgram");
 }
 inline QPlainTextEdit* Memo1(const TReviewScreen& window) {
-    return testing::Control<QPlainTextEdit>(window, "Memo1");
+    return test_support::Control<QPlainTextEdit>(window, "Memo1");
 }
 inline QPushButton* ShowProfile(const TReviewScreen& window) {
-    return testing::Control<QPushButton>(window, "ShowProfile");
+    return test_support::Control<QPushButton>(window, "ShowProfile");
 }
 
 // TListFileForm
 inline QLabel* Title1(const TListFileForm& window) {
-    return testing::Control<QLabel>(window, "Title1");
+    return test_support::Control<QLabel>(window, "Title1");
 }
 inline QFrame* Bevel1(const TListFileForm& window) {
-    return testing::Control<QFrame>(window, "Bevel1");
+    return test_support::Control<QFrame>(window, "Bevel1");
 }
 inline QLineEdit* FileName(const TListFileForm& window) {
-    return testing::Control<QLineEdit>(window, "FileName");
+    return test_support::Control<QLineEdit>(window, "FileName");
 }
 inline QPlainTextEdit* OutBox(const TListFileForm& window) {
-    return testing::Control<QPlainTextEdit>(window, "OutBox");
+    return test_support::Control<QPlainTextEdit>(window, "OutBox");
 }
 inline QPushButton* ReturnFileList(const TListFileForm& window) {
-    return testing::Control<QPushButton>(window, "ReturnFileList");
+    return test_support::Control<QPushButton>(window, "ReturnFileList");
 }
 inline ScanFilePanel* PlotPanel(const TListFileForm& window) {
-    return testing::Control<ScanFilePanel>(window, "PlotPanel");
+    return test_support::Control<ScanFilePanel>(window, "PlotPanel");
 }
 
 }  // namespace kelmarin

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 namespace {
 
 Application* suite_application = nullptr;
@@ -54,4 +54,4 @@ LoopEnd RunUntilEnd(const std::function<int()>& loop, const std::function<void()
     return end;
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

@@ -9,7 +9,7 @@
 
 #include "framework/application.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // The bound of every wait that remains: it only keeps a hung test from hanging the suite, and is
 // never the time the awaited work takes.
@@ -37,13 +37,13 @@ struct LoopEnd {
 // its first event, until the program ends it. A check failed in `first` ends the loop too.
 LoopEnd RunUntilEnd(const std::function<int()>& loop, const std::function<void()>& first);
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support
 
 // A suite's main: the program's own application object, prepared as above.
-#define KELMARIN_SCREEN_TEST_MAIN(TestClass)                \
-    int main(int argc, char** argv) {                       \
-        kelmarin::Application application(argc, argv);      \
-        kelmarin::testing::PrepareScreenSuite(application); \
-        TestClass test;                                     \
-        return QTest::qExec(&test, argc, argv);             \
+#define KELMARIN_SCREEN_TEST_MAIN(TestClass)                     \
+    int main(int argc, char** argv) {                            \
+        kelmarin::Application application(argc, argv);           \
+        kelmarin::test_support::PrepareScreenSuite(application); \
+        TestClass test;                                          \
+        return QTest::qExec(&test, argc, argv);                  \
     }

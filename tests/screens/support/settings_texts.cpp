@@ -8,7 +8,7 @@
 #include "tests/screens/support/screen_controls.h"
 #include "tests/support/run_fixture.h"
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 void EnterTexts(TAnalysisInput& settings, const SettingsTexts& texts) {
     Edit13(settings)->setText(texts.smoothing);
@@ -29,4 +29,4 @@ std::string SummaryOfOneFile(const std::string& name, const std::string& bytes,
     return run.SummaryBody();
 }
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support

@@ -8,7 +8,7 @@ namespace kelmarin {
 class TAnalysisInput;
 }
 
-namespace kelmarin::testing {
+namespace kelmarin::test_support {
 
 // The settings screen's texts that decide a scan's measurement.
 struct SettingsTexts {
@@ -25,4 +25,4 @@ void EnterTexts(TAnalysisInput& settings, const SettingsTexts& texts);
 std::string SummaryOfOneFile(const std::string& name, const std::string& bytes,
                              const SettingsTexts& texts);
 
-}  // namespace kelmarin::testing
+}  // namespace kelmarin::test_support
