@@ -12,6 +12,7 @@
 
 #include "screens/result_hand_over.h"
 #include "screens/result_list.h"
+#include "tests/screens/support/memo_lines.h"
 #include "tests/screens/support/screen_suite.h"
 
 using kelmarin::ResultHandOver;
@@ -20,16 +21,7 @@ using kelmarin::RunOutcome;
 
 using kelmarin::test_support::HangBoundMs;
 
-namespace {
-
-QStringList Lines(int count, const QString& prefix) {
-    QStringList lines;
-    for (int i = 0; i < count; ++i)
-        lines << QStringLiteral("%1%2   %3.5").arg(prefix).arg(i).arg(i % 97);
-    return lines;
-}
-
-}  // namespace
+using kelmarin::test_support::ResultLines;
 
 class ResultHandOverTest : public QObject {
     Q_OBJECT
@@ -57,7 +49,7 @@ void ResultHandOverTest::linesArriveWholeInOrderBeforeTheEnd() {
     QPlainTextEdit memo(QStringLiteral("Filename       O2 (na)"));
     ResultHandOver results;
     ResultList list(&memo, results);
-    const QStringList lines = Lines(line_count, QStringLiteral("S"));
+    const QStringList lines = ResultLines(line_count, QStringLiteral("S"));
 
     QString memo_at_end;
     RunOutcome outcome_at_end;
@@ -105,8 +97,8 @@ void ResultHandOverTest::waitingLinesGoInOneAppend() {
     ResultHandOver results;
     ResultList list(&memo, results);
     QSignalSpy appends(&memo, &QPlainTextEdit::textChanged);
-    const QStringList first = Lines(5000, QStringLiteral("A"));
-    const QStringList second = Lines(5000, QStringLiteral("B"));
+    const QStringList first = ResultLines(5000, QStringLiteral("A"));
+    const QStringList second = ResultLines(5000, QStringLiteral("B"));
 
     for (const QStringList* batch : {&first, &second}) {
         std::thread worker([&] {

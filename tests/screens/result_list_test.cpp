@@ -8,20 +8,12 @@
 
 #include "screens/result_hand_over.h"
 #include "screens/result_list.h"
+#include "tests/screens/support/memo_lines.h"
 
 using kelmarin::ResultHandOver;
 using kelmarin::ResultList;
 
-namespace {
-
-QStringList Lines(int count, const QString& prefix) {
-    QStringList lines;
-    for (int i = 0; i < count; ++i)
-        lines << QStringLiteral("%1%2   %3.5").arg(prefix).arg(i).arg(i % 97);
-    return lines;
-}
-
-}  // namespace
+using kelmarin::test_support::ResultLines;
 
 class ResultListTest : public QObject {
     Q_OBJECT
@@ -37,7 +29,7 @@ void ResultListTest::blocksCarryTheirLinesNumbers() {
     QPlainTextEdit memo(QStringLiteral("Filename       O2 (na)"));
     ResultHandOver results;
     ResultList list(&memo, results);
-    for (const QString& line : Lines(3, QStringLiteral("A"))) results.Add(line);
+    for (const QString& line : ResultLines(3, QStringLiteral("A"))) results.Add(line);
     list.Flush();
     QTextCursor typing(memo.document());
     typing.movePosition(QTextCursor::End);

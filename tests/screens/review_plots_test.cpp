@@ -106,6 +106,9 @@ private:
     void DoubleClickLine(int line);
     // Lets the double-click's work run: every event posted before this has been handled.
     void Settle();
+    // Runs over the samples, then opens the profile or the first file's scan plot: its buttons,
+    // or none when the scan plot did not show.
+    PlotButtons* RunAndShowPlot(const Samples& samples, bool profile);
     bool ScanPlotShown() {
         return Review().ScanPlot() != nullptr && Review().ScanPlot()->isVisible();
     }
@@ -405,6 +408,18 @@ void ReviewPlotsTest::profileShowsThePlotReport() {
     QCOMPARE(averages[1].second, 24.898);
 }
 
+PlotButtons* ReviewPlotsTest::RunAndShowPlot(const Samples& samples, bool profile) {
+    PrepareRun(samples.dir, {"9", "0.17", "0.66"});
+    RunToEnd();
+    if (profile) {
+        ShowProfile(Review())->click();
+        return Review().Profile()->Buttons();
+    }
+    DoubleClickName(0);
+    Settle();
+    return ScanPlotShown() ? Review().ScanPlot()->Panel()->Buttons() : nullptr;
+}
+
 void ReviewPlotsTest::savesPictures_data() {
     QTest::addColumn<bool>("profile");
     QTest::addColumn<QString>("name");
@@ -421,18 +436,8 @@ void ReviewPlotsTest::savesPictures() {
     QFETCH(QString, name);
     QFETCH(QByteArray, signature);
     Samples samples;
-    PrepareRun(samples.dir, {"9", "0.17", "0.66"});
-    RunToEnd();
-    PlotButtons* buttons = nullptr;
-    if (profile) {
-        ShowProfile(Review())->click();
-        buttons = Review().Profile()->Buttons();
-    } else {
-        DoubleClickName(0);
-        Settle();
-        QVERIFY(ScanPlotShown());
-        buttons = Review().ScanPlot()->Panel()->Buttons();
-    }
+    PlotButtons* buttons = RunAndShowPlot(samples, profile);
+    QVERIFY(buttons != nullptr);
     TempDir pictures;
     buttons->SetNameChooser(
         [&](QWidget*) { return QString::fromStdString(pictures.str()) + u'/' + name; });
@@ -463,18 +468,8 @@ void ReviewPlotsTest::picturesNeverReplaceTheRunsFiles() {
     QFETCH(QString, name);
     QFETCH(QString, taken);
     Samples samples;
-    PrepareRun(samples.dir, {"9", "0.17", "0.66"});
-    RunToEnd();
-    PlotButtons* buttons = nullptr;
-    if (profile) {
-        ShowProfile(Review())->click();
-        buttons = Review().Profile()->Buttons();
-    } else {
-        DoubleClickName(0);
-        Settle();
-        QVERIFY(ScanPlotShown());
-        buttons = Review().ScanPlot()->Panel()->Buttons();
-    }
+    PlotButtons* buttons = RunAndShowPlot(samples, profile);
+    QVERIFY(buttons != nullptr);
     const std::string file = name.toStdString();
     const std::string before = samples.dir.Read(file);
     QVERIFY(!before.empty());

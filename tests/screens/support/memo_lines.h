@@ -18,4 +18,12 @@ inline QStringList MemoLines(const TReviewScreen& review) {
     return Memo1(review)->toPlainText().split(u'\n');
 }
 
+// `count` result lines as a run writes them, each told apart by `prefix` and its number.
+inline QStringList ResultLines(int count, const QString& prefix) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("%1%2   %3.5").arg(prefix).arg(i).arg(i % 97);
+    return lines;
+}
+
 }  // namespace kelmarin::test_support
