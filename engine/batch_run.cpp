@@ -90,6 +90,7 @@ private:
     // How far from slot 0 the files of this run may have written the state's arrays (the last
     // slot aside); before the first file, nothing is known.
     int state_extent_ = MaxScanPoints;
+    std::string path_;
     int file_count_ = 0;
     int replicates_ = 0;
     int omit_count_ = 0;
@@ -259,8 +260,11 @@ void BatchRun::ProcessFile(int index) {
 
 // Into the state, directly or from the work a worker did ahead of the run.
 bool BatchRun::ReadFile(int index) {
-    const std::string path =
-        settings_.Directory + "/" + settings_.FileNames[static_cast<std::size_t>(index)];
+    // One path for every file of the run: no allocation per file once it is long enough.
+    std::string& path = path_;
+    path.assign(settings_.Directory)
+        .append("/")
+        .append(settings_.FileNames[static_cast<std::size_t>(index)]);
     bool is_scan = false;
     const ScanReader* reader = &state_.Reader;
     if (workers_) {

@@ -50,6 +50,8 @@ FileWorkers::~FileWorkers() {
 
 void FileWorkers::Work(const std::stop_token& stop) {
     const int window = static_cast<int>(slots_.size());
+    // One path for every file this thread reads: no allocation per file once it is long enough.
+    std::string path;
     while (true) {
         int index = 0;
         {
@@ -64,8 +66,8 @@ void FileWorkers::Work(const std::stop_token& stop) {
         std::exception_ptr failure;
         try {
             if (before_reading_) before_reading_(index);
-            AnalyseFile(directory_ + "/" + names_[static_cast<std::size_t>(index)], settings_,
-                        slot.work);
+            path.assign(directory_).append("/").append(names_[static_cast<std::size_t>(index)]);
+            AnalyseFile(path, settings_, slot.work);
         } catch (...) {
             failure = std::current_exception();
         }
