@@ -6,6 +6,23 @@
 
 namespace kelmarin {
 
+// A calibration as typed: the slope in nA per uM and the current at zero concentration in nA.
+// An empty slope means none; an empty zero means 0.
+struct CalibrationTexts {
+    std::string SlopeText;
+    std::string ZeroText;
+};
+
+// A row of the peak table besides oxygen, as typed: ticked or not, the analyte's name, its
+// window potentials and its calibration.
+struct PeakRowTexts {
+    bool Checked = false;
+    std::string Name;
+    std::string ViText;
+    std::string VfText;
+    CalibrationTexts Calibration;
+};
+
 // Everything a run takes from whoever starts it, taken at once before it starts: the directory
 // and the ordered file names, and the settings as the texts the user typed. The initial values
 // are the settings screen's initial texts.
@@ -20,6 +37,10 @@ struct AnalysisSettings {
     bool OxygenChecked = true;
     std::string ViText = "0.17";
     std::string VfText = "0.66";
+    CalibrationTexts OxygenCalibration;
+    // The other rows of the peak table, in the table's order. Only ticked rows are measured, and
+    // only into outputs of their own: the reports and result lines stay those of oxygen alone.
+    std::vector<PeakRowTexts> OtherPeaks;
 };
 
 struct FileRecord;

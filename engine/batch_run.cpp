@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include "engine/file_workers.h"
 #include "engine/number_format.h"
 #include "engine/number_text.h"
+#include "engine/peaks_table_file.h"
 #include "engine/quoted_excerpt.h"
 #include "engine/report_file.h"
 #include "engine/run_error.h"
@@ -36,24 +37,6 @@ constexpr std::size_t RuleWidth = 90;
 // writes the lines of an earlier one.
 constexpr int FilesPerWorker = 2;
 
-// AVG, SD and SE of the kept replicates, summed in position order.
-SampleStatistics Statistics(const double* values, int count) {
-    SampleStatistics statistics;
-    statistics.Kept.assign(values, values + count);
-    double sum = 0.0;
-    for (int k = 0; k < count; ++k) sum += values[k];
-    const double average = sum / count;
-    double squares = 0.0;
-    for (int k = 0; k < count; ++k) squares += Square(Difference(values[k], average));
-    statistics.Average = average;
-    statistics.Deviation = std::sqrt(squares / (count - 1));
-    statistics.Error = statistics.Deviation / std::sqrt(static_cast<double>(count));
-    statistics.AverageText = ReportedText(statistics.Average);
-    statistics.DeviationText = ReportedText(statistics.Deviation);
-    statistics.ErrorText = ReportedText(statistics.Error);
-    return statistics;
-}
-
 class BatchRun {
 public:
     BatchRun(const AnalysisSettings& settings, ResultSink& sink, EngineState& state,
@@ -72,6 +55,10 @@ private:
     bool ReadFile(int index);
     void Measure();
     void KeepReplicate();
+    void MeasureAnalytes(FileRecord& record);
+    void CompleteAnalytes(FileRecord& record);
+    void OpenPeaksTable();
+    void ClosePeaksTable();
     void WritePlotLine(const FileRecord& record);
     void Finish();
 
@@ -101,6 +88,13 @@ private:
     // The kept replicates of the current sample that were scan files, in position order.
     std::array<double, MaxReplicates> kept_{};
     int kept_count_ = 0;
+    // The analytes every scan file is measured for, shared with the records.
+    AnalyteChoice analytes_;
+    std::shared_ptr<const std::vector<Analyte>> analyte_list_;
+    // Per analyte, the heights and concentrations of the current sample's kept replicates.
+    std::vector<std::vector<double>> kept_heights_;
+    std::vector<std::vector<double>> kept_concentrations_;
+    std::optional<PeaksTableFile> peaks_table_;
 };
 
 RunOutcome BatchRun::Run() {
@@ -126,10 +120,17 @@ RunOutcome BatchRun::Run() {
         outcome.failure = error.what();
         summary_.Close();
         plot_.Close();
+        ClosePeaksTable();
     }
     for (const ReportFile* report : {&summary_, &plot_}) {
         if (report->Problem()) outcome.report_problems.push_back(*report->Problem());
     }
+    if (peaks_table_) {
+        const std::vector<std::string>& problems = peaks_table_->Problems();
+        outcome.report_problems.insert(outcome.report_problems.end(), problems.begin(),
+                                       problems.end());
+    }
+    outcome.setting_problems = std::move(analytes_.Problems);
     outcome.file_problems = std::move(file_problems_);
     outcome.warnings = std::move(warnings_);
     return outcome;
@@ -141,8 +142,13 @@ void BatchRun::Start() {
     replicates_ = StrToInt(settings_.ReplicatesText);
     omit_count_ = StrToInt(settings_.OmitText);
     scan_settings_ = ConvertScanSettings(settings_, environment_.decimal_separator);
+    analytes_ = ChooseAnalytes(settings_, environment_.decimal_separator);
+    analyte_list_ = std::make_shared<const std::vector<Analyte>>(analytes_.Analytes);
+    kept_heights_.resize(analytes_.Analytes.size());
+    kept_concentrations_.resize(analytes_.Analytes.size());
     CheckSampleSettings();
     OpenReports();
+    OpenPeaksTable();
     WriteSummaryHeader();
     position_ = 1;
     StartWorkers();
@@ -217,6 +223,8 @@ void BatchRun::ProcessFile(int index) {
     if (position_ > replicates_) position_ = 1;
     if (position_ == 1) {
         kept_count_ = 0;
+        for (std::vector<double>& kept : kept_heights_) kept.clear();
+        for (std::vector<double>& kept : kept_concentrations_) kept.clear();
         ++sample_;
     }
     FileRecord record;
@@ -224,10 +232,12 @@ void BatchRun::ProcessFile(int index) {
     record.Sample = sample_;
     record.ReplicatePosition = position_;
     record.Name = settings_.FileNames[static_cast<std::size_t>(index)];
+    record.Analytes = analyte_list_;
     record.IsScan = ReadFile(index);
     const ScanHeader& header = state_.Header;
     if (!record.IsScan) {
         sink_.AppendLine(header.FileLabel);
+        if (peaks_table_) peaks_table_->Add(record);
         sink_.FileDone(record);
         ++position_;
         return;
@@ -245,15 +255,18 @@ void BatchRun::ProcessFile(int index) {
     record.PointCount = state_.Scan.ScanPointCount;
     record.Peak = state_.Peak;
     record.Status = PeakStatus(state_.Peak);
+    MeasureAnalytes(record);
     // A sample needs two scans among its kept replicates for a standard deviation.
     if (position_ == replicates_ && kept_count_ >= 2)
-        record.Statistics.emplace(Statistics(kept_.data(), kept_count_));
+        record.Statistics.emplace(StatisticsOf(kept_.data(), kept_count_));
+    if (position_ == replicates_) CompleteAnalytes(record);
     summary_.Write(SummaryMeasurement(record));
     if (record.Statistics) WritePlotLine(record);
     summary_.EndLine();
     sink_.AppendLine(
         header.FileLabel + "   " +
         FormatGeneral(RoundUp4(state_.Peak.PeakHeight), environment_.decimal_separator));
+    if (peaks_table_) peaks_table_->Add(record);
     sink_.FileDone(record);
     ++position_;
 }
@@ -305,6 +318,48 @@ void BatchRun::KeepReplicate() {
         kept_[static_cast<std::size_t>(kept_count_++)] = state_.Peak.PeakHeight;
 }
 
+// Oxygen's value is the peak the summary report writes; every other analyte is measured on the
+// same smoothed scan. The kept replicates' values wait for the sample's statistics.
+void BatchRun::MeasureAnalytes(FileRecord& record) {
+    const std::vector<Analyte>& analytes = *analyte_list_;
+    record.Values.reserve(analytes.size());
+    for (std::size_t k = 0; k < analytes.size(); ++k) {
+        const Analyte& analyte = analytes[k];
+        const AnalyteValue& value =
+            record.Values.emplace_back(analyte.IsOxygen ? ValueOfPeak(state_.Peak, analyte)
+                                                        : MeasureAnalyte(state_.Scan, analyte));
+        if (!record.Kept) continue;
+        if (value.Height) kept_heights_[k].push_back(*value.Height);
+        if (value.Concentration) kept_concentrations_[k].push_back(*value.Concentration);
+    }
+}
+
+void BatchRun::CompleteAnalytes(FileRecord& record) {
+    const auto statistics = [](const std::vector<double>& kept) -> std::optional<SampleStatistics> {
+        if (kept.size() < 2) return std::nullopt;
+        return StatisticsOf(kept.data(), static_cast<int>(kept.size()));
+    };
+    record.StatisticsByAnalyte.resize(analyte_list_->size());
+    for (std::size_t k = 0; k < analyte_list_->size(); ++k) {
+        std::optional<SampleStatistics> heights = statistics(kept_heights_[k]);
+        if (!heights) continue;
+        record.StatisticsByAnalyte[k] =
+            AnalyteStatistics{std::move(*heights), statistics(kept_concentrations_[k])};
+    }
+}
+
+// Beside the reports, once their locks are held: a run refused by them leaves it alone.
+void BatchRun::OpenPeaksTable() {
+    if (!analytes_.NeedsPeaksTable()) return;
+    peaks_table_.emplace(settings_.Directory + "/" + PeaksTableName, "the peaks table");
+}
+
+// Kept with the rows written so far, whether the run went through or stopped, as the reports
+// keep their lines.
+void BatchRun::ClosePeaksTable() {
+    if (peaks_table_) peaks_table_->Close(true);
+}
+
 void BatchRun::WritePlotLine(const FileRecord& record) {
     const SampleStatistics& statistics = *record.Statistics;
     plot_.Write(record.Header.Time + "\t" + record.Header.Aux1 + "\t" + statistics.AverageText +
@@ -317,6 +372,7 @@ void BatchRun::Finish() {
     sink_.AppendLine(" ");
     sink_.AppendLine("Job Complete");
     plot_.Close();
+    ClosePeaksTable();
 }
 
 }  // namespace

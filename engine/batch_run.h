@@ -1,31 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/analysis_settings.h"
+#include "engine/analyte_measurement.h"
+#include "engine/analytes.h"
 #include "engine/engine_state.h"
 #include "engine/run_environment.h"
+#include "engine/sample_statistics.h"
 
 namespace kelmarin {
 
 inline constexpr int MaxReplicates = 20;
 inline constexpr const char* SummaryReportName = "KelmarinSummary.txt";
 inline constexpr const char* PlotReportName = "KelmarinPlot.txt";
+// Written only by a run that measures more than oxygen, or calibrates.
+inline constexpr const char* PeaksTableName = "KelmarinPeaks.csv";
 
-// AVG, SD and SE of a completed sample's kept replicates, unrounded, and as the reports write
-// them.
-struct SampleStatistics {
-    double Average = 0.0;
-    double Deviation = 0.0;
-    double Error = 0.0;
-    std::string AverageText;
-    std::string DeviationText;
-    std::string ErrorText;
-    // The kept replicates' O2 values, in position order.
-    std::vector<double> Kept;
+// A completed sample's statistics of one analyte, over its kept replicates that have a height.
+struct AnalyteStatistics {
+    SampleStatistics Height;
+    // Of the concentrations, for a calibrated analyte.
+    std::optional<SampleStatistics> Concentration;
 };
 
 // One listed file as the run handled it.
@@ -45,6 +45,13 @@ struct FileRecord {
     std::string Status;
     // On the file that completes a sample with statistics, the sample's plot report line.
     std::optional<SampleStatistics> Statistics;
+    // The run's analytes, oxygen first when it is ticked, shared by all the run's records.
+    std::shared_ptr<const std::vector<Analyte>> Analytes;
+    // For a scan file, its value of each analyte, in that order.
+    std::vector<AnalyteValue> Values;
+    // On the file that completes a sample: for each analyte, its statistics when it has two kept
+    // heights or more.
+    std::vector<std::optional<AnalyteStatistics>> StatisticsByAnalyte;
 };
 
 struct RunOutcome {
@@ -65,13 +72,17 @@ struct RunOutcome {
     // is not a number, points beyond the arrays) or that makes it doubtful (a file that changed
     // while it was read), one sentence each naming the file. They change no result.
     std::vector<std::string> warnings;
+    // Ticked rows of the peak table the run could not measure, and calibrations it could not
+    // take, one sentence each naming the row. The run went on without them.
+    std::vector<std::string> setting_problems;
 
     bool Succeeded() const { return completed && report_problems.empty() && file_problems.empty(); }
 };
 
 // Reads, smooths and measures every file of the list in order, groups the files into samples,
 // writes the summary and plot reports into the directory and hands one result line per file,
-// then " " and "Job Complete", to `sink`.
+// then " " and "Job Complete", to `sink`. A run with analytes besides oxygen, or calibrations,
+// also writes the peaks table beside the reports.
 RunOutcome RunBatch(const AnalysisSettings& settings, ResultSink& sink, EngineState& state,
                     const RunEnvironment& environment);
 

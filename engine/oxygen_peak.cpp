@@ -130,7 +130,7 @@ float WindowBound(float setting, double offset) {
     return static_cast<float>(static_cast<long double>(setting) + static_cast<long double>(offset));
 }
 
-double MeasureOxygenPeak(const ScanArrays& scan, float vi, float vf, PeakResult& result) {
+double MeasurePeak(const ScanArrays& scan, float vi, float vf, PeakResult& result) {
     result = PeakResult{};
     const Window vf_window = FindWindow(scan.ScanPotential, vf);
     FindMaximum(scan, vf_window, result);

@@ -31,10 +31,16 @@ inline constexpr double WindowHalfWidth = 0.15;
 // precision, then rounded to single precision.
 float WindowBound(float setting, double offset);
 
-// Measures the oxygen peak of the scan: the highest point from which the smoothed current falls
-// within Vf +/- 0.15 V, minus the lowest point to which it falls within Vi +/- 0.15 V, with the
-// shape-based fallbacks when a window holds no falling step. Fills `result` and returns its
+// Measures a peak of the scan: the highest point from which the smoothed current falls within
+// Vf +/- 0.15 V, minus the lowest point to which it falls within Vi +/- 0.15 V, with the
+// shape-based fallbacks when a window holds no falling step. A fallback that chooses no point
+// leaves NoChoiceIndex and takes the end marker's slot. Fills `result` and returns its
 // PeakHeight.
-double MeasureOxygenPeak(const ScanArrays& scan, float vi, float vf, PeakResult& result);
+double MeasurePeak(const ScanArrays& scan, float vi, float vf, PeakResult& result);
+
+// The oxygen peak, which keeps whatever the end marker's slot gives when no point is chosen.
+inline double MeasureOxygenPeak(const ScanArrays& scan, float vi, float vf, PeakResult& result) {
+    return MeasurePeak(scan, vi, vf, result);
+}
 
 }  // namespace kelmarin

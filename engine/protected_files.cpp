@@ -52,6 +52,8 @@ ProtectedFiles ProtectedFiles::OfRun(const AnalysisSettings& settings) {
               "the summary report " + QuotedName(directory + SummaryReportName));
     files.Add(directory + PlotReportName,
               "the plot report " + QuotedName(directory + PlotReportName));
+    files.Add(directory + PeaksTableName,
+              "the peaks table " + QuotedName(directory + PeaksTableName));
     for (const std::string& name : settings.FileNames) {
         files.Add(directory + name, "the listed file " + QuotedName(name));
     }

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "engine/batch_run.h"
 #include "engine/oxygen_peak.h"
 #include "engine/smoothing.h"
 
@@ -56,7 +57,32 @@ void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
     analysis.Minimum = {peak.MinIndex, peak.MinPotential, peak.MinCurrent, peak.MinFound};
 }
 
+// Oxygen as the run measured it; every other analyte on the same smoothed scan.
+void NotePeaks(const AnalysisSettings& settings, std::string_view decimal_separator,
+               const EngineState& state, ScanAnalysis& analysis) {
+    AnalyteChoice choice = ChooseAnalytes(settings, decimal_separator);
+    analysis.PeakProblems = std::move(choice.Problems);
+    for (const Analyte& analyte : choice.Analytes) {
+        analysis.Peaks.push_back(DescribePeak(analyte, analyte.IsOxygen
+                                                           ? ValueOfPeak(state.Peak, analyte)
+                                                           : MeasureAnalyte(state.Scan, analyte)));
+    }
+}
+
 }  // namespace
+
+AnalytePeak DescribePeak(const Analyte& analyte, const AnalyteValue& value) {
+    const PeakResult& peak = value.Peak;
+    AnalytePeak described;
+    described.Of = analyte;
+    described.Value = value;
+    described.ViWindow = WindowAround(analyte.Vi);
+    described.VfWindow = WindowAround(analyte.Vf);
+    described.Maximum = {peak.MaxIndex, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound};
+    described.Minimum = {peak.MinIndex, peak.MinPotential, peak.MinCurrent, peak.MinFound};
+    described.Status = PeakStatus(peak);
+    return described;
+}
 
 bool ReadScanStep(const std::string& path, EngineState& state, int written) {
     state.Scan.ClearBelow(written);
@@ -109,10 +135,12 @@ ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& se
     }
     MeasureScanStep(converted, state);
     NoteMeasurement(converted, state, analysis);
+    NotePeaks(settings, decimal_separator, state, analysis);
     return analysis;
 }
 
-ScanAnalysis DescribeLastScan(const EngineState& state, const AnalysisSettings& settings,
+ScanAnalysis DescribeLastScan(const EngineState& state, const FileRecord& record,
+                              const AnalysisSettings& settings,
                               std::string_view decimal_separator) {
     const ScanSettings converted = ConvertScanSettings(settings, decimal_separator);
     ScanAnalysis analysis;
@@ -123,6 +151,11 @@ ScanAnalysis DescribeLastScan(const EngineState& state, const AnalysisSettings& 
         analysis.Vf = converted.Vf.Value();
     }
     NoteMeasurement(converted, state, analysis);
+    if (record.Analytes) {
+        const std::vector<Analyte>& analytes = *record.Analytes;
+        for (std::size_t k = 0; k < analytes.size() && k < record.Values.size(); ++k)
+            analysis.Peaks.push_back(DescribePeak(analytes[k], record.Values[k]));
+    }
     return analysis;
 }
 

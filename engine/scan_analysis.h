@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "engine/analysis_settings.h"
+#include "engine/analyte_measurement.h"
+#include "engine/analytes.h"
 #include "engine/engine_state.h"
 #include "engine/scan_settings.h"
 
 namespace kelmarin {
+
+struct FileRecord;
 
 // The steps a run takes for every listed file, in this order. The batch run writes its report
 // fields between them; AnalyseScanFile takes them all for one file. Each works on the engine
@@ -47,6 +51,21 @@ struct PotentialWindow {
     float Upper = 0.0f;
 };
 
+// One analyte's peak in a scan, as a plot shows it.
+struct AnalytePeak {
+    Analyte Of;
+    AnalyteValue Value;
+    PotentialWindow ViWindow;
+    PotentialWindow VfWindow;
+    PointChoice Maximum;
+    PointChoice Minimum;
+    // As the summary report writes a status: "OK ", "-Vf", "-Vi" or "-Vf-Vi".
+    std::string Status;
+};
+
+// The windows, points and status of `value` measured for `analyte`.
+AnalytePeak DescribePeak(const Analyte& analyte, const AnalyteValue& value);
+
 // Everything one file's analysis found, as a plot shows it.
 struct ScanAnalysis {
     enum class Setting { None, Smoothing, Vi, Vf };
@@ -76,6 +95,12 @@ struct ScanAnalysis {
     PointChoice Minimum;
     PeakResult Peak;
     std::string Status;
+
+    // Every analyte measured, oxygen first when it was: its own peak, windows and points.
+    std::vector<AnalytePeak> Peaks;
+    // Ticked rows of the peak table that were not measured, and calibrations not taken, each
+    // named with the reason.
+    std::vector<std::string> PeakProblems;
 };
 
 // Reads, smooths and measures the file at `path` through the steps of a run, with the settings'
@@ -84,11 +109,11 @@ struct ScanAnalysis {
 ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& settings,
                              std::string_view decimal_separator, EngineState& state);
 
-// What the three steps left in `state` for the scan file they took last, as AnalyseScanFile
-// gives it: a sink of a run calls it from FileDone for a scan file, to see that file exactly as
-// the run measured it (a file read again later might have changed, and the state a run carries
-// from file to file would not be there).
-ScanAnalysis DescribeLastScan(const EngineState& state, const AnalysisSettings& settings,
-                              std::string_view decimal_separator);
+// What the three steps left in `state` for the scan file they took last, with the analytes of
+// its `record`, as AnalyseScanFile gives it: a sink of a run calls it from FileDone for a scan
+// file, to see that file exactly as the run measured it (a file read again later might have
+// changed, and the state a run carries from file to file would not be there).
+ScanAnalysis DescribeLastScan(const EngineState& state, const FileRecord& record,
+                              const AnalysisSettings& settings, std::string_view decimal_separator);
 
 }  // namespace kelmarin

@@ -10,7 +10,8 @@ namespace {
 // shift every later sample. Compared exactly, as the run names them; the user can still drag
 // one in on purpose.
 bool IsReportName(const QString& name) {
-    return name == QLatin1String(SummaryReportName) || name == QLatin1String(PlotReportName);
+    return name == QLatin1String(SummaryReportName) || name == QLatin1String(PlotReportName) ||
+           name == QLatin1String(PeaksTableName);
 }
 
 }  // namespace

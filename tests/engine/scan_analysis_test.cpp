@@ -252,7 +252,7 @@ public:
         : state_(state), settings_(settings) {}
     void AppendLine(const std::string&) override {}
     void FileDone(const FileRecord& record) override {
-        if (record.IsScan) described.push_back(DescribeLastScan(state_, settings_, "."));
+        if (record.IsScan) described.push_back(DescribeLastScan(state_, record, settings_, "."));
     }
     std::vector<ScanAnalysis> described;
 

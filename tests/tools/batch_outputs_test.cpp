@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the batch tool writes beside the reports: its options, the rows of the details table and
-// the names of the pictures.
+// What the batch tool writes beside the reports: its options and the names of the pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <variant>
 #include <vector>
 
-#include "tools/kelmarin-batch/details_table.h"
 #include "tools/kelmarin-batch/output_options.h"
 #include "tools/kelmarin-batch/picture_names.h"
 
@@ -85,106 +83,6 @@ TEST(OutputOptions, WrongOnesAreExplained) {
     }
     Arguments details_only = {"--details", "d.csv"};
     EXPECT_TRUE(std::holds_alternative<OutputOptions>(TakeOutputOptions(details_only, false)));
-}
-
-TEST(DetailsTable, FieldsAsRfc4180QuotesThem) {
-    struct Case {
-        std::string text;
-        std::string field;
-    };
-    const std::vector<Case> cases = {
-        {"S1", "S1"},
-        {"10:15:30 AM", "10:15:30 AM"},
-        {"", ""},
-        {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\nlines", "\"two\nlines\""},
-        {"cr\r", "\"cr\r\""},
-        {"caf\xc3\xa9 \xff", "caf\xc3\xa9 \xff"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CsvField(c.text), c.field);
-    }
-}
-
-TEST(DetailsTable, NumbersInTheirShortestExactForm) {
-    EXPECT_EQ(ExactNumber(23.0), "23");
-    EXPECT_EQ(ExactNumber(-0.5), "-0.5");
-    EXPECT_EQ(ExactNumber(2.8284271247461903), "2.8284271247461903");
-    // A single-precision value as the double it is, so that a reader gets exactly it back.
-    EXPECT_EQ(ExactNumber(0.55f), "0.550000011920929");
-    EXPECT_EQ(ExactNumber(1e-7), "1e-07");
-}
-
-FileRecord ScanRecord() {
-    FileRecord record;
-    record.ListPosition = 6;
-    record.Sample = 2;
-    record.ReplicatePosition = 3;
-    record.Name = "b3, last.txt";
-    record.IsScan = true;
-    record.Kept = true;
-    record.Header = {"B3", "2026-03-14", "10:15:30 AM", "St\"01", "0.5"};
-    record.PointCount = 21;
-    record.Peak.MaxFound = true;
-    record.Peak.MaxIndex = 11;
-    record.Peak.MaxPotential = 0.55f;
-    record.Peak.MaxCurrent = 26.0f;
-    record.Peak.MinIndex = NoChoiceIndex;
-    record.Peak.MinPotential = 0.0f;
-    record.Peak.MinCurrent = 666.0f;
-    record.Peak.PeakHeight = -640.0;
-    record.Status = "-Vi";
-    return record;
-}
-
-TEST(DetailsTable, Rows) {
-    struct Case {
-        std::string name;
-        FileRecord record;
-        bool measured;
-        std::string row;
-    };
-    FileRecord completing = ScanRecord();
-    completing.Statistics = SampleStatistics{
-        23.0, 2.8284271247461903, 2.0000000000000004, "23.000", "2.829", "2.000", {21.0, 25.0}};
-    FileRecord fallback = ScanRecord();
-    fallback.Peak.MinFound = false;
-    fallback.Peak.MinIndex = 40;
-    FileRecord not_scan;
-    not_scan.ListPosition = 2;
-    not_scan.Sample = 1;
-    not_scan.ReplicatePosition = 2;
-    not_scan.Name = "notes.txt";
-    FileRecord unmeasured = ScanRecord();
-    unmeasured.Peak = PeakResult{};
-    unmeasured.Status = "-Vf-Vi";
-    FileRecord ok = ScanRecord();
-    ok.Status = "OK ";
-
-    const std::string first =
-        "6,\"b3, last.txt\",2,3,true,B3,2026-03-14,10:15:30 AM,\"St\"\"01\",0.5,21,";
-    const std::vector<Case> cases = {
-        {"no point chosen for the minimum", ScanRecord(), true,
-         first + "0.550000011920929,26,falling step,0,666,no point,-640,-Vi,,,"},
-        {"a fallback's choice", fallback, true,
-         first + "0.550000011920929,26,falling step,0,666,fallback,-640,-Vi,,,"},
-        {"the sample's statistics unrounded", completing, true,
-         first + "0.550000011920929,26,falling step,0,666,no point,-640,-Vi,23,2.8284271247461903,"
-                 "2.0000000000000004"},
-        {"the status without the report's blank", ok, true,
-         first + "0.550000011920929,26,falling step,0,666,no point,-640,OK,,,"},
-        {"not measured", unmeasured, false, first + ",,not measured,,,not measured,0,-Vf-Vi,,,"},
-        {"not a scan file", not_scan, true,
-         "2,notes.txt,1,2,false,Not scan data file,,,,,,,,,,,,,,,,"},
-    };
-    const std::string header = DetailsHeader();
-    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 21);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DetailsRow(c.record, c.measured), c.row);
-    }
 }
 
 TEST(PictureNames, NamedAfterTheScanFile) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "engine/peaks_table_file.h"
 #include "tools/kelmarin-batch/batch_tool.h"
-#include "tools/kelmarin-batch/details_table.h"
 #include "tools/kelmarin-batch/output_options.h"
 #include "tools/kelmarin-batch/picture_output.h"
 
@@ -30,7 +30,7 @@ public:
     std::vector<std::string> Problems() const override;
 
 private:
-    std::optional<DetailsTable> details_;
+    std::optional<PeaksTableFile> details_;
     std::unique_ptr<PictureOutput> pictures_;
 };
 

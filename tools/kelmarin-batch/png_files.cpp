@@ -56,7 +56,8 @@ public:
         if (record.Statistics) completed_samples_.push_back(record);
         if (!record.IsScan) return;
         Draw(names_.For(record.Name), [&](PlotPictures& pictures) {
-            return pictures.ScanPng(DescribeLastScan(state_, settings_, decimal_separator_));
+            return pictures.ScanPng(
+                DescribeLastScan(state_, record, settings_, decimal_separator_));
         });
     }
 

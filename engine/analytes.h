@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis_settings.h"
+
+namespace kelmarin {
+
+// The name oxygen goes by in every table, plot and option.
+inline constexpr std::string_view OxygenName = "O2";
+
+// Concentration in uM = (height - Zero) / Slope, with heights in nA.
+struct Calibration {
+    double Slope = 1.0;  // nA per uM, never 0
+    double Zero = 0.0;   // nA
+};
+
+// An analyte a run measures in every scan file: its name, its window potentials (rounded to
+// single precision, as Vi and Vf are) and its calibration, if it has one.
+struct Analyte {
+    std::string Name;
+    float Vi = 0.0f;
+    float Vf = 0.0f;
+    std::optional<Calibration> Calibrated;
+    // Oxygen keeps the summary report's rule: a fallback that chooses no point enters the end
+    // marker's current. Any other analyte then has no height.
+    bool IsOxygen = false;
+};
+
+// The analytes of a run, oxygen first when it is ticked, and the ticked rows that could not be
+// taken, each named with the reason.
+struct AnalyteChoice {
+    std::vector<Analyte> Analytes;
+    std::vector<std::string> Problems;
+
+    // The run measures something besides oxygen, or calibrates: it has a peaks table to write.
+    bool NeedsPeaksTable() const;
+};
+
+// Converts the ticked rows of the peak table with `decimal_separator`, as Vi and Vf are converted.
+// A row whose name is empty or taken by an earlier row, or whose Vi or Vf does not convert, is
+// left out and named among the problems; so is a calibration whose slope does not convert or is
+// 0, and that analyte is then measured without it. Oxygen's own Vi and Vf are taken only when
+// they convert: their errors belong to the run.
+AnalyteChoice ChooseAnalytes(const AnalysisSettings& settings, std::string_view decimal_separator);
+
+// (height - zero) / slope, in extended precision and rounded to double.
+double Concentration(double height, const Calibration& calibration);
+
+}  // namespace kelmarin

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/peaks_table.h"
+
+#include <array>
+#include <charconv>
+#include <initializer_list>
+
+#include "engine/scan_analysis.h"
+
+namespace kelmarin {
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+// After the analyte's name, the columns of its measurement and statistics.
+constexpr int MeasurementColumns = 17;
+
+template <class Number>
+std::string ShortestText(Number value) {
+    std::array<char, 48> text;
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), result.ptr);
+}
+
+// How the measurement chose a point.
+std::string_view HowFound(bool found, int index) {
+    if (found) return "falling step";
+    return index == NoChoiceIndex ? "no point" : "fallback";
+}
+
+// Appends fields to a row, each after a comma but the row's first.
+class Row {
+public:
+    explicit Row(std::string& out) : out_(out) {}
+
+    void Add(std::string_view field) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        out_ += CsvField(field);
+    }
+    void Add(const std::optional<double>& value) { Add(value ? ExactNumber(*value) : ""); }
+    void Empty(int count) {
+        for (int k = 0; k < count; ++k) Add("");
+    }
+    void End() { out_ += LineEnd; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+void AddFileFields(Row& row, const FileRecord& record) {
+    row.Add(std::to_string(record.ListPosition));
+    row.Add(record.Name);
+    row.Add(std::to_string(record.Sample));
+    row.Add(std::to_string(record.ReplicatePosition));
+    row.Add(record.Kept ? "true" : "false");
+    if (!record.IsScan) {
+        row.Add(NotScanDataFile);
+        row.Empty(5);
+        return;
+    }
+    const ScanHeader& header = record.Header;
+    for (const std::string* field :
+         {&header.FileLabel, &header.Date, &header.Time, &header.Aux1, &header.Aux2})
+        row.Add(*field);
+    row.Add(std::to_string(record.PointCount));
+}
+
+void AddStatistics(Row& row, const SampleStatistics* statistics) {
+    if (!statistics) return row.Empty(3);
+    for (double value : {statistics->Average, statistics->Deviation, statistics->Error})
+        row.Add(ExactNumber(value));
+}
+
+void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value) {
+    const PeakResult& peak = value.Peak;
+    row.Add(ExactNumber(analyte.Vi));
+    row.Add(ExactNumber(analyte.Vf));
+    row.Add(ExactNumber(peak.MaxPotential));
+    row.Add(ExactNumber(peak.MaxCurrent));
+    row.Add(HowFound(peak.MaxFound, peak.MaxIndex));
+    row.Add(ExactNumber(peak.MinPotential));
+    row.Add(ExactNumber(peak.MinCurrent));
+    row.Add(HowFound(peak.MinFound, peak.MinIndex));
+    row.Add(value.Height);
+    row.Add(value.Concentration);
+    // Without the blank that keeps the summary report's columns.
+    const std::string_view status = PeakStatus(peak);
+    row.Add(status == "OK " ? "OK" : status);
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string ExactNumber(double value) {
+    return ShortestText(value);
+}
+
+std::string ExactNumber(float value) {
+    return ShortestText(value);
+}
+
+std::string PeaksTableHeader() {
+    return "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,"
+           "vi_V,vf_V,max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,"
+           "min_found,height_nA,concentration_uM,status,avg_height_nA,sd_height_nA,se_height_nA,"
+           "avg_concentration_uM,sd_concentration_uM,se_concentration_uM" +
+           std::string(LineEnd);
+}
+
+void AppendPeaksRows(std::string& out, const FileRecord& record) {
+    const std::vector<Analyte>* analytes = record.Analytes.get();
+    if (!analytes || analytes->empty()) {
+        Row row(out);
+        AddFileFields(row, record);
+        row.Empty(1 + MeasurementColumns);
+        row.End();
+        return;
+    }
+    for (std::size_t k = 0; k < analytes->size(); ++k) {
+        const Analyte& analyte = (*analytes)[k];
+        Row row(out);
+        AddFileFields(row, record);
+        row.Add(analyte.Name);
+        if (record.IsScan && k < record.Values.size()) {
+            AddMeasurement(row, analyte, record.Values[k]);
+        } else {
+            row.Empty(11);
+        }
+        const AnalyteStatistics* statistics = nullptr;
+        if (k < record.StatisticsByAnalyte.size() && record.StatisticsByAnalyte[k])
+            statistics = &*record.StatisticsByAnalyte[k];
+        AddStatistics(row, statistics ? &statistics->Height : nullptr);
+        AddStatistics(
+            row, statistics && statistics->Concentration ? &*statistics->Concentration : nullptr);
+        row.End();
+    }
+}
+
+}  // namespace kelmarin

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/batch_run.h"
+
+namespace kelmarin {
+
+// A field of a CSV row as RFC 4180 writes it: quoted, with its quotes doubled, when it holds a
+// comma, a quote, a carriage return or a line feed; otherwise as it is, byte for byte.
+std::string CsvField(std::string_view text);
+
+// The shortest text that reads back as exactly `value`, with ".": a float as a float (0.663),
+// a double as a double.
+std::string ExactNumber(double value);
+std::string ExactNumber(float value);
+
+// The peaks table in long form: a row per listed file and analyte of the run, in the run's
+// order, oxygen first. Potentials are in V with the sign of Vi and Vf (inverted against the
+// scan file's), currents and heights in nA, concentrations in uM. The row of the file that
+// completes a sample holds that sample's AVG, SD and SE for its analyte. A run without any
+// analyte has one row per file, with no analyte. Each row ends in CR LF.
+std::string PeaksTableHeader();
+void AppendPeaksRows(std::string& out, const FileRecord& record);
+
+}  // namespace kelmarin

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/batch_run.h"
+#include "engine/output_file.h"
+
+namespace kelmarin {
+
+// A peaks table written as a run hands over each file, into a temporary file beside `path` that
+// takes the name when the table is closed and kept. Rows are written whole, so a table kept
+// after a stop ends on a complete row. A table that cannot be created or written says why and
+// takes no more rows; whatever stood at `path` then stays as it was.
+class PeaksTableFile {
+public:
+    // `title` names the table in messages, as in "the details table".
+    PeaksTableFile(const std::string& path, std::string title);
+
+    void Add(const FileRecord& record);
+    // Gives the table its name when `keep`; otherwise drops it.
+    void Close(bool keep);
+
+    const std::vector<std::string>& Problems() const { return problems_; }
+
+private:
+    void Flush();
+    void NoteProblem();
+
+    OutputFile file_;
+    // Rows wait here until a block is full: a row per write would cost a call per file.
+    std::string pending_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace kelmarin

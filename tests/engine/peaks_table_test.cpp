@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rows of the peaks table: one per listed file and analyte, every field as a CSV reader
+// needs it.
+#include "engine/peaks_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelmarin {
+namespace {
+
+TEST(PeaksTable, FieldsAsRfc4180QuotesThem) {
+    struct Case {
+        std::string text;
+        std::string field;
+    };
+    const std::vector<Case> cases = {
+        {"S1", "S1"},
+        {"10:15:30 AM", "10:15:30 AM"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\r", "\"cr\r\""},
+        {"caf\xc3\xa9 \xff", "caf\xc3\xa9 \xff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CsvField(c.text), c.field);
+    }
+}
+
+TEST(PeaksTable, NumbersInTheirShortestExactForm) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a whole double", ExactNumber(23.0), "23"},
+        {"a negative double", ExactNumber(-0.5), "-0.5"},
+        {"every digit a double needs", ExactNumber(2.8284271247461903), "2.8284271247461903"},
+        {"a small double", ExactNumber(1e-7), "1e-07"},
+        // A single-precision value as the float it is: read back as a float, it is exactly it.
+        {"a float", ExactNumber(0.663f), "0.663"},
+        {"a float's own digits", ExactNumber(0.55f), "0.55"},
+        {"a float that is not short", ExactNumber(1.0f / 3.0f), "0.33333334"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text, c.expected);
+    }
+}
+
+std::shared_ptr<const std::vector<Analyte>> OxygenAndSulphide() {
+    Analyte oxygen;
+    oxygen.Name = "O2";
+    oxygen.IsOxygen = true;
+    oxygen.Vi = 0.17f;
+    oxygen.Vf = 0.66f;
+    Analyte sulphide;
+    sulphide.Name = "HS-, free";
+    sulphide.Vi = 0.6f;
+    sulphide.Vf = 0.9f;
+    sulphide.Calibrated = Calibration{2.0, 1.0};
+    return std::make_shared<const std::vector<Analyte>>(std::vector{oxygen, sulphide});
+}
+
+FileRecord ScanRecord() {
+    FileRecord record;
+    record.ListPosition = 6;
+    record.Sample = 2;
+    record.ReplicatePosition = 3;
+    record.Name = "b3, last.txt";
+    record.IsScan = true;
+    record.Kept = true;
+    record.Header = {"B3", "2026-03-14", "10:15:30 AM", "St\"01", "0.5"};
+    record.PointCount = 21;
+    record.Analytes = OxygenAndSulphide();
+    AnalyteValue oxygen;
+    oxygen.Peak.MaxFound = true;
+    oxygen.Peak.MaxIndex = 11;
+    oxygen.Peak.MaxPotential = 0.55f;
+    oxygen.Peak.MaxCurrent = 26.0f;
+    oxygen.Peak.MinIndex = NoChoiceIndex;
+    oxygen.Peak.MinCurrent = 666.0f;
+    oxygen.Peak.PeakHeight = -640.0;
+    oxygen.Height = -640.0;
+    AnalyteValue sulphide;
+    sulphide.Peak.MaxFound = true;
+    sulphide.Peak.MaxIndex = 15;
+    sulphide.Peak.MaxPotential = 0.85f;
+    sulphide.Peak.MaxCurrent = 9.5f;
+    sulphide.Peak.MinFound = false;
+    sulphide.Peak.MinIndex = 12;
+    sulphide.Peak.MinPotential = 0.6f;
+    sulphide.Peak.MinCurrent = 0.5f;
+    sulphide.Peak.PeakHeight = 9.0;
+    sulphide.Height = 9.0;
+    sulphide.Concentration = 4.0;
+    record.Values = {oxygen, sulphide};
+    return record;
+}
+
+TEST(PeaksTable, RowsPerFileAndAnalyte) {
+    struct Case {
+        std::string name;
+        FileRecord record;
+        std::string rows;
+    };
+    const std::string first =
+        "6,\"b3, last.txt\",2,3,true,B3,2026-03-14,10:15:30 AM,\"St\"\"01\",0.5,21,";
+    const std::string oxygen_row =
+        first + "O2,0.17,0.66,0.55,26,falling step,0,666,no point,-640,,-Vi,,,,,,\r\n";
+    const std::string sulphide_row =
+        first + "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,-Vi,,,,,,\r\n";
+
+    FileRecord completing = ScanRecord();
+    completing.StatisticsByAnalyte.resize(2);
+    completing.StatisticsByAnalyte[1] =
+        AnalyteStatistics{SampleStatistics{9.5, 0.7071067811865476, 0.5, "", "", "", {9.0, 10.0}},
+                          SampleStatistics{4.25, 0.3535533905932738, 0.25, "", "", "", {}}};
+    FileRecord no_point = ScanRecord();
+    no_point.Values[1].Peak.MinFound = false;
+    no_point.Values[1].Peak.MinIndex = NoChoiceIndex;
+    no_point.Values[1].Peak.MinPotential = 0.0f;
+    no_point.Values[1].Peak.MinCurrent = 666.0f;
+    no_point.Values[1].Height.reset();
+    no_point.Values[1].Concentration.reset();
+    FileRecord ok = ScanRecord();
+    ok.Values[0].Peak.MinFound = true;
+    FileRecord not_scan;
+    not_scan.ListPosition = 2;
+    not_scan.Sample = 1;
+    not_scan.ReplicatePosition = 2;
+    not_scan.Name = "notes.txt";
+    not_scan.Analytes = OxygenAndSulphide();
+    FileRecord nothing_measured = ScanRecord();
+    nothing_measured.Analytes = std::make_shared<const std::vector<Analyte>>();
+    nothing_measured.Values.clear();
+
+    const std::vector<Case> cases = {
+        {"oxygen first, then the other analyte", ScanRecord(), oxygen_row + sulphide_row},
+        {"the sample's statistics unrounded, of heights and concentrations", completing,
+         oxygen_row + first +
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,-Vi,9.5,"
+             "0.7071067811865476,0.5,4.25,0.3535533905932738,0.25\r\n"},
+        {"no point chosen: no height and no concentration", no_point,
+         oxygen_row + first +
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0,666,no point,,,-Vi,,,,,,\r\n"},
+        {"the status without the report's blank", ok,
+         first + "O2,0.17,0.66,0.55,26,falling step,0,666,falling step,-640,,OK,,,,,,\r\n" +
+             sulphide_row},
+        {"not a scan file: a row per analyte, nothing measured", not_scan,
+         "2,notes.txt,1,2,false,Not scan data file,,,,,,O2,,,,,,,,,,,,,,,,,\r\n"
+         "2,notes.txt,1,2,false,Not scan data file,,,,,,\"HS-, free\",,,,,,,,,,,,,,,,,\r\n"},
+        {"a run that measures nothing: one row without an analyte", nothing_measured,
+         first + ",,,,,,,,,,,,,,,,,\r\n"},
+    };
+    const std::string header = PeaksTableHeader();
+    const auto columns = std::count(header.begin(), header.end(), ',') + 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string rows;
+        AppendPeaksRows(rows, c.record);
+        EXPECT_EQ(rows, c.rows);
+        // Every row as wide as the header, once the quoted commas are taken out.
+        std::string unquoted;
+        bool quoted = false;
+        for (char ch : rows) {
+            if (ch == '"') quoted = !quoted;
+            if (!quoted) unquoted += ch;
+        }
+        const auto commas = std::count(unquoted.begin(), unquoted.end(), ',');
+        const auto lines = std::count(unquoted.begin(), unquoted.end(), '\n');
+        EXPECT_EQ(commas, lines * (columns - 1));
+    }
+}
+
+}  // namespace
+}  // namespace kelmarin
