@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/kelmarin-batch/peak_options.h"
+
 namespace kelmarin {
 
 const char* const BatchUsage =
@@ -108,6 +110,8 @@ const TextOption* FindTextOption(std::string_view name) {
 
 constexpr std::string_view FilesFrom = "--files-from";
 constexpr std::string_view Jobs = "--jobs";
+constexpr std::string_view Peak = "--peak";
+constexpr std::string_view Slope = "--slope";
 constexpr int MaxJobs = 1024;
 
 // Decimal digits only, 1 to MaxJobs.
@@ -124,7 +128,8 @@ std::optional<int> JobCount(std::string_view text) {
 }  // namespace
 
 bool OptionTakesValue(std::string_view name) {
-    return FindTextOption(name) != nullptr || name == FilesFrom || name == Jobs;
+    return FindTextOption(name) != nullptr || name == FilesFrom || name == Jobs || name == Peak ||
+           name == Slope;
 }
 
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
@@ -135,6 +140,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
     bool has_directory = false;
     bool only_files = false;
     bool null_separated = false;
+    PeakOptions peaks;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (only_files || argument.size() < 2 || argument[0] != '-') {
@@ -157,7 +163,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
             const auto equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
             const TextOption* option = FindTextOption(name);
-            if (option == nullptr && name != FilesFrom && name != Jobs)
+            if (option == nullptr && !OptionTakesValue(name))
                 return UsageError{"unknown option '" + name + "'"};
             std::optional<std::string> value;
             if (equals != std::string::npos) {
@@ -174,6 +180,11 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
                 }
                 continue;
             }
+            if (name == Peak || name == Slope) {
+                const auto error = name == Peak ? peaks.AddPeak(*value) : peaks.AddSlope(*value);
+                if (error) return UsageError{*error};
+                continue;
+            }
             if (option == nullptr) {
                 if (request.name_list) return UsageError{"option '--files-from' is given twice"};
                 request.name_list = NameListOption{*value, false, settings.FileNames.size()};
@@ -186,6 +197,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
     if (!has_directory) return UsageError{"the option --dir DIR is required"};
     // An empty text would make the report paths "/KelmarinSummary.txt": the root directory.
     if (settings.Directory.empty()) return UsageError{"the directory given with --dir is empty"};
+    if (const auto error = peaks.ApplyTo(settings)) return UsageError{*error};
     if (null_separated) {
         if (!request.name_list) return UsageError{"option '--null' needs --files-from FILE"};
         request.name_list->null_separated = true;
