@@ -218,6 +218,9 @@ class ReportsUnchanged(unittest.TestCase):
                 own = [line for line in with_extra.err.splitlines()
                        if not re.match(WARNING + rb"'(HS-|FeS|bad)'", line)]
                 self.assertEqual(own, plain.err.splitlines())
+                if with_extra.completed:
+                    self.assertIn(WARNING + b"'HS-' is not measured: another row has that name.",
+                                  with_extra.err.splitlines())
 
 
 class SharedRule(unittest.TestCase):
@@ -346,6 +349,8 @@ class Calibration(unittest.TestCase):
                                      abs_tol=1e-12 * scale), (value, expected))
 
     def check(self, rows, calibrations, replicates):
+        """Gives the number of samples with statistics compared, per analyte."""
+        compared = {}
         for analyte, calibration in calibrations.items():
             mine = by_analyte(rows, analyte)
             self.assertTrue(mine, analyte)
@@ -368,6 +373,8 @@ class Calibration(unittest.TestCase):
                     self.assertEqual([row[k] for k in row if k.startswith(("avg", "sd", "se"))],
                                      [""] * 6, row)
                     continue
+                if not all(math.isfinite(v) for v in heights + concentrations):
+                    continue  # statistics cannot compute with infinities or NaN
                 completed += 1
                 for unit, values in (("height_nA", heights), ("concentration_uM", concentrations)):
                     if not values:
@@ -379,7 +386,8 @@ class Calibration(unittest.TestCase):
                                            ("sd_", deviation),
                                            ("se_", deviation / math.sqrt(len(values)))):
                         self.assert_close(row[name + unit], expected, scale)
-            self.assertGreater(completed, 0, analyte)
+            compared[analyte] = completed
+        return compared
 
     def test_samples(self):
         root = copy_samples(os.path.join(self.work, "samples"))
@@ -390,16 +398,37 @@ class Calibration(unittest.TestCase):
         self.assertEqual(run.status, 0, run.err)
         self.assertEqual(run.err, WARNING + b"'bad': its calibration slope '0' is not a number "
                                             b"other than 0; it is shown in nA only.\n")
-        self.check(table(os.path.join(root, PEAKS)),
-                   {"O2": (1e-3, -2.0), "HS-": (2.5, 0.4), "FeS": (-0.37, 0.0), "raw": None,
-                    "bad": None}, 3)
+        compared = self.check(table(os.path.join(root, PEAKS)),
+                              {"O2": (1e-3, -2.0), "HS-": (2.5, 0.4), "FeS": (-0.37, 0.0),
+                               "raw": None, "bad": None}, 3)
+        self.assertEqual(set(compared.values()), {3})
+
+    def test_generated_cases(self):
+        """Odd scans, fallbacks, files that are not scans and any sample size."""
+        checked = 0
+        for index in range(GENERATED_CASES):
+            generated = GeneratedCase(index)
+            n = generated.number
+            options = dict(zip(generated.case.options[0::2], generated.case.options[1::2]))
+            extra = ["--peak", n("HS-:0.3:0.8"), "--peak", n("FeS:0.1:0.2"),
+                     "--slope", "HS-:" + n("2.5:0.5"), "--slope", "FeS:" + n("-0.125")]
+            with self.subTest(case=index):
+                run = generated.run(os.path.join(self.work, "case"), extra)
+                if not run.completed:
+                    continue
+                replicates = int(options.get(b"--replicates", b"3"))
+                compared = self.check(table(os.path.join(run.directory, PEAKS.encode())),
+                                      {"HS-": (2.5, 0.5), "FeS": (-0.125, 0.0)}, replicates)
+                checked += sum(compared.values())
+        self.assertGreater(checked, 0)
 
     def test_samples_with_every_replicate_kept(self):
         root = copy_samples(os.path.join(self.work, "kept"))
         run = Run(["--dir", ".", "--replicates", "2", "--omit", "0", "--no-oxygen",
                    "--peak", "HS-:0.3:0.8", "--slope", "HS-:0.8:-1.25"] + SAMPLE_NAMES, root)
         self.assertEqual(run.status, 0, run.err)
-        self.check(table(os.path.join(root, PEAKS)), {"HS-": (0.8, -1.25)}, 2)
+        self.assertEqual(self.check(table(os.path.join(root, PEAKS)), {"HS-": (0.8, -1.25)}, 2),
+                         {"HS-": 4})
 
 
 class PeaksTableSafety(unittest.TestCase):
