@@ -139,10 +139,8 @@ class GeneratedCase:
         return ([b"--dir", self.case.dirtext] + options + [text(e) for e in extra] + [b"--"]
                 + self.case.names)
 
-    def run(self, root, extra, own_oxygen=True, cwd_files=None):
+    def run(self, root, extra, own_oxygen=True):
         directory = self.lay_out(root)
-        for name, data in (cwd_files or {}).items():
-            write(os.path.join(directory, name.encode()), data)
         run = Run(self.arguments(extra, own_oxygen), root, environment(self.case.locale))
         run.directory = directory
         return run
@@ -484,8 +482,9 @@ class PeaksTableSafety(unittest.TestCase):
                 self.assertIn(("kelmarin-batch: " + message).encode(), run.err)
                 self.assertEqual(run.out, plain.out)
                 # The reports are whole: only the table was refused.
-                self.assertEqual(read(os.path.join(root, PLOT)),
-                                 read(os.path.join(self.work, name + " plain", PLOT)))
+                for report, part in ((SUMMARY, without_time), (PLOT, lambda whole: whole)):
+                    self.assertEqual(part(read(os.path.join(root, report))),
+                                     part(read(os.path.join(self.work, name + " plain", report))))
                 self.assertEqual(self.entry(root), before)
                 self.assertEqual([n for n in os.listdir(root) if TEMPORARY.match(n)], [])
 
