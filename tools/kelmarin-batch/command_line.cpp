@@ -16,7 +16,8 @@ const char* const BatchUsage =
 
 Analyses the scan files FILE... of directory DIR, and those of a --files-from list, in the
 order given: consecutive files form the samples. Writes KelmarinSummary.txt and
-KelmarinPlot.txt into DIR and prints one result line per file, then " " and "Job Complete".
+KelmarinPlot.txt into DIR (and KelmarinPeaks.csv with --peak or --slope) and prints one result
+line per file, then " " and "Job Complete".
 
 Options (texts are used exactly as given, as if typed on the settings screen):
   --dir DIR            directory of the scan files and of the reports (required)

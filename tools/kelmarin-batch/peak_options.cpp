@@ -56,7 +56,6 @@ std::optional<std::string> PeakOptions::AddSlope(std::string_view value) {
 }
 
 std::optional<std::string> PeakOptions::ApplyTo(AnalysisSettings& settings) const {
-    const std::size_t first = settings.OtherPeaks.size();
     settings.OtherPeaks.insert(settings.OtherPeaks.end(), rows_.begin(), rows_.end());
     for (const Slope& slope : slopes_) {
         if (slope.Name == OxygenName) {
@@ -67,8 +66,7 @@ std::optional<std::string> PeakOptions::ApplyTo(AnalysisSettings& settings) cons
         }
         // The first row of that name: the engine refuses any later one as a duplicate.
         const auto row = std::find_if(
-            settings.OtherPeaks.begin() + static_cast<std::ptrdiff_t>(first),
-            settings.OtherPeaks.end(),
+            settings.OtherPeaks.begin(), settings.OtherPeaks.end(),
             [&](const PeakRowTexts& peak) { return Trimmed(peak.Name) == slope.Name; });
         if (row == settings.OtherPeaks.end())
             return "option '--slope' names '" + slope.Name + "', which no --peak measures";
