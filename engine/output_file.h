@@ -17,7 +17,7 @@ namespace kelmarin {
 // opened and again just before it takes the name.
 class OutputFile {
 public:
-    // `title` names the output in messages, as in "the details table".
+    // `title` names the output in messages after "the", as in "details table".
     explicit OutputFile(std::string title) : title_(std::move(title)) {}
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;

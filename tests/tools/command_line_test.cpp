@@ -46,6 +46,30 @@ TEST(CommandLine, TextsAreTakenExactlyAsGiven) {
     EXPECT_EQ(settings->FileNames, (Arguments{"--dir", "-", "a b"}));
 }
 
+// The rows keep the order given and their texts as given; a slope finds its row wherever it
+// stands on the line, and "O2" is oxygen's.
+TEST(CommandLine, PeakRowsAndSlopesTakeTheirTextsInOrder) {
+    const auto command =
+        ParseCommandLine({"--dir", "d", "--peak", "B:0,5: x", "--slope", "A:3:4",
+                          "--peak=A:1:", "--slope", "O2:7", "--peak", "C:2:3", "a.txt"});
+    const auto* request = std::get_if<BatchRequest>(&command);
+    ASSERT_NE(request, nullptr);
+    const AnalysisSettings& settings = request->settings;
+    ASSERT_EQ(settings.OtherPeaks.size(), 3u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"B", "0,5", " x", "", ""}, {"A", "1", "", "3", "4"}, {"C", "2", "3", "", ""}};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const PeakRowTexts& row = settings.OtherPeaks[k];
+        EXPECT_TRUE(row.Checked);
+        EXPECT_EQ((std::vector<std::string>{row.Name, row.ViText, row.VfText,
+                                            row.Calibration.SlopeText, row.Calibration.ZeroText}),
+                  expected[k]);
+    }
+    EXPECT_EQ(settings.OxygenCalibration.SlopeText, "7");
+    EXPECT_EQ(settings.OxygenCalibration.ZeroText, "");
+    EXPECT_EQ(settings.FileNames, (Arguments{"a.txt"}));
+}
+
 TEST(CommandLine, WrongCommandLinesAreExplained) {
     struct Case {
         Arguments arguments;

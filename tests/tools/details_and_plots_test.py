@@ -36,9 +36,12 @@ GENERATED_CASES = 24
 HANG = 600  # seconds: only bounds a hang
 
 COLUMNS = ["position", "file", "sample", "replicate", "kept", "label", "date", "time",
-           "aux1", "aux2", "points", "max_potential", "max_current", "max_found",
-           "min_potential", "min_current", "min_found", "peak_height", "status",
-           "avg", "sd", "se"]
+           "aux1", "aux2", "points", "analyte", "vi_V", "vf_V", "max_potential_V",
+           "max_current_nA", "max_found", "min_potential_V", "min_current_nA", "min_found",
+           "height_nA", "concentration_uM", "status", "avg_height_nA", "sd_height_nA",
+           "se_height_nA", "avg_concentration_uM", "sd_concentration_uM", "se_concentration_uM"]
+# Past the analyte's name: its measurement and statistics.
+MEASUREMENT = COLUMNS[COLUMNS.index("analyte") + 1:]
 NOT_SCAN = "Not scan data file"
 HOW_FOUND = {"falling step", "fallback", "no point"}
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
@@ -87,6 +90,11 @@ def reported(x):
 
 
 # --- Reading what the tool wrote ------------------------------------------------
+
+def single(text):
+    """A float the table wrote as the shortest text that reads back as that float."""
+    return struct.unpack("f", struct.pack("f", float(text)))[0]
+
 
 def read(path):
     with open(path, "rb") as f:
@@ -219,16 +227,20 @@ class Outputs(unittest.TestCase):
             self.assertEqual(raw(field["file"]), names[index])
             self.assertEqual(field["sample"], str(sample))
             self.assertEqual(field["replicate"], str(position))
+            # Without --no-oxygen every file has its one row, of O2; with it, a row of no
+            # analyte, whose measurement is empty.
+            self.assertEqual(field["analyte"], "O2" if measured else "")
             if field["points"] == "":
                 self.assertEqual(field["label"], NOT_SCAN)
                 self.assertEqual(field["kept"], "false")
-                self.assertEqual(row[6:], [""] * 16)
+                self.assertEqual(row[6:11], [""] * 5)
+                self.assertEqual([field[k] for k in MEASUREMENT], [""] * len(MEASUREMENT))
                 position += 1
                 continue
             scan_rows += 1
             self.assertEqual(field["kept"], "true" if position > omit else "false")
-            if position > omit:
-                kept.append(float(field["peak_height"]))
+            if position > omit and measured:
+                kept.append(float(field["height_nA"]))
             if lines is None:
                 position += 1
                 continue
@@ -236,30 +248,38 @@ class Outputs(unittest.TestCase):
             start = b"   ".join(raw(field[k]) for k in ("label", "date", "time", "aux1", "aux2"))
             self.assertTrue(line.startswith(start + b"   "), (line, start))
             words = line[len(start) + 3:].decode().split()
-            self.assertEqual(field["status"], words[-1])
-            self.assertEqual(reported(float(field["peak_height"])), words[2])
-            if measured:
-                self.assertEqual(reported(float(field["min_potential"])), words[0])
-                self.assertEqual(reported(float(field["max_potential"])), words[1])
-                self.assertIn(field["max_found"], HOW_FOUND)
-                self.assertIn(field["min_found"], HOW_FOUND)
-                # The peak height is the chosen maximum's current minus the minimum's, formed in
-                # extended precision (64 bits) and then rounded to double.
-                difference = (Fraction(float(field["max_current"]))
-                              - Fraction(float(field["min_current"])))
-                self.assertEqual(float(field["peak_height"]), float(nearest(difference, 64)))
-                self.assertEqual(field["max_found"] == "falling step",
-                                 field["status"] in ("OK", "-Vi"))
-                self.assertEqual(field["min_found"] == "falling step",
-                                 field["status"] in ("OK", "-Vf"))
-                if field["max_found"] == "no point":
-                    self.assertEqual(float(field["max_current"]), 666.0)
-            else:
+            if not measured:
+                # The reports still write zeros, and statistics of them, which the table leaves
+                # out: it has no analyte to give them to.
                 self.assertEqual([words[0], words[1], words[2]], ["0.000"] * 3)
-                self.assertEqual([field["max_found"], field["min_found"]], ["not measured"] * 2)
-            if field["avg"]:
+                self.assertEqual([field[k] for k in MEASUREMENT], [""] * len(MEASUREMENT))
+                if len(words) > 4 and plot_lines is not None:
+                    plot_lines.pop(0)
+                position += 1
+                continue
+            self.assertEqual(field["status"], words[-1])
+            self.assertEqual(reported(float(field["height_nA"])), words[2])
+            # Uncalibrated: heights only.
+            self.assertEqual(field["concentration_uM"], "")
+            self.assertEqual(reported(single(field["min_potential_V"])), words[0])
+            self.assertEqual(reported(single(field["max_potential_V"])), words[1])
+            self.assertIn(field["max_found"], HOW_FOUND)
+            self.assertIn(field["min_found"], HOW_FOUND)
+            # The peak height is the chosen maximum's current minus the minimum's, formed in
+            # extended precision (64 bits) and then rounded to double.
+            difference = (Fraction(single(field["max_current_nA"]))
+                          - Fraction(single(field["min_current_nA"])))
+            self.assertEqual(float(field["height_nA"]), float(nearest(difference, 64)))
+            self.assertEqual(field["max_found"] == "falling step",
+                             field["status"] in ("OK", "-Vi"))
+            self.assertEqual(field["min_found"] == "falling step",
+                             field["status"] in ("OK", "-Vf"))
+            if field["max_found"] == "no point":
+                self.assertEqual(single(field["max_current_nA"]), 666.0)
+            if field["avg_height_nA"]:
                 self.assertEqual(position, replicates)
-                statistics = [reported(float(field[k])) for k in ("avg", "sd", "se")]
+                statistics = [reported(float(field[k]))
+                              for k in ("avg_height_nA", "sd_height_nA", "se_height_nA")]
                 self.assertEqual(words[3:6], statistics)
                 if plot_lines is not None:
                     self.assertEqual(plot_lines.pop(0).split(b"\t")[2:],
@@ -267,13 +287,14 @@ class Outputs(unittest.TestCase):
                 # The statistics of the kept replicates' full-precision values.
                 mean = math.fsum(kept) / len(kept)
                 deviation = math.sqrt(math.fsum((k - mean) ** 2 for k in kept) / (len(kept) - 1))
-                self.assertAlmostEqual(float(field["avg"]), mean, delta=1e-9 * max(1, abs(mean)))
-                self.assertAlmostEqual(float(field["sd"]), deviation,
+                self.assertAlmostEqual(float(field["avg_height_nA"]), mean,
+                                       delta=1e-9 * max(1, abs(mean)))
+                self.assertAlmostEqual(float(field["sd_height_nA"]), deviation,
                                        delta=1e-9 * max(1, deviation))
-                self.assertEqual(float(field["se"]),
-                                 float(field["sd"]) / math.sqrt(len(kept)))
+                self.assertEqual(float(field["se_height_nA"]),
+                                 float(field["sd_height_nA"]) / math.sqrt(len(kept)))
             else:
-                self.assertEqual([field["sd"], field["se"]], ["", ""])
+                self.assertEqual([field["sd_height_nA"], field["se_height_nA"]], ["", ""])
                 self.assertEqual(len(words), 4, line)
             position += 1
         if lines is not None and plot_lines is not None:

@@ -88,7 +88,11 @@ int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, i
         for (const std::string& problem : *list) Say(errors, problem);
     }
     for (const std::string& problem : output_problems) Say(errors, problem);
-    for (const std::string& warning : outcome.warnings) Say(errors, "warning: " + warning);
+    // A row or calibration the run could not take left the rest of the run as it was: said, as
+    // a warning, and no failure.
+    for (const auto* list : {&outcome.setting_problems, &outcome.warnings}) {
+        for (const std::string& warning : *list) Say(errors, "warning: " + warning);
+    }
     if (!delivered && !lines.Interrupted()) {
         Say(errors, "cannot write the result lines: " + lines.Problem() +
                         "; the run went on to its end without them");

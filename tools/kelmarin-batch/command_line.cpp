@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/kelmarin-batch/peak_options.h"
+
 namespace kelmarin {
 
 const char* const BatchUsage =
@@ -14,7 +16,8 @@ const char* const BatchUsage =
 
 Analyses the scan files FILE... of directory DIR, and those of a --files-from list, in the
 order given: consecutive files form the samples. Writes KelmarinSummary.txt and
-KelmarinPlot.txt into DIR and prints one result line per file, then " " and "Job Complete".
+KelmarinPlot.txt into DIR (and KelmarinPeaks.csv with --peak or --slope) and prints one result
+line per file, then " " and "Job Complete".
 
 Options (texts are used exactly as given, as if typed on the settings screen):
   --dir DIR            directory of the scan files and of the reports (required)
@@ -28,7 +31,13 @@ Options (texts are used exactly as given, as if typed on the settings screen):
                        written with the locale's decimal separator)
   --vf TEXT            final potential of the oxygen window, in volts (default "0.66",
                        written with the locale's decimal separator)
-  --details FILE       also write a table of every listed file as CSV into FILE (see below)
+  --peak NAME:VI:VF    also measure the analyte NAME (any text without ':') with the
+                       oxygen rule between the windows around VI and VF, in volts; may be
+                       repeated, each a row of KelmarinPeaks.csv (see below)
+  --slope NAME:NA_PER_UM[:ZERO_NA]
+                       calibrate the analyte NAME of a --peak, or O2: concentration in uM
+                       = (height - ZERO_NA) / NA_PER_UM (ZERO_NA default 0)
+  --details FILE       also write the table of KelmarinPeaks.csv, for any run, into FILE
   --plots DIR2         also draw a PNG picture of every scan file and profile.png into DIR2
   --files-from FILE    read file names from FILE ("-" for standard input), one name a
                        line; they go after the names given before this option and before
@@ -44,17 +53,29 @@ Options (texts are used exactly as given, as if typed on the settings screen):
 
 Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
 
---details FILE: CSV (RFC 4180: CR LF line ends, fields with a comma, a quote or a line break
-quoted), one header row, then one row per listed file: position (in the list, from 1), file,
-sample, replicate (position in the sample), kept (true when its O2 value enters its sample's
-statistics), label, date, time, aux1, aux2, points, max_potential, max_current, max_found,
-min_potential, min_current, min_found, peak_height, status (without the report's trailing
-blank: OK, -Vf, -Vi or -Vf-Vi), and avg, sd, se on the row of the file that completes a
-sample. Numbers are written with "." in their shortest exact form, not rounded as in the
-reports. max_found and min_found say how the point was chosen: "falling step",
-"fallback", "no point" (the fallback found none: current 666) or "not measured" (--no-oxygen,
-when the points are left empty). A file that is not a scan file has its position, file, sample,
-replicate, kept and label only. Texts from the scan files are written byte for byte.
+KelmarinPeaks.csv: written into DIR beside the reports when a --peak row is measured or a
+--slope taken; the reports and result lines stay those of oxygen alone. A row or calibration
+that cannot be taken (an empty or repeated name, a VI or VF that is not a number, a slope
+that is not a number or is 0) is named in a warning and left out; the run goes on.
+--details FILE writes the same table for any run. CSV (RFC 4180: CR LF line ends, fields with
+a comma, a quote or a line break quoted), one header row, then one row per listed file and
+analyte, O2 first: position (in the list, from 1), file, sample, replicate (position in the
+sample), kept (true when the file's values enter its sample's statistics), label, date, time,
+aux1, aux2, points, analyte, vi_V, vf_V, max_potential_V, max_current_nA, max_found,
+min_potential_V, min_current_nA, min_found, height_nA, concentration_uM (calibrated analytes),
+status (OK, -Vf, -Vi or -Vf-Vi), and on the row of the file that completes a sample, that
+analyte's avg_height_nA, sd_height_nA, se_height_nA and avg_, sd_, se_concentration_uM (over
+its kept replicates with a height, when there are two or more). Potentials are in V with the
+sign of Vi and Vf, the inverse of the scan file's potentials; currents and heights in nA,
+concentrations in uM. Numbers are written with "." in their shortest exact form (a value held
+as a float as the shortest text of that float), not rounded as in the reports. max_found and
+min_found say how the point was chosen: "falling step", "fallback" or "no point" (the fallback
+found none: O2 then takes the end marker's current 666, any other analyte has no height). A
+run without any analyte (--no-oxygen and no --peak) has one row per file with no analyte. A
+file that is not a scan file has its position, file, sample, replicate, kept, label and
+analyte only. Texts from the scan files are written byte for byte.
+Example, two analytes with a calibration:
+  kelmarin-batch --dir core7 --peak 'HS-:0.45:0.85' --slope 'HS-:2.5:0.4' -- *.txt
 
 --plots DIR2: DIR2 is created if needed. Each scan file's picture is named after the listed
 name with every "/" made "_" and ".png" added; a name already used in this run (the same file
@@ -72,15 +93,18 @@ While the run goes on, a terminal on standard error shows one line with the file
 time elapsed and the rate; it is erased at the end. Standard output gets the result lines only.
 Exit status: 0 when the run completed with every file read, both reports written, every
 result line delivered (and the details and pictures asked for written), 1 when it failed, a
-file could not be read, a report, the details, a picture or standard output could not be
-written, 2 for a wrong command line, no name to analyse, or a list of names that cannot be read,
-130 or 143 when SIGINT or SIGTERM stopped it between two files. A file that cannot be read is
-listed as "Not scan data file" and named on stderr. Data a scan file holds that is not
-measured (a word that ends its data section, points beyond the first 10000) is named on stderr
-as a warning. File names in messages are quoted, control bytes as \xHH; on a terminal the
-result lines show control bytes that way too.
-The reports are only written into plain files: a symbolic link, FIFO or device at a report's
-name is refused. A run that finds another one writing the reports of DIR stops at once.
+file could not be read, a report, KelmarinPeaks.csv, the details, a picture or standard output
+could not be written, 2 for a wrong command line, no name to analyse, or a list of names
+that cannot be read, 130 or 143 when SIGINT or SIGTERM stopped it between two files. A file
+that cannot be read is listed as "Not scan data file" and named on stderr. Data a scan file
+holds that is not measured (a word that ends its data section, points beyond the first 10000)
+is named on stderr as a warning, and so is a --peak or --slope the run cannot take. File
+names in messages are quoted, control bytes as \xHH; on a terminal the result lines show
+control bytes that way too.
+The reports and KelmarinPeaks.csv are only written into plain files: a symbolic link, FIFO or
+device at their name is refused. A run that finds another one writing the reports of DIR stops
+at once. KelmarinPeaks.csv takes its name when the run ends; a run that fails or is stopped
+leaves it with whole rows of the files done.
 No output replaces a listed file or a report (--details naming one is an error, exit 2; a
 picture gets another name); the details table and each picture are renamed into place only
 once whole, so a failure or a stop leaves the file that stood there as it was.
@@ -108,6 +132,8 @@ const TextOption* FindTextOption(std::string_view name) {
 
 constexpr std::string_view FilesFrom = "--files-from";
 constexpr std::string_view Jobs = "--jobs";
+constexpr std::string_view Peak = "--peak";
+constexpr std::string_view Slope = "--slope";
 constexpr int MaxJobs = 1024;
 
 // Decimal digits only, 1 to MaxJobs.
@@ -124,7 +150,8 @@ std::optional<int> JobCount(std::string_view text) {
 }  // namespace
 
 bool OptionTakesValue(std::string_view name) {
-    return FindTextOption(name) != nullptr || name == FilesFrom || name == Jobs;
+    return FindTextOption(name) != nullptr || name == FilesFrom || name == Jobs || name == Peak ||
+           name == Slope;
 }
 
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
@@ -135,6 +162,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
     bool has_directory = false;
     bool only_files = false;
     bool null_separated = false;
+    PeakOptions peaks;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (only_files || argument.size() < 2 || argument[0] != '-') {
@@ -157,7 +185,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
             const auto equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
             const TextOption* option = FindTextOption(name);
-            if (option == nullptr && name != FilesFrom && name != Jobs)
+            if (option == nullptr && !OptionTakesValue(name))
                 return UsageError{"unknown option '" + name + "'"};
             std::optional<std::string> value;
             if (equals != std::string::npos) {
@@ -174,6 +202,11 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
                 }
                 continue;
             }
+            if (name == Peak || name == Slope) {
+                const auto error = name == Peak ? peaks.AddPeak(*value) : peaks.AddSlope(*value);
+                if (error) return UsageError{*error};
+                continue;
+            }
             if (option == nullptr) {
                 if (request.name_list) return UsageError{"option '--files-from' is given twice"};
                 request.name_list = NameListOption{*value, false, settings.FileNames.size()};
@@ -186,6 +219,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
     if (!has_directory) return UsageError{"the option --dir DIR is required"};
     // An empty text would make the report paths "/KelmarinSummary.txt": the root directory.
     if (settings.Directory.empty()) return UsageError{"the directory given with --dir is empty"};
+    if (const auto error = peaks.ApplyTo(settings)) return UsageError{*error};
     if (null_separated) {
         if (!request.name_list) return UsageError{"option '--null' needs --files-from FILE"};
         request.name_list->null_separated = true;
