@@ -351,7 +351,7 @@ void BatchRun::CompleteAnalytes(FileRecord& record) {
 // Beside the reports, once their locks are held: a run refused by them leaves it alone.
 void BatchRun::OpenPeaksTable() {
     if (!analytes_.NeedsPeaksTable()) return;
-    peaks_table_.emplace(settings_.Directory + "/" + PeaksTableName, "the peaks table");
+    peaks_table_.emplace(settings_.Directory + "/" + PeaksTableName, "peaks table");
 }
 
 // Kept with the rows written so far, whether the run went through or stopped, as the reports

@@ -15,7 +15,7 @@ namespace kelmarin {
 // takes no more rows; whatever stood at `path` then stays as it was.
 class PeaksTableFile {
 public:
-    // `title` names the table in messages, as in "the details table".
+    // `title` names the table in messages after "the", as in "details table".
     PeaksTableFile(const std::string& path, std::string title);
 
     void Add(const FileRecord& record);

@@ -6,7 +6,7 @@ namespace kelmarin {
 FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& settings,
                          const EngineState& state, const std::string& decimal_separator,
                          const ProtectedFiles& kept) {
-    if (!options.details_file.empty()) details_.emplace(options.details_file, "the details table");
+    if (!options.details_file.empty()) details_.emplace(options.details_file, "details table");
     if (!options.plots_directory.empty()) {
         pictures_ =
             MakePictureOutput(options.plots_directory, settings, state, decimal_separator, kept);
