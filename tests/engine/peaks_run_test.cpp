@@ -308,6 +308,12 @@ void ExpectTable(const std::string& table, const std::vector<ListedFile>& files,
             const std::string found = !file.is_scan ? "" : height ? "falling step" : "no point";
             EXPECT_EQ(row["max_found"], found);
             EXPECT_EQ(row["min_found"], found);
+            // Only other analytes lack a height here: no point, and no end marker's current.
+            if (file.is_scan && !height) {
+                for (const char* column :
+                     {"max_potential_V", "max_current_nA", "min_potential_V", "min_current_nA"})
+                    EXPECT_EQ(row[column], "") << column;
+            }
             EXPECT_EQ(row["status"], !file.is_scan ? "" : height ? "OK" : "-Vf-Vi");
             const std::vector<double> kept =
                 completes ? KeptHeights(files, i, analyte) : std::vector<double>();
