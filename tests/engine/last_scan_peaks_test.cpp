@@ -46,9 +46,9 @@ PeakTexts Texts(const ScanAnalysis& analysis) {
         }
         texts.push_back(of.Name + (of.IsOxygen ? " (oxygen) " : " ") + ExactNumber(of.Vi) + " " +
                         ExactNumber(of.Vf) + " " + calibration + "; " + ValueText(peak.Value) +
-                        "; windows " + WindowText(peak.ViWindow) + " " +
-                        WindowText(peak.VfWindow) + "; max " + PointText(peak.Maximum) +
-                        "; min " + PointText(peak.Minimum) + "; " + peak.Status);
+                        "; windows " + WindowText(peak.ViWindow) + " " + WindowText(peak.VfWindow) +
+                        "; max " + PointText(peak.Maximum) + "; min " + PointText(peak.Minimum) +
+                        "; " + peak.Status);
     }
     return texts;
 }

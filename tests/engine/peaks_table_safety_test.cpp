@@ -123,6 +123,56 @@ TEST(PeaksTableSafety, NameTakenByWhatIsNotAPlainFileIsRefused) {
     }
 }
 
+// What takes the name while the run goes on is looked at again before the table takes the name:
+// the table is dropped, with nothing left beside it, and what stands there is not followed.
+TEST(PeaksTableSafety, NameTakenDuringTheRunIsRefusedAtTheEnd) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& dir)> plant;
+        std::string reason;
+        std::function<void(const fs::path& dir)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file elsewhere",
+         [](const fs::path& d) { fs::create_symlink(d / "elsewhere.txt", d / PeaksTableName); },
+         "it is a symbolic link",
+         [](const fs::path& d) { EXPECT_TRUE(fs::is_symlink(d / PeaksTableName)); }},
+        {"a FIFO nobody reads",
+         [](const fs::path& d) { ASSERT_EQ(mkfifo((d / PeaksTableName).c_str(), 0644), 0); },
+         "it is a FIFO",
+         [](const fs::path& d) {
+             EXPECT_TRUE(fs::is_fifo(fs::symlink_status(d / PeaksTableName)));
+         }},
+    };
+    for (const int jobs : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + ", jobs " + std::to_string(jobs));
+            RunFixture run;
+            Prepare(run);
+            run.dir.Write("elsewhere.txt", "precious");
+            const Reports reports = ReportsWithoutTheTable(run);
+            run.settings.OtherPeaks = {SecondRow()};
+            run.environment.jobs = jobs;
+            const int last = static_cast<int>(AnalyteRunFiles().size()) - 1;
+            run.environment.before_file = [&](int index) {
+                if (index == last) c.plant(run.dir.path());
+            };
+
+            const RunOutcome outcome = run.Run();
+
+            EXPECT_TRUE(outcome.completed);
+            EXPECT_EQ(outcome.report_problems,
+                      Lines{"Cannot write the peaks table '" + TablePath(run) + "': " + c.reason +
+                            "; an output is only written into a plain file"});
+            EXPECT_EQ(ReportsOf(run), reports);
+            EXPECT_EQ(run.dir.Read("elsewhere.txt"), "precious");
+            // The files, the reports, "elsewhere.txt" and what was planted: no temporary file.
+            EXPECT_EQ(Listing(run.dir.path()).size(), AnalyteRunFiles().size() + 4);
+            c.check(run.dir.path());
+        }
+    }
+}
+
 // A second run while the first holds the reports between two files: refused by their lock, it
 // creates nothing and leaves the table that stands there; the first one then writes its own.
 TEST(PeaksTableSafety, RunRefusedByTheReportsLockLeavesTheTableAlone) {
