@@ -15,7 +15,12 @@
 
 #include "engine/analytes.h"
 #include "engine/batch_run.h"
+#include "engine/extended_math.h"
+#include "engine/number_format.h"
+#include "engine/scan_data.h"
 #include "tests/support/analyte_run.h"
+#include "tests/support/analyte_scans.h"
+#include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
 
 namespace kelmarin {
@@ -352,6 +357,39 @@ TEST(PeaksRun, TableRowsPerFileAndAnalyteWithEachSamplesStatistics) {
                     {Calibrated(Oxygen, 4.0, 0.0), Calibrated(Second, 0.5, 1.0), none});
         if (jobs == 1) one_job_table = table;
         EXPECT_EQ(table, one_job_table);
+    }
+}
+
+// On every measurement case, an analyte measured with the case's Vi and Vf has, rounded as a
+// result line rounds, the O2 value of a run with those windows, wherever that run chose both
+// points; where it chose none, the analyte has no point and no height.
+TEST(PeaksRun, AnalyteHeightIsTheOxygenValueOfARunWithItsWindows) {
+    std::vector<test_support::MeasurementCase> cases = test_support::MeasurementCases();
+    cases.push_back(test_support::LastSlotCase());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture oxygen;
+        Prepare(oxygen, c);
+        ASSERT_TRUE(oxygen.Run().Succeeded());
+        RunFixture other;
+        Prepare(other, c);
+        other.settings.OxygenChecked = false;
+        other.settings.OtherPeaks = {{true, "X", c.vi, c.vf, {}}};
+        ASSERT_TRUE(other.Run().Succeeded());
+
+        const Rows rows = CsvRows(other.dir.Read(PeaksTableName));
+        ASSERT_EQ(rows.size(), 2u);
+        const TableRow row(rows[0], rows[1]);
+        const bool chosen = (c.maximum.from_falling_step || c.maximum.index != NoChoiceIndex) &&
+                            (c.minimum.from_falling_step || c.minimum.index != NoChoiceIndex);
+        const std::optional<double> height = Number(row["height_nA"]);
+        if (chosen) {
+            ASSERT_TRUE(height);
+            EXPECT_EQ("S1   " + FormatGeneral(RoundUp4(*height), "."), oxygen.sink.lines.at(0));
+        } else {
+            EXPECT_FALSE(height);
+            EXPECT_TRUE(row["max_found"] == "no point" || row["min_found"] == "no point");
+        }
     }
 }
 
