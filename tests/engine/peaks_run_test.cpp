@@ -83,13 +83,14 @@ const std::vector<SettingsCase>& OtherRowCases() {
          }},
         {"unticked rows holding anything",
          [](AnalysisSettings& s) {
-             s.OtherPeaks = {Unticked(SecondRow("abc", "0")), Unticked({false, "O2", "", "", {}}),
-                             Unticked({false, "", "x", "y", {"0", "z"}})};
+             s.OtherPeaks = {Unticked(SecondRow("abc", "0")),
+                             {false, "O2", "", "", {}},
+                             {false, "", "x", "y", {"0", "z"}}};
          }},
         {"everything together",
          [](AnalysisSettings& s) {
              s.OxygenCalibration = {"4", ""};
-             s.OtherPeaks = {Unticked({false, "", "x", "y", {"0", "z"}}),
+             s.OtherPeaks = {{false, "", "x", "y", {"0", "z"}},
                              SecondRow("0.5", "1"),
                              {true, "HS-", "0.1", "0.2", {}},
                              {true, " FeS ", "5", "6", {"2", ""}},
@@ -417,7 +418,7 @@ TEST(PeaksRun, SettingProblemsNameTheRowsLeftOut) {
     AddFiles(run, AnalyteRunFiles());
     run.settings.OxygenCalibration = {"0", ""};
     run.settings.OtherPeaks = {{true, "", "0.1", "0.2", {}},
-                               Unticked({false, "", "", "", {"x", ""}}),
+                               {false, "", "", "", {"x", ""}},
                                SecondRow("abc"),
                                {true, " HS- ", "0.1", "0.2", {}},
                                {true, "FeS", "0.1", "", {}}};
