@@ -3,6 +3,7 @@
 // the file analysed again on its own with the same settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "engine/peaks_table.h"
 #include "engine/scan_analysis.h"
 #include "tests/support/analyte_run.h"
+#include "tests/support/analyte_scans.h"
+#include "tests/support/measurement_cases.h"
 #include "tests/support/peak_text.h"
 #include "tests/support/run_fixture.h"
 
@@ -20,6 +23,7 @@ namespace kelmarin {
 namespace {
 
 using test_support::AnalyteRunFiles;
+using test_support::MeasurementCase;
 using test_support::RunFixture;
 using test_support::SecondRow;
 using test_support::ValueText;
@@ -72,47 +76,76 @@ private:
     const AnalysisSettings& settings_;
 };
 
+void AddAnalyteRun(RunFixture& run) {
+    test_support::AddFiles(run, AnalyteRunFiles());
+}
+
+// The measurement cases' scans and the last-slot scan, in the order given, each file measured
+// for every case's windows: each analyte meets every kind of choice, after every other.
+void AddMeasurementCases(RunFixture& run, bool reversed) {
+    std::vector<MeasurementCase> cases = test_support::MeasurementCases();
+    cases.push_back(test_support::LastSlotCase());
+    if (reversed) std::reverse(cases.begin(), cases.end());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string name = "case" + std::to_string(k);
+        run.Add(name + ".txt", cases[k].bytes);
+        run.settings.OtherPeaks.push_back({true, name, cases[k].vi, cases[k].vf, {"2", "1"}});
+    }
+}
+
 TEST(LastScanPeaks, AsTheFileAnalysedOnItsOwn) {
     struct Case {
         std::string name;
+        std::function<void(RunFixture&)> add;
         std::function<void(AnalysisSettings&)> set;
+        std::size_t scans;
+        std::size_t analytes;
     };
+    const std::size_t case_count = test_support::MeasurementCases().size() + 1;
     const std::vector<Case> cases = {
-        {"oxygen and a calibrated analyte, and one without points",
+        {"oxygen and a calibrated analyte, and one without points", AddAnalyteRun,
          [](AnalysisSettings& s) {
              s.OxygenCalibration = {"4", ""};
              s.OtherPeaks = {SecondRow("0.5", "1"), {true, "FeS", "5", "6", {}}};
-         }},
-        {"smoothed, with the other analyte's windows around oxygen's",
+         },
+         AnalyteRunFiles().size() - 1, 3},
+        {"smoothed, with the other analyte's windows around oxygen's", AddAnalyteRun,
          [](AnalysisSettings& s) {
              s.SmoothingText = "2";
              s.OtherPeaks = {SecondRow(), {true, "FeS", "0.2", "0.6", {"2", "0.5"}}};
-         }},
-        {"oxygen unticked",
+         },
+         AnalyteRunFiles().size() - 1, 3},
+        {"oxygen unticked", AddAnalyteRun,
          [](AnalysisSettings& s) {
              s.OxygenChecked = false;
              s.OtherPeaks = {SecondRow("2", "")};
-         }},
+         },
+         AnalyteRunFiles().size() - 1, 1},
+        {"every measurement case's windows on every case's scan",
+         [](RunFixture& run) { AddMeasurementCases(run, false); }, [](AnalysisSettings&) {},
+         case_count, case_count + 1},
+        {"the same in the reverse order", [](RunFixture& run) { AddMeasurementCases(run, true); },
+         [](AnalysisSettings& s) { s.SmoothingText = "1"; }, case_count, case_count + 1},
     };
     for (const int jobs : {1, 2}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name + ", jobs " + std::to_string(jobs));
             RunFixture run;
-            test_support::AddFiles(run, AnalyteRunFiles());
+            c.add(run);
             run.environment.jobs = jobs;
             c.set(run.settings);
             DescribingSink sink(*run.state, run.settings);
 
             ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
 
-            ASSERT_EQ(sink.peaks.size(), AnalyteRunFiles().size() - 1);
+            ASSERT_EQ(sink.peaks.size(), c.scans);
             for (const auto& [name, described] : sink.peaks) {
                 SCOPED_TRACE(name);
                 const auto state = std::make_unique<EngineState>();
                 const ScanAnalysis alone =
                     AnalyseScanFile(run.dir.str() + "/" + name, run.settings, ".", *state);
                 EXPECT_EQ(described, Texts(alone));
-                EXPECT_EQ(described.size(), run.settings.OxygenChecked ? 3u : 1u);
+                EXPECT_EQ(described.size(), c.analytes);
             }
         }
     }
