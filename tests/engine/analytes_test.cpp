@@ -162,6 +162,26 @@ TEST(ChooseAnalytes, TickedRowsThatConvertProblemsForTheOthers) {
           "'C' is not measured: its Vi '0.3x' is not a number.",
           "'D' is not measured: its Vf '1e999' is not a number."},
          true},
+        // The batch tool writes these messages to a terminal: a typed text cannot send escape
+        // sequences through them, any more than a name can.
+        {"texts in messages made safe to show",
+         [](AnalysisSettings& s) {
+             s.OtherPeaks = {Row("A\x1b[2J", "\x1b[2J", "0.9"), Row("B", "0.1", "0.2\a"),
+                             Row("C", "0.1", "0.2",
+                                 "\x9b"
+                                 "1m"),
+                             Row("D", "0.1", "0.2", "2",
+                                 "it's 1 \xc2\xb5"
+                                 "A")};
+         },
+         {"O2 0.17 0.66 (oxygen)", "C 0.1 0.2", "D 0.1 0.2"},
+         {"'A\\x1b[2J' is not measured: its Vi '\\x1b[2J' is not a number.",
+          "'B' is not measured: its Vf '0.2\\x07' is not a number.",
+          "'C': its calibration slope '\\x9b1m' is not a number other than 0" + NoSlope,
+          "'D': its calibration zero 'it\\'s 1 \xc2\xb5"
+          "A' is not a number" +
+              NoSlope},
+         true},
         {"calibrations: slope with and without a zero, oxygen's too",
          [](AnalysisSettings& s) {
              s.OxygenCalibration = {"4", ""};
