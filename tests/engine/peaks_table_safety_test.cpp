@@ -258,6 +258,33 @@ TEST(PeaksTableSafety, StoppedRunKeepsTheWholeRowsOfTheFilesBefore) {
     }
 }
 
+// A run that fails on oxygen's Vi at its first scan file keeps the rows of the file before it.
+TEST(PeaksTableSafety, FailedRunKeepsTheWholeRowsOfTheFilesBefore) {
+    for (const int jobs : {1, 2}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        RunFixture run;
+        run.Add("notes.txt", "Notes on the core, not a scan.\n");
+        Prepare(run);
+        run.settings.ViText = "abc";
+        run.settings.OtherPeaks = {SecondRow()};
+        run.environment.jobs = jobs;
+
+        const RunOutcome outcome = run.Run();
+
+        EXPECT_FALSE(outcome.completed);
+        EXPECT_EQ(outcome.failure, "'abc' is not a valid floating point value");
+        EXPECT_TRUE(outcome.report_problems.empty());
+        const auto rows = test_support::CsvRows(run.dir.Read(PeaksTableName));
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][0], "position");
+        for (std::size_t k : {1u, 2u}) {
+            ASSERT_GT(rows[k].size(), 11u);
+            EXPECT_EQ(rows[k][1], "notes.txt");
+            EXPECT_EQ(rows[k][11], k == 1 ? "O2" : "HS-");
+        }
+    }
+}
+
 // A disk that fills after the reports: the table is a report problem, the reports are whole and
 // the table that stood there stays, with no file left beside it.
 TEST(PeaksTableSafety, FullDiskIsAReportProblemAndKeepsTheEarlierTable) {
