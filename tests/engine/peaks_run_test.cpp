@@ -100,22 +100,42 @@ const std::vector<SettingsCase>& OtherRowCases() {
     return cases;
 }
 
+// The run's own files, and the bundled samples with the settings screen's smoothing.
+struct FileSet {
+    std::string name;
+    std::function<void(RunFixture&)> add;
+};
+
+void AddSamples(RunFixture& run) {
+    run.settings.SmoothingText = "9";
+    for (const char* name :
+         {"st01_r1.txt", "st01_r2.txt", "st01_r3.txt", "st02_r1.txt", "st02_r2.txt", "st02_r3.txt",
+          "st03_r1.txt", "st03_r2.txt", "st03_r3.txt", "z_notes.txt"})
+        run.Add(name, test_support::SampleBytes(name));
+}
+
 TEST(PeaksRun, ReportsAndResultLinesUnchangedByOtherRows) {
-    for (const int jobs : {1, 2}) {
-        for (const bool oxygen : {true, false}) {
-            RunFixture run;
-            run.environment.jobs = jobs;
-            run.settings.OxygenChecked = oxygen;
-            AddFiles(run, AnalyteRunFiles());
-            const Reports alone = RunAgain(run);
-            ASSERT_EQ(run.sink.lines.size(), AnalyteRunFiles().size() + 2);
-            for (const auto& c : OtherRowCases()) {
-                SCOPED_TRACE(c.name + ", jobs " + std::to_string(jobs) +
-                             (oxygen ? "" : ", oxygen unticked"));
-                run.settings.OxygenCalibration = {};
-                c.set(run.settings);
-                EXPECT_EQ(RunAgain(run), alone);
-                run.settings.OtherPeaks.clear();
+    const std::vector<FileSet> sets = {
+        {"the analyte run", [](RunFixture& run) { AddFiles(run, AnalyteRunFiles()); }},
+        {"the samples", AddSamples},
+    };
+    for (const auto& set : sets) {
+        for (const int jobs : {1, 2}) {
+            for (const bool oxygen : {true, false}) {
+                RunFixture run;
+                run.environment.jobs = jobs;
+                run.settings.OxygenChecked = oxygen;
+                set.add(run);
+                const Reports alone = RunAgain(run);
+                ASSERT_EQ(run.sink.lines.size(), run.settings.FileNames.size() + 2);
+                for (const auto& c : OtherRowCases()) {
+                    SCOPED_TRACE(c.name + ", " + set.name + ", jobs " + std::to_string(jobs) +
+                                 (oxygen ? "" : ", oxygen unticked"));
+                    run.settings.OxygenCalibration = {};
+                    c.set(run.settings);
+                    EXPECT_EQ(RunAgain(run), alone);
+                    run.settings.OtherPeaks.clear();
+                }
             }
         }
     }
