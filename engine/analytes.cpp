@@ -47,9 +47,9 @@ private:
         if (name.empty()) return Refuse("A ticked peak row", "it has no name");
         if (Taken(name)) return Refuse(QuotedName(name), "another row has that name");
         const std::optional<float> vi = Potential(row.ViText);
-        if (!vi) return Refuse(QuotedName(name), "its Vi " + Quoted(row.ViText) + NotANumber);
+        if (!vi) return Refuse(QuotedName(name), "its Vi " + QuotedName(row.ViText) + NotANumber);
         const std::optional<float> vf = Potential(row.VfText);
-        if (!vf) return Refuse(QuotedName(name), "its Vf " + Quoted(row.VfText) + NotANumber);
+        if (!vf) return Refuse(QuotedName(name), "its Vf " + QuotedName(row.VfText) + NotANumber);
         Analyte analyte;
         analyte.Name = name;
         analyte.Vi = *vi;
@@ -69,14 +69,14 @@ private:
         }
         const std::optional<double> slope = ParseFloat(texts.SlopeText, separator_);
         if (!slope || *slope == 0.0 || !std::isfinite(*slope)) {
-            Note(QuotedName(name) + ": its calibration slope " + Quoted(texts.SlopeText) +
+            Note(QuotedName(name) + ": its calibration slope " + QuotedName(texts.SlopeText) +
                  " is not a number other than 0; it is shown in nA only.");
             return std::nullopt;
         }
         std::optional<double> zero = 0.0;
         if (!Trimmed(texts.ZeroText).empty()) zero = ParseFloat(texts.ZeroText, separator_);
         if (!zero || !std::isfinite(*zero)) {
-            Note(QuotedName(name) + ": its calibration zero " + Quoted(texts.ZeroText) +
+            Note(QuotedName(name) + ": its calibration zero " + QuotedName(texts.ZeroText) +
                  NotANumber + "; it is shown in nA only.");
             return std::nullopt;
         }
@@ -94,8 +94,6 @@ private:
                            [&](const Analyte& analyte) { return analyte.Name == name; }) ||
                (!settings_.OxygenChecked && name == OxygenName);
     }
-
-    static std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
     void Refuse(const std::string& row, const std::string& reason) {
         Note(row + " is not measured: " + reason + ".");

@@ -72,16 +72,26 @@ void AddStatistics(Row& row, const SampleStatistics* statistics) {
         row.Add(ExactNumber(value));
 }
 
+// A side where a fallback chose no point has no potential or current of its own: oxygen shows
+// the end marker's slot, as the summary report does, and any other analyte shows nothing, so that
+// 666 never reads as one of its currents.
+void AddPoint(Row& row, const Analyte& analyte, float potential, float current, bool found,
+              int index) {
+    if (!found && index == NoChoiceIndex && !analyte.IsOxygen) {
+        row.Empty(2);
+    } else {
+        row.Add(ExactNumber(potential));
+        row.Add(ExactNumber(current));
+    }
+    row.Add(HowFound(found, index));
+}
+
 void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value) {
     const PeakResult& peak = value.Peak;
     row.Add(ExactNumber(analyte.Vi));
     row.Add(ExactNumber(analyte.Vf));
-    row.Add(ExactNumber(peak.MaxPotential));
-    row.Add(ExactNumber(peak.MaxCurrent));
-    row.Add(HowFound(peak.MaxFound, peak.MaxIndex));
-    row.Add(ExactNumber(peak.MinPotential));
-    row.Add(ExactNumber(peak.MinCurrent));
-    row.Add(HowFound(peak.MinFound, peak.MinIndex));
+    AddPoint(row, analyte, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound, peak.MaxIndex);
+    AddPoint(row, analyte, peak.MinPotential, peak.MinCurrent, peak.MinFound, peak.MinIndex);
     row.Add(value.Height);
     row.Add(value.Concentration);
     // Without the blank that keeps the summary report's columns.

@@ -19,9 +19,10 @@ std::string ExactNumber(float value);
 
 // The peaks table in long form: a row per listed file and analyte of the run, in the run's
 // order, oxygen first. Potentials are in V with the sign of Vi and Vf (inverted against the
-// scan file's), currents and heights in nA, concentrations in uM. The row of the file that
-// completes a sample holds that sample's AVG, SD and SE for its analyte. A run without any
-// analyte has one row per file, with no analyte. Each row ends in CR LF.
+// scan file's), currents and heights in nA, concentrations in uM. Where a fallback chose no
+// point, oxygen shows the end marker's slot and any other analyte no potential or current. The
+// row of the file that completes a sample holds that sample's AVG, SD and SE for its analyte. A
+// run without any analyte has one row per file, with no analyte. Each row ends in CR LF.
 std::string PeaksTableHeader();
 void AppendPeaksRows(std::string& out, const FileRecord& record);
 

@@ -149,9 +149,9 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
          oxygen_row + first +
              "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,-Vi,9.5,"
              "0.7071067811865476,0.5,4.25,0.3535533905932738,0.25\r\n"},
-        {"no point chosen: no height and no concentration", no_point,
+        {"no point chosen: no point, height or concentration, where oxygen shows 666", no_point,
          oxygen_row + first +
-             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0,666,no point,,,-Vi,,,,,,\r\n"},
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,,,no point,,,-Vi,,,,,,\r\n"},
         {"the status without the report's blank", ok,
          first + "O2,0.17,0.66,0.55,26,falling step,0,666,falling step,-640,,OK,,,,,,\r\n" +
              sulphide_row},
