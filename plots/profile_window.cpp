@@ -13,8 +13,9 @@ namespace kelmarin {
 ProfileWindow::ProfileWindow(QWidget* parent)
     : QWidget(parent),
       plot_(new ProfilePlot(this)),
-      analyte_label_(new QLabel(QStringLiteral("&Analyte:"), this)),
-      analyte_(new QComboBox(this)),
+      analyte_choice_(new QWidget(this)),
+      analyte_label_(new QLabel(QStringLiteral("&Analyte:"), analyte_choice_)),
+      analyte_(new QComboBox(analyte_choice_)),
       standard_error_(new QRadioButton(QStringLiteral("SE"), this)),
       standard_deviation_(new QRadioButton(QStringLiteral("SD"), this)),
       depth_downwards_(new QCheckBox(QStringLiteral("Depth grows downwards"), this)),
@@ -25,22 +26,21 @@ ProfileWindow::ProfileWindow(QWidget* parent)
     analyte_->setAccessibleName(QStringLiteral("Analyte"));
     analyte_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     analyte_label_->setBuddy(analyte_);
+    analyte_choice_->hide();
     standard_error_->setChecked(true);
     depth_downwards_->setToolTip(QStringLiteral(
         "The samples' axis down the page, growing downwards, and the analyte across"));
 
     // Hidden with its spacing when there is nothing to choose: the window is then as it was
     // before there were several analytes.
-    auto* choice = new QWidget(this);
-    auto* choice_row = new QHBoxLayout(choice);
+    auto* choice_row = new QHBoxLayout(analyte_choice_);
     choice_row->setContentsMargins(0, 0, 0, 0);
     choice_row->addWidget(analyte_label_);
     choice_row->addWidget(analyte_);
     choice_row->addSpacing(16);
-    analyte_choice_ = choice;
 
     auto* options = new QHBoxLayout;
-    options->addWidget(choice);
+    options->addWidget(analyte_choice_);
     options->addWidget(new QLabel(QStringLiteral("Error bars:"), this));
     options->addWidget(standard_error_);
     options->addWidget(standard_deviation_);

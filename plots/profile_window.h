@@ -43,10 +43,10 @@ private:
     void ShowChosenView();
 
     ProfilePlot* plot_;
+    // The chooser with its label, before the other options in the order of Tab.
+    QWidget* analyte_choice_;
     QLabel* analyte_label_;
     QComboBox* analyte_;
-    // The label and the chooser.
-    QWidget* analyte_choice_ = nullptr;
     QRadioButton* standard_error_;
     QRadioButton* standard_deviation_;
     QCheckBox* depth_downwards_;
