@@ -70,6 +70,8 @@ struct ScanPlot::PeakLook {
     // The markers' entries in the legend; none when empty.
     QString maximum_legend;
     QString minimum_legend;
+    // Behind the label, so that it reads over the curve and the other analytes' windows.
+    QBrush label_backing = Qt::NoBrush;
 };
 
 ScanPlot::ScanPlot(QWidget* parent)
@@ -212,7 +214,8 @@ void ScanPlot::ShowEveryAnalyte(const ScanAnalysis& analysis) {
                             colour,
                             colour,
                             LegendText(peak),
-                            QString()};
+                            QString(),
+                            QColor(255, 255, 255, 200)};
         ShowPeak(peak, look);
         lines << PeakChoiceLine(peak);
         values << PeakValueText(peak);
@@ -300,6 +303,7 @@ void ScanPlot::ShowPeakHeight(const AnalytePeak& peak, const PeakLook& look) {
     label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setPadding(QMargins(8, 2, 2, 2));
     label->setColor(look.peak);
+    label->setBrush(look.label_backing);
     label->setFont(QFont(font().family(), 10, QFont::Bold));
     label->setText(PeakValueText(peak));
 }
@@ -316,6 +320,7 @@ void ScanPlot::ShowNoPoint(const AnalytePeak& peak, const PeakLook& look) {
     label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setPadding(QMargins(2, 2, 2, 2));
     label->setColor(look.peak);
+    label->setBrush(look.label_backing);
     label->setFont(QFont(font().family(), 10, QFont::Bold));
     label->setText(PeakValueText(peak));
 }
