@@ -2,6 +2,7 @@
 #include "plots/profile_window.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
