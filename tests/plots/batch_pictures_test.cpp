@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,17 @@ TEST(BatchPictures, OneProfileForEveryAnalyteWithStatistics) {
     pictures->Finish(true);
     EXPECT_TRUE(pictures->Problems().empty());
 
-    for (const char* name : {"a.png", "b.png", "profile-HS-.png", "d.png", "profile.png",
-                             "profile-HS--2.png", "profile-Fe_S.png"}) {
+    // Nothing else: no profile of oxygen besides profile.png, none of Mn, which has no point.
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written,
+              (std::set<std::string>{"a.png", "b.png", "profile-HS-.png", "d.png", "profile.png",
+                                     "profile-HS--2.png", "profile-Fe_S.png"}));
+    for (const std::string& name : written) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(IsPng(run.dir.Read(std::string("pictures/") + name)));
+        EXPECT_TRUE(IsPng(run.dir.Read("pictures/" + name)));
     }
-    EXPECT_FALSE(std::filesystem::exists(directory + "/profile-Mn.png"));
 }
 
 // The names alone: made file names like a scan picture's, and free of every name given before.
