@@ -2,9 +2,9 @@
 #include "plots/profile_window.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "plots/profile_data.h"
 #include "plots/qt_conversions.h"
