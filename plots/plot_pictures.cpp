@@ -64,4 +64,10 @@ std::string PlotPictures::ProfilePng(const std::vector<FileRecord>& records) {
     return Png(parts_->profile_plot);
 }
 
+std::string PlotPictures::ProfilePng(const std::vector<FileRecord>& records,
+                                     std::string_view analyte) {
+    parts_->profile_plot.ShowProfile(ProfileOf(records, analyte), ProfileView{});
+    return Png(parts_->profile_plot);
+}
+
 }  // namespace kelmarin

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/batch_run.h"
@@ -24,8 +25,10 @@ public:
 
     // The bytes of a PNG picture of the plot.
     std::string ScanPng(const ScanAnalysis& analysis);
-    // The profile of the run these are the records of, with SE error bars.
+    // The O2 profile of the run these are the records of, with SE error bars.
     std::string ProfilePng(const std::vector<FileRecord>& records);
+    // The same for the analyte named `analyte`.
+    std::string ProfilePng(const std::vector<FileRecord>& records, std::string_view analyte);
 
 private:
     struct Parts;

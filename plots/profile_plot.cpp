@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "plots/qt_conversions.h"
+
 namespace kelmarin {
 namespace {
 
@@ -27,8 +29,8 @@ void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
     clearItems();
     Orient(profile, view);
     const qsizetype count = static_cast<qsizetype>(profile.Samples.size());
-    title_->setText(QStringLiteral("O2 of %1 %2: AVG \u00b1 %3, kept replicates as dots")
-                        .arg(QString::number(count),
+    title_->setText(QStringLiteral("%1 of %2 %3: AVG \u00b1 %4, kept replicates as dots")
+                        .arg(Text(profile.Analyte), QString::number(count),
                              count == 1 ? QStringLiteral("sample") : QStringLiteral("samples"),
                              BarsName(view.Bars)));
     if (profile.Samples.empty()) {
@@ -49,7 +51,9 @@ void ProfilePlot::Orient(const Profile& profile, const ProfileView& view) {
     sample_axis_ = view.DepthDownwards ? yAxis : xAxis;
     value_axis_ = view.DepthDownwards ? xAxis : yAxis;
     sample_axis_->setLabel(profile.ByAux1 ? QStringLiteral("Aux1") : QStringLiteral("Sample"));
-    value_axis_->setLabel(QStringLiteral("O2 (nA)"));
+    value_axis_->setLabel(QStringLiteral("%1 (%2)").arg(
+        Text(profile.Analyte),
+        profile.Concentrations ? QStringLiteral("\u00b5M") : QStringLiteral("nA")));
     sample_axis_->setRangeReversed(view.DepthDownwards);
     value_axis_->setRangeReversed(false);
     // Sample numbers are whole: no tick between two samples.

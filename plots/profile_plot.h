@@ -10,13 +10,13 @@ struct ProfileView {
     enum class ErrorBars { StandardError, StandardDeviation };
     ErrorBars Bars = ErrorBars::StandardError;
     // Sediment and water-column profiles are read with depth down the page: the samples' axis
-    // then runs vertically, growing downwards, and O2 runs across.
+    // then runs vertically, growing downwards, and the analyte runs across.
     bool DepthDownwards = false;
 };
 
-// The samples of a run: each sample's AVG with its SE (or SD) as error bars, and its kept
-// replicates as small dots, at its Aux1 value when every sample's Aux1 is a number, otherwise
-// at its sample number.
+// The samples of a run, for one analyte: each sample's AVG with its SE (or SD) as error bars, and
+// its kept replicates as small dots, at its Aux1 value when every sample's Aux1 is a number,
+// otherwise at its sample number.
 //
 // The parts carry object names: the heading "title", the graphs "averages" and "replicates", the
 // error bars "error bars", and the item "message" for a run without completed samples.
@@ -29,7 +29,8 @@ public:
     // Replaces what the plot shows, in its full view.
     void ShowProfile(const Profile& profile, const ProfileView& view);
 
-    // The axis the samples stand along, and the axis of O2, in the current view.
+    // The axis the samples stand along, and the axis of the analyte's values, in the current
+    // view: in uM for concentrations, otherwise in nA.
     QCPAxis* SampleAxis() const { return sample_axis_; }
     QCPAxis* ValueAxis() const { return value_axis_; }
 

@@ -2,25 +2,46 @@
 #include "plots/profile_window.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "plots/profile_data.h"
+#include "plots/qt_conversions.h"
 
 namespace kelmarin {
 
 ProfileWindow::ProfileWindow(QWidget* parent)
     : QWidget(parent),
       plot_(new ProfilePlot(this)),
+      analyte_choice_(new QWidget(this)),
+      analyte_label_(new QLabel(QStringLiteral("&Analyte:"), analyte_choice_)),
+      analyte_(new QComboBox(analyte_choice_)),
       standard_error_(new QRadioButton(QStringLiteral("SE"), this)),
       standard_deviation_(new QRadioButton(QStringLiteral("SD"), this)),
       depth_downwards_(new QCheckBox(QStringLiteral("Depth grows downwards"), this)),
       buttons_(new PlotButtons(plot_, this)) {
     setObjectName(QStringLiteral("ProfileWindow"));
     setWindowTitle(QStringLiteral("Profile"));
+    analyte_->setObjectName(QStringLiteral("Analyte"));
+    analyte_->setAccessibleName(QStringLiteral("Analyte"));
+    analyte_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    analyte_label_->setBuddy(analyte_);
+    analyte_choice_->hide();
     standard_error_->setChecked(true);
-    depth_downwards_->setToolTip(
-        QStringLiteral("The samples' axis down the page, growing downwards, and O2 across"));
+    depth_downwards_->setToolTip(QStringLiteral(
+        "The samples' axis down the page, growing downwards, and the analyte across"));
+
+    // Hidden with its spacing when there is nothing to choose: the window is then as it was
+    // before there were several analytes.
+    auto* choice_row = new QHBoxLayout(analyte_choice_);
+    choice_row->setContentsMargins(0, 0, 0, 0);
+    choice_row->addWidget(analyte_label_);
+    choice_row->addWidget(analyte_);
+    choice_row->addSpacing(16);
 
     auto* options = new QHBoxLayout;
+    options->addWidget(analyte_choice_);
     options->addWidget(new QLabel(QStringLiteral("Error bars:"), this));
     options->addWidget(standard_error_);
     options->addWidget(standard_deviation_);
@@ -33,13 +54,31 @@ ProfileWindow::ProfileWindow(QWidget* parent)
     column->addWidget(buttons_);
     plot_->setMinimumSize(400, 300);
 
+    connect(analyte_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &ProfileWindow::ShowChosenView);
     connect(standard_error_, &QRadioButton::toggled, this, &ProfileWindow::ShowChosenView);
     connect(depth_downwards_, &QCheckBox::toggled, this, &ProfileWindow::ShowChosenView);
 }
 
 void ProfileWindow::ShowRun(const std::vector<FileRecord>& records) {
-    profile_ = ProfileOfRun(records);
+    ShowChoices(records);
     ShowChosenView();
+}
+
+void ProfileWindow::ShowChoices(const std::vector<FileRecord>& records) {
+    const QString chosen = analyte_->currentText();
+    profiles_.clear();
+    for (const kelmarin::Analyte& analyte : ProfileAnalytes(records))
+        profiles_.push_back(ProfileOf(records, analyte.Name));
+    // A run without statistics of any analyte (oxygen unticked, or no sample completed) shows
+    // the plot report's O2, as it has ever done.
+    if (profiles_.empty()) profiles_.push_back(ProfileOfRun(records));
+
+    const QSignalBlocker quiet(analyte_);
+    analyte_->clear();
+    for (const Profile& profile : profiles_) analyte_->addItem(Text(profile.Analyte));
+    analyte_->setCurrentIndex(std::max(0, analyte_->findText(chosen, Qt::MatchExactly)));
+    analyte_choice_->setVisible(profiles_.size() > 1);
 }
 
 void ProfileWindow::ShowChosenView() {
@@ -47,7 +86,8 @@ void ProfileWindow::ShowChosenView() {
     view.Bars = standard_error_->isChecked() ? ProfileView::ErrorBars::StandardError
                                              : ProfileView::ErrorBars::StandardDeviation;
     view.DepthDownwards = depth_downwards_->isChecked();
-    plot_->ShowProfile(profile_, view);
+    const auto chosen = static_cast<std::size_t>(std::max(0, analyte_->currentIndex()));
+    plot_->ShowProfile(profiles_.at(chosen), view);
 }
 
 }  // namespace kelmarin

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/number_format.h"
+#include "plots/analyte_palette.h"
+#include "plots/peak_texts.h"
 #include "plots/qt_conversions.h"
 
 namespace kelmarin {
@@ -14,11 +16,6 @@ const QColor SmoothedColour(31, 90, 180);
 const QColor ViColour(46, 139, 87);
 const QColor VfColour(214, 120, 20);
 const QColor PeakColour(190, 30, 45);
-
-// The potential as the summary report writes it, in its Vi and Vf columns.
-QString ReportedPotential(float potential) {
-    return Text(ReportedText(potential));
-}
 
 QString SettingName(ScanAnalysis::Setting setting) {
     switch (setting) {
@@ -34,27 +31,48 @@ QString SettingName(ScanAnalysis::Setting setting) {
     return {};
 }
 
-// How the status came about, in words.
-QString StatusText(const ScanAnalysis& analysis) {
-    const bool max = analysis.Maximum.FromFallingStep;
-    const bool min = analysis.Minimum.FromFallingStep;
-    const QString why = max && min ? QStringLiteral("a falling step in both windows")
-                        : min      ? QStringLiteral("no falling step in the Vf window")
-                        : max      ? QStringLiteral("no falling step in the Vi window")
-                                   : QStringLiteral("no falling step in either window");
-    return QStringLiteral("Status %1: %2").arg(Text(analysis.Status).trimmed(), why);
+bool HasOtherAnalytes(const ScanAnalysis& analysis) {
+    return std::any_of(analysis.Peaks.begin(), analysis.Peaks.end(),
+                       [](const AnalytePeak& peak) { return !peak.Of.IsOxygen; });
 }
 
-QString ChoiceText(const PointChoice& point, const QString& side, const QString& extreme) {
-    if (point.Index == NoChoiceIndex && !point.FromFallingStep) {
-        return QStringLiteral("%1 %2: no point chosen").arg(side, extreme);
+// Oxygen as the summary report measured it, with its concentration when the run calibrates it.
+AnalytePeak OxygenAsMeasured(const ScanAnalysis& analysis) {
+    AnalytePeak peak;
+    peak.Of.Name = OxygenName;
+    peak.Of.IsOxygen = true;
+    peak.Value.Peak = analysis.Peak;
+    peak.Value.Height = analysis.Peak.PeakHeight;
+    for (const AnalytePeak& measured : analysis.Peaks) {
+        if (measured.Of.IsOxygen) peak.Value.Concentration = measured.Value.Concentration;
     }
-    return QStringLiteral("%1 %2 at %3 V (%4)")
-        .arg(side, extreme, ReportedPotential(point.Potential),
-             point.FromFallingStep ? QStringLiteral("falling step") : QStringLiteral("fallback"));
+    peak.ViWindow = analysis.ViWindow;
+    peak.VfWindow = analysis.VfWindow;
+    peak.Maximum = analysis.Maximum;
+    peak.Minimum = analysis.Minimum;
+    peak.Status = analysis.Status;
+    return peak;
 }
 
 }  // namespace
+
+// How one analyte's parts are named and coloured.
+struct ScanPlot::PeakLook {
+    // After each part's object name: nothing for oxygen.
+    QString suffix;
+    QString vi_tick;
+    QString vf_tick;
+    QColor vi;
+    QColor vf;
+    // The maximum, the peak height and the label.
+    QColor peak;
+    QColor minimum;
+    // The markers' entries in the legend; none when empty.
+    QString maximum_legend;
+    QString minimum_legend;
+    // Behind the label, so that it reads over the curve and the other analytes' windows.
+    QBrush label_backing = Qt::NoBrush;
+};
 
 ScanPlot::ScanPlot(QWidget* parent)
     : ExplorablePlot(parent),
@@ -66,6 +84,7 @@ ScanPlot::ScanPlot(QWidget* parent)
     xAxis->setLabel(QStringLiteral("Potential, sign inverted (V)"));
     yAxis->setLabel(QStringLiteral("Current (nA)"));
     AddLegendRow();
+    legend->setObjectName(QStringLiteral("legend"));
     xAxis2->setTicker(window_names_);
     xAxis2->setTicks(true);
     xAxis2->setTickLength(0, 0);
@@ -85,21 +104,22 @@ void ScanPlot::ShowAnalysis(const ScanAnalysis& analysis) {
                         : QStringLiteral("The file could not be read: %1.")
                               .arg(Text(analysis.ReadProblem)));
         setAccessibleDescription(QStringLiteral("Not scan data file"));
-    } else {
-        ShowPoints(analysis);
-        if (analysis.FailedSetting != ScanAnalysis::Setting::None) {
-            status_->setText(QStringLiteral("No peak measured"));
-            ShowMessage(QStringLiteral("No peak measured: the %1 setting is not usable.\n%2")
-                            .arg(SettingName(analysis.FailedSetting), Text(analysis.Failure)));
-        } else if (!analysis.Measured) {
-            status_->setText(QStringLiteral("Oxygen peak not measured"));
-        } else {
-            ShowMeasurement(analysis);
-        }
-        setAccessibleDescription(
-            title_->text() + QStringLiteral(": ") +
-            (analysis.Measured ? StatusText(analysis) : QStringLiteral("no peak measured")));
+        ShowFullView();
+        return;
     }
+    ShowPoints(analysis);
+    if (analysis.FailedSetting != ScanAnalysis::Setting::None) {
+        status_->setText(QStringLiteral("No peak measured"));
+        ShowMessage(QStringLiteral("No peak measured: the %1 setting is not usable.\n%2")
+                        .arg(SettingName(analysis.FailedSetting), Text(analysis.Failure)));
+        setAccessibleDescription(title_->text() + QStringLiteral(": no peak measured"));
+    } else if (HasOtherAnalytes(analysis)) {
+        ShowEveryAnalyte(analysis);
+    } else {
+        ShowOxygenAlone(analysis);
+    }
+    ShowProblems(analysis);
+    SetFullViewExtent(windows_);
     ShowFullView();
 }
 
@@ -109,6 +129,7 @@ void ScanPlot::Clear() {
     status_->setText(QString());
     window_names_->clear();
     xAxis2->setVisible(false);
+    windows_.clear();
     SetFullViewExtent({});
     xAxis->setRange(0.0, 1.0);
     yAxis->setRange(0.0, 1.0);
@@ -150,23 +171,77 @@ void ScanPlot::ShowPoints(const ScanAnalysis& analysis) {
                       Values(analysis.SmoothedCurrent).first(computed));
 }
 
-void ScanPlot::ShowMeasurement(const ScanAnalysis& analysis) {
-    ShowWindow(analysis.ViWindow, QStringLiteral("Vi window"), ViColour);
-    ShowWindow(analysis.VfWindow, QStringLiteral("Vf window"), VfColour);
-    SetFullViewExtent({QCPRange(analysis.ViWindow.Lower, analysis.ViWindow.Upper),
-                       QCPRange(analysis.VfWindow.Lower, analysis.VfWindow.Upper)});
-    ShowPeakHeight(analysis);
-    ShowChoice(analysis.Maximum, QStringLiteral("maximum"), PeakColour,
-               QCPScatterStyle::ssTriangleInverted);
-    ShowChoice(analysis.Minimum, QStringLiteral("minimum"), ViColour, QCPScatterStyle::ssTriangle);
+// Oxygen alone: each window in its own colour, the points named by what they are.
+void ScanPlot::ShowOxygenAlone(const ScanAnalysis& analysis) {
+    if (!analysis.Measured) {
+        status_->setText(QStringLiteral("Oxygen peak not measured"));
+        setAccessibleDescription(title_->text() + QStringLiteral(": no peak measured"));
+        return;
+    }
+    const PeakLook look{QString(),
+                        QStringLiteral("Vi window"),
+                        QStringLiteral("Vf window"),
+                        ViColour,
+                        VfColour,
+                        PeakColour,
+                        ViColour,
+                        QStringLiteral("Chosen maximum"),
+                        QStringLiteral("Chosen minimum")};
+    ShowPeak(OxygenAsMeasured(analysis), look);
+    const QString status = StatusText(analysis.Status, analysis.Maximum, analysis.Minimum);
     // In words above the plot, where they hide no point, however close the two points lie.
-    status_->setText(StatusText(analysis) + QStringLiteral("\n") +
+    status_->setText(status + QStringLiteral("\n") +
                      ChoiceText(analysis.Minimum, QStringLiteral("Vi"), QStringLiteral("minimum")) +
                      QStringLiteral("    ") +
                      ChoiceText(analysis.Maximum, QStringLiteral("Vf"), QStringLiteral("maximum")));
+    setAccessibleDescription(title_->text() + QStringLiteral(": ") + status);
 }
 
-void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& name,
+// Several analytes: each in its colour, named by the legend.
+void ScanPlot::ShowEveryAnalyte(const ScanAnalysis& analysis) {
+    QStringList lines;
+    QStringList values;
+    if (!analysis.Measured) lines << QStringLiteral("Oxygen peak not measured");
+    for (std::size_t place = 0; place < analysis.Peaks.size(); ++place) {
+        const AnalytePeak& peak = analysis.Peaks[place];
+        const QString name = Text(peak.Of.Name);
+        const QColor colour = AnalyteColour(place);
+        const PeakLook look{peak.Of.IsOxygen ? QString() : QStringLiteral(" ") + name,
+                            QStringLiteral("Vi %1").arg(name),
+                            QStringLiteral("Vf %1").arg(name),
+                            colour,
+                            colour,
+                            colour,
+                            colour,
+                            LegendText(peak),
+                            QString(),
+                            QColor(255, 255, 255, 200)};
+        ShowPeak(peak, look);
+        lines << PeakChoiceLine(peak);
+        values << PeakValueText(peak);
+    }
+    status_->setText(lines.join(QStringLiteral("\n")));
+    setAccessibleDescription(title_->text() + QStringLiteral(": ") +
+                             values.join(QStringLiteral("; ")));
+}
+
+void ScanPlot::ShowPeak(const AnalytePeak& peak, const PeakLook& look) {
+    ShowWindow(peak.ViWindow, QStringLiteral("Vi window") + look.suffix, look.vi_tick, look.vi);
+    ShowWindow(peak.VfWindow, QStringLiteral("Vf window") + look.suffix, look.vf_tick, look.vf);
+    if (peak.Value.Height) {
+        ShowPeakHeight(peak, look);
+    } else {
+        ShowNoPoint(peak, look);
+    }
+    // Oxygen's unchosen point stands where the summary report takes its current from.
+    const bool oxygen = peak.Of.IsOxygen;
+    ShowChoice(peak.Maximum, oxygen, QStringLiteral("maximum") + look.suffix, look.maximum_legend,
+               look.peak, QCPScatterStyle::ssTriangleInverted);
+    ShowChoice(peak.Minimum, oxygen, QStringLiteral("minimum") + look.suffix, look.minimum_legend,
+               look.minimum, QCPScatterStyle::ssTriangle);
+}
+
+void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& name, const QString& tick,
                           const QColor& colour) {
     auto* shade = new QCPItemRect(this);
     shade->setObjectName(name);
@@ -183,47 +258,80 @@ void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& name,
     shade->setBrush(fill);
     shade->setPen(Qt::NoPen);
 
-    window_names_->addTick((static_cast<double>(window.Lower) + window.Upper) / 2, name);
+    window_names_->addTick((static_cast<double>(window.Lower) + window.Upper) / 2, tick);
     xAxis2->setVisible(true);
+    windows_.emplace_back(window.Lower, window.Upper);
 }
 
-void ScanPlot::ShowChoice(const PointChoice& point, const QString& name, const QColor& colour,
+void ScanPlot::ShowChoice(const PointChoice& point, bool draw_unchosen, const QString& name,
+                          const QString& entry, const QColor& colour,
                           QCPScatterStyle::ScatterShape shape) {
     QCPGraph* marker = addGraph();
     marker->setObjectName(name);
-    marker->setName(QStringLiteral("Chosen %1").arg(name));
+    marker->setName(entry);
+    if (entry.isEmpty()) marker->removeFromLegend();
     marker->setLineStyle(QCPGraph::lsNone);
     marker->setScatterStyle(QCPScatterStyle(shape, QPen(colour.darker(), 1.5), colour, 11));
-    marker->setData({static_cast<double>(point.Potential)}, {static_cast<double>(point.Current)});
+    if (draw_unchosen || Chosen(point)) {
+        marker->setData({static_cast<double>(point.Potential)},
+                        {static_cast<double>(point.Current)});
+    }
 }
 
-void ScanPlot::ShowPeakHeight(const ScanAnalysis& analysis) {
-    const double max_potential = analysis.Maximum.Potential;
-    const double max_current = analysis.Maximum.Current;
-    const double min_current = analysis.Minimum.Current;
+void ScanPlot::ShowPeakHeight(const AnalytePeak& peak, const PeakLook& look) {
+    const double max_potential = peak.Maximum.Potential;
+    const double max_current = peak.Maximum.Current;
+    const double min_current = peak.Minimum.Current;
 
     auto* level = new QCPItemLine(this);
-    level->setObjectName(QStringLiteral("minimum level"));
-    level->setPen(QPen(PeakColour, 1, Qt::DashLine));
-    level->start->setCoords(analysis.Minimum.Potential, min_current);
+    level->setObjectName(QStringLiteral("minimum level") + look.suffix);
+    level->setPen(QPen(look.peak, 1, Qt::DashLine));
+    level->start->setCoords(peak.Minimum.Potential, min_current);
     level->end->setCoords(max_potential, min_current);
 
     auto* height = new QCPItemLine(this);
-    height->setObjectName(QStringLiteral("peak height"));
-    height->setPen(QPen(PeakColour, 1.5));
+    height->setObjectName(QStringLiteral("peak height") + look.suffix);
+    height->setPen(QPen(look.peak, 1.5));
     height->setTail(QCPLineEnding::esBar);
     height->setHead(QCPLineEnding::esSpikeArrow);
     height->start->setCoords(max_potential, min_current);
     height->end->setCoords(max_potential, max_current);
 
     auto* label = new QCPItemText(this);
-    label->setObjectName(QStringLiteral("peak label"));
+    label->setObjectName(QStringLiteral("peak label") + look.suffix);
     label->position->setCoords(max_potential, (max_current + min_current) / 2);
     label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setPadding(QMargins(8, 2, 2, 2));
-    label->setColor(PeakColour);
+    label->setColor(look.peak);
+    label->setBrush(look.label_backing);
     label->setFont(QFont(font().family(), 10, QFont::Bold));
-    label->setText(QStringLiteral("O2 %1 nA").arg(Text(ReportedText(analysis.Peak.PeakHeight))));
+    label->setText(PeakValueText(peak));
+}
+
+// No height to draw: the label says so at the top of the Vf window, where the maximum was
+// looked for.
+void ScanPlot::ShowNoPoint(const AnalytePeak& peak, const PeakLook& look) {
+    auto* label = new QCPItemText(this);
+    label->setObjectName(QStringLiteral("peak label") + look.suffix);
+    label->position->setTypeX(QCPItemPosition::ptPlotCoords);
+    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    label->position->setCoords((static_cast<double>(peak.VfWindow.Lower) + peak.VfWindow.Upper) / 2,
+                               0.02);
+    label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setPadding(QMargins(2, 2, 2, 2));
+    label->setColor(look.peak);
+    label->setBrush(look.label_backing);
+    label->setFont(QFont(font().family(), 10, QFont::Bold));
+    label->setText(PeakValueText(peak));
+}
+
+// Rows of the peak table the analysis could not measure, one sentence each, under the status.
+void ScanPlot::ShowProblems(const ScanAnalysis& analysis) {
+    if (analysis.PeakProblems.empty()) return;
+    QStringList lines;
+    if (!status_->text().isEmpty()) lines << status_->text();
+    for (const std::string& problem : analysis.PeakProblems) lines << Text(problem);
+    status_->setText(lines.join(QStringLiteral("\n")));
 }
 
 void ScanPlot::ShowMessage(const QString& text) {

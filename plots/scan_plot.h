@@ -12,10 +12,18 @@ namespace kelmarin {
 // them with the value the summary report writes, and the status. A setting that does not
 // convert is named instead of any measured number, and a file that is not a scan says so.
 //
+// With analytes besides oxygen, every analyte of the analysis is drawn so, each in its own
+// colour and named in the legend: its windows, points, height and label (with its
+// concentration when calibrated, or "no point" when a fallback chose none). The status then has
+// one line per analyte, and the rows of the peak table that were not measured are named under
+// them.
+//
 // The parts carry object names, so that they can be found: the headings "title", "subtitle" and
-// "status" (with how each point was chosen); the graphs "points", "smoothed", "maximum" and
-// "minimum"; the items "Vi window", "Vf window", "peak height", "minimum level", "peak label"
-// and "message" (what stands instead of the measurement).
+// "status" (with how each point was chosen); the legend "legend"; the graphs "points",
+// "smoothed", "maximum" and "minimum"; the items "Vi window", "Vf window", "peak height",
+// "minimum level", "peak label" and "message" (what stands instead of the measurement). Oxygen's
+// parts keep these names; another analyte's carry its name after them: "Vi window HS-",
+// "maximum HS-", "peak label HS-".
 class ScanPlot : public ExplorablePlot {
     Q_OBJECT
 
@@ -26,14 +34,22 @@ public:
     void ShowAnalysis(const ScanAnalysis& analysis);
 
 private:
+    struct PeakLook;
+
     void Clear();
     void ShowTitle(const ScanAnalysis& analysis);
     void ShowPoints(const ScanAnalysis& analysis);
-    void ShowWindow(const PotentialWindow& window, const QString& name, const QColor& colour);
-    void ShowMeasurement(const ScanAnalysis& analysis);
-    void ShowChoice(const PointChoice& point, const QString& name, const QColor& colour,
+    void ShowOxygenAlone(const ScanAnalysis& analysis);
+    void ShowEveryAnalyte(const ScanAnalysis& analysis);
+    void ShowPeak(const AnalytePeak& peak, const PeakLook& look);
+    void ShowWindow(const PotentialWindow& window, const QString& name, const QString& tick,
+                    const QColor& colour);
+    void ShowChoice(const PointChoice& point, bool draw_unchosen, const QString& name,
+                    const QString& entry, const QColor& colour,
                     QCPScatterStyle::ScatterShape shape);
-    void ShowPeakHeight(const ScanAnalysis& analysis);
+    void ShowPeakHeight(const AnalytePeak& peak, const PeakLook& look);
+    void ShowNoPoint(const AnalytePeak& peak, const PeakLook& look);
+    void ShowProblems(const ScanAnalysis& analysis);
     void ShowMessage(const QString& text);
 
     QCPTextElement* title_;
@@ -41,6 +57,8 @@ private:
     QCPTextElement* status_;
     // Names the windows along the top, where no point or label lies.
     QSharedPointer<QCPAxisTickerText> window_names_;
+    // The windows drawn, which the full view takes in.
+    std::vector<QCPRange> windows_;
 };
 
 }  // namespace kelmarin

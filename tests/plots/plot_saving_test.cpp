@@ -155,7 +155,10 @@ TEST(PlotSaving, SaveButtonRefusesTheRunsFiles) {
     buttons.SetNameChooser([&](QWidget*) { return chosen; });
     buttons.SetErrorReporter([&](const QString& message) { reported.push_back(message); });
     buttons.SetProtectedFiles([&] {
-        return ProtectedFiles::OfRun({dir, {"scan.png", "not-yet.png"}});
+        AnalysisSettings run_settings;
+        run_settings.Directory = dir;
+        run_settings.FileNames = {"scan.png", "not-yet.png"};
+        return ProtectedFiles::OfRun(run_settings);
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

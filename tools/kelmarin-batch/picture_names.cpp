@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::size_t LongestName = 255;
 constexpr std::string_view Ending = ".png";
+constexpr std::string_view ProfileStem = "profile-";
 
 bool ContinuesCharacter(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -31,7 +32,15 @@ PictureNames::PictureNames(Taken taken_elsewhere) : taken_elsewhere_(std::move(t
 }
 
 std::string PictureNames::For(std::string_view listed_name) {
-    std::string stem(listed_name);
+    return Give(listed_name);
+}
+
+std::string PictureNames::ProfileOf(std::string_view analyte) {
+    return Give(std::string(ProfileStem) + std::string(analyte));
+}
+
+std::string PictureNames::Give(std::string_view stem_text) {
+    std::string stem(stem_text);
     std::replace(stem.begin(), stem.end(), '/', '_');
     std::string name = Free(stem);
     given_.insert(name);

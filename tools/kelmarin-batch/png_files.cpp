@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/analytes.h"
 #include "engine/output_file.h"
 #include "engine/quoted_excerpt.h"
 #include "engine/scan_analysis.h"
 #include "plots/plot_pictures.h"
+#include "plots/profile_data.h"
 #include "tools/kelmarin-batch/picture_names.h"
 
 namespace kelmarin {
@@ -40,7 +42,8 @@ public:
           decimal_separator_(decimal_separator),
           names_([this, &kept](const std::string& name) {
               return kept.Match(directory_ + "/" + name).has_value();
-          }) {
+          }),
+          row_problems_(ChooseAnalytes(settings, decimal_separator).Problems) {
         std::error_code error;
         std::filesystem::create_directories(directory_, error);
         if (error) {
@@ -53,18 +56,27 @@ public:
 
     void FileDone(const FileRecord& record) override {
         if (!usable_) return;
-        if (record.Statistics) completed_samples_.push_back(record);
+        if (HasStatistics(record)) completed_samples_.push_back(record);
         if (!record.IsScan) return;
         Draw(names_.For(record.Name), [&](PlotPictures& pictures) {
-            return pictures.ScanPng(
-                DescribeLastScan(state_, record, settings_, decimal_separator_));
+            ScanAnalysis analysis = DescribeLastScan(state_, record, settings_, decimal_separator_);
+            analysis.PeakProblems = row_problems_;
+            return pictures.ScanPng(analysis);
         });
     }
 
+    // profile.png is oxygen's, as it has ever been; every other analyte with statistics gets a
+    // profile of its own.
     void Finish(bool completed) override {
         if (!completed || !usable_) return;
         Draw(names_.Profile(),
              [&](PlotPictures& pictures) { return pictures.ProfilePng(completed_samples_); });
+        for (const Analyte& analyte : ProfileAnalytes(completed_samples_)) {
+            if (analyte.IsOxygen) continue;
+            Draw(names_.ProfileOf(analyte.Name), [&](PlotPictures& pictures) {
+                return pictures.ProfilePng(completed_samples_, analyte.Name);
+            });
+        }
     }
 
     const std::vector<std::string>& Problems() const override { return problems_; }
@@ -95,9 +107,11 @@ private:
     const EngineState& state_;
     std::string decimal_separator_;
     PictureNames names_;
+    // The rows of the peak table the run does not measure, which every scan picture names.
+    std::vector<std::string> row_problems_;
     // Started at the first picture: a run without scan files starts no Qt.
     std::unique_ptr<PlotPictures> pictures_;
-    // The records that carry a sample's statistics, for the profile.
+    // The records that carry a sample's statistics, for the profiles.
     std::vector<FileRecord> completed_samples_;
     std::vector<std::string> problems_;
 };

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pictures of the batch tool's --plots for a run of several analytes: profile.png stays
+// oxygen's, and every other analyte with statistics gets profile-NAME.png, its name made a file
+// name like a scan picture's, clear of every other picture's name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/plots/two_peak_scan.h"
+#include "tools/kelmarin-batch/picture_names.h"
+#include "tools/kelmarin-batch/picture_output.h"
+
+// The plots module's entry, as the batch tool loads it.
+extern "C" kelmarin::PictureOutput* KelmarinBatchPictures(
+    const std::string& directory, const kelmarin::AnalysisSettings& settings,
+    const kelmarin::EngineState& state, const std::string& decimal_separator,
+    const kelmarin::ProtectedFiles& kept);
+
+namespace kelmarin {
+namespace {
+
+using test_support::RunFixture;
+using test_support::SecondVf;
+using test_support::SecondVi;
+using test_support::TwoPeakScan;
+
+// Hands every file to the pictures as the batch tool does.
+class PictureSink final : public ResultSink {
+public:
+    explicit PictureSink(PictureOutput& pictures) : pictures_(pictures) {}
+    void AppendLine(const std::string&) override {}
+    void FileDone(const FileRecord& record) override { pictures_.FileDone(record); }
+
+private:
+    PictureOutput& pictures_;
+};
+
+bool IsPng(const std::string& bytes) {
+    return bytes.starts_with("\x89PNG\r\n\x1a\n");
+}
+
+TEST(BatchPictures, OneProfileForEveryAnalyteWithStatistics) {
+    RunFixture run;
+    run.settings.SmoothingText = "0";
+    run.settings.ReplicatesText = "2";
+    run.settings.OmitText = "0";
+    run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {"2", "1"}},
+                               {true, "Fe/S", SecondVi, SecondVf, {}},
+                               // Beyond the scan: no point, so no statistics and no profile.
+                               {true, "Mn", "5", "6", {}}};
+    run.Add("a", TwoPeakScan("S", 9.0, 5.0));
+    run.Add("b", TwoPeakScan("S", 11.0, 8.0));
+    // Listed under the name HS-'s profile would take.
+    run.Add("profile-HS-", TwoPeakScan("S", 9.0, 5.0));
+    run.Add("d", TwoPeakScan("S", 11.0, 8.0));
+    const std::string directory = run.dir.str() + "/pictures";
+
+    const std::unique_ptr<PictureOutput> pictures(KelmarinBatchPictures(
+        directory, run.settings, *run.state, ".", ProtectedFiles::OfRun(run.settings)));
+    PictureSink sink(*pictures);
+    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    pictures->Finish(true);
+    EXPECT_TRUE(pictures->Problems().empty());
+
+    // Nothing else: no profile of oxygen besides profile.png, none of Mn, which has no point.
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written,
+              (std::set<std::string>{"a.png", "b.png", "profile-HS-.png", "d.png", "profile.png",
+                                     "profile-HS--2.png", "profile-Fe_S.png"}));
+    for (const std::string& name : written) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsPng(run.dir.Read("pictures/" + name)));
+    }
+}
+
+// The names alone: made file names like a scan picture's, and free of every name given before.
+TEST(BatchPictures, ProfileNames) {
+    PictureNames names([](const std::string& name) { return name == "profile-kept.png"; });
+    EXPECT_EQ(names.For("profile-HS-"), "profile-HS-.png");
+    const std::string long_name = std::string(242, 'a') + "\xc3\xa9" + "b";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"HS-", "profile-HS--2.png"},
+        {"Fe/S", "profile-Fe_S.png"},
+        {"Fe_S", "profile-Fe_S-2.png"},
+        {"kept", "profile-kept-2.png"},
+        {"H\xe2\x82\x82O\xe2\x82\x82", "profile-H\xe2\x82\x82O\xe2\x82\x82.png"},
+        // Cut before the two bytes of the last character, which would not fit whole.
+        {long_name, "profile-" + std::string(242, 'a') + ".png"},
+    };
+    for (const auto& [analyte, picture] : cases) {
+        SCOPED_TRACE(analyte);
+        EXPECT_EQ(names.ProfileOf(analyte), picture);
+    }
+    EXPECT_EQ(names.Profile(), "profile.png");
+}
+
+}  // namespace
+}  // namespace kelmarin
