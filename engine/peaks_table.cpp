@@ -14,6 +14,30 @@ constexpr std::string_view LineEnd = "\r\n";
 // After the analyte's name, the columns of its measurement and statistics.
 constexpr int MeasurementColumns = 17;
 
+// A plain decimal number, as a spreadsheet reads one: sign, digits with at most one point,
+// and an exponent. Not "inf" or "nan", which a spreadsheet would take for a name.
+bool PlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
 template <class Number>
 std::string ShortestText(Number value) {
     std::array<char, 48> text;
@@ -35,7 +59,7 @@ public:
     void Add(std::string_view field) {
         if (!first_) out_ += ',';
         first_ = false;
-        out_ += CsvField(field);
+        out_ += CsvField(SpreadsheetSafe(field));
     }
     void Add(const std::optional<double>& value) { Add(value ? ExactNumber(*value) : ""); }
     void Empty(int count) {
@@ -101,6 +125,15 @@ void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value)
 
 }  // namespace
 
+std::string SpreadsheetSafe(std::string_view text) {
+    constexpr std::string_view FormulaStarts = "=+-@\t\r";
+    if (text.empty() || FormulaStarts.find(text.front()) == std::string_view::npos ||
+        PlainNumber(text)) {
+        return std::string(text);
+    }
+    return "'" + std::string(text);
+}
+
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string quoted = "\"";
@@ -124,7 +157,7 @@ std::string PeaksTableHeader() {
     return "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,"
            "vi_V,vf_V,max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,"
            "min_found,height_nA,concentration_uM,status,avg_height_nA,sd_height_nA,se_height_nA,"
-           "avg_concentration_uM,sd_concentration_uM,se_concentration_uM" +
+           "avg_concentration_uM,sd_concentration_uM,se_concentration_uM,flags,sample_flags" +
            std::string(LineEnd);
 }
 
@@ -134,6 +167,8 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         Row row(out);
         AddFileFields(row, record);
         row.Empty(1 + MeasurementColumns);
+        row.Add(record.IsScan ? FlagCodes(record.Check.Flags) : "");
+        row.Add("");
         row.End();
         return;
     }
@@ -153,6 +188,8 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         AddStatistics(row, statistics ? &statistics->Height : nullptr);
         AddStatistics(
             row, statistics && statistics->Concentration ? &*statistics->Concentration : nullptr);
+        row.Add(record.IsScan ? FlagCodes(record.FlagsOf(k)) : "");
+        row.Add(k < record.SampleFlags.size() ? FlagCodes(record.SampleFlags[k]) : "");
         row.End();
     }
 }

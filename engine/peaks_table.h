@@ -12,6 +12,11 @@ namespace kelmarin {
 // comma, a quote, a carriage return or a line feed; otherwise as it is, byte for byte.
 std::string CsvField(std::string_view text);
 
+// A text cell a spreadsheet would run as a formula (it starts with "=", "+", "-", "@", a tab or
+// a carriage return, and is not a plain number) with an apostrophe before it, which makes a
+// spreadsheet show the text as it is; any other text unchanged.
+std::string SpreadsheetSafe(std::string_view text);
+
 // The shortest text that reads back as exactly `value`, with ".": a float as a float (0.663),
 // a double as a double.
 std::string ExactNumber(double value);

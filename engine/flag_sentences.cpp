@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/flag_sentences.h"
+
+#include "engine/number_format.h"
+#include "engine/peaks_table.h"
+#include "engine/quoted_excerpt.h"
+
+namespace kelmarin {
+namespace {
+
+const std::string& AnalyteName(const FileRecord& record, std::size_t k) {
+    return (*record.Analytes)[k].Name;
+}
+
+std::string Potential(double value) {
+    return ExactNumber(static_cast<float>(value));
+}
+
+// Where the scan lies and where the windows were looked for, on both scales.
+std::string WindowSpan(const FileRecord& record, const Analyte& analyte) {
+    const ScanCheck& check = record.Check;
+    return " (the file's potentials run from " + Potential(-check.HighestPotential) + " to " +
+           Potential(-check.LowestPotential) +
+           " V; Vi and Vf are typed with the sign inverted, "
+           "so that Vi " +
+           ExactNumber(analyte.Vi) + " and Vf " + ExactNumber(analyte.Vf) + " stand for " +
+           Potential(-static_cast<double>(analyte.Vi)) + " and " +
+           Potential(-static_cast<double>(analyte.Vf)) + " V in the file)";
+}
+
+std::string AnalyteFlags(const FileRecord& record, std::size_t k) {
+    const QualityFlags flags = record.Values[k].Flags;
+    std::string text = AnalyteName(record, k) + ": " + FlagMeanings(flags);
+    if (flags.Has(QualityFlag::ViWindowEmpty) || flags.Has(QualityFlag::VfWindowEmpty))
+        text += WindowSpan(record, (*record.Analytes)[k]);
+    return text;
+}
+
+void Join(std::string& text, const std::string& part) {
+    if (!text.empty()) text += "; ";
+    text += part;
+}
+
+}  // namespace
+
+std::optional<std::string> FileFlagSentence(const FileRecord& record) {
+    if (!record.IsScan) return std::nullopt;
+    std::string flags;
+    if (record.Check.Flags.Any()) Join(flags, FlagMeanings(record.Check.Flags));
+    for (std::size_t k = 0; k < record.Values.size(); ++k) {
+        if (record.Values[k].Flags.Any()) Join(flags, AnalyteFlags(record, k));
+    }
+    if (flags.empty()) return std::nullopt;
+    return "The scan file " + QuotedName(record.Name) + " is flagged: " + flags + ".";
+}
+
+std::optional<std::string> SampleFlagSentence(const FileRecord& completing) {
+    std::string flags;
+    for (std::size_t k = 0; k < completing.SampleFlags.size(); ++k) {
+        if (completing.SampleFlags[k].Any())
+            Join(flags,
+                 AnalyteName(completing, k) + ": " + FlagMeanings(completing.SampleFlags[k]));
+    }
+    if (flags.empty()) return std::nullopt;
+    return "Sample " + std::to_string(completing.Sample) + ", completed by " +
+           QuotedName(completing.Name) + ", is flagged: " + flags + ".";
+}
+
+std::optional<std::string> RunFlagSentence(QualityFlags flags, int replicates, int omit_count) {
+    if (!flags.Has(QualityFlag::NoStatistics)) return std::nullopt;
+    return "With " + std::to_string(replicates) + " replicates per sample and " +
+           std::to_string(omit_count) +
+           " omitted, fewer than two replicates are left to average: no sample gets statistics.";
+}
+
+}  // namespace kelmarin
