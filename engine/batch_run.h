@@ -28,6 +28,9 @@ struct AnalyteStatistics {
     SampleStatistics Height;
     // Of the concentrations, for a calibrated analyte.
     std::optional<SampleStatistics> Concentration;
+    // Kept replicates with a height that a view left out of these statistics; the run's own
+    // statistics leave none out.
+    int LeftOut = 0;
 };
 
 // One listed file as the run handled it.

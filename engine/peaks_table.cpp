@@ -157,7 +157,8 @@ std::string PeaksTableHeader() {
     return "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,"
            "vi_V,vf_V,max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,"
            "min_found,height_nA,concentration_uM,status,avg_height_nA,sd_height_nA,se_height_nA,"
-           "avg_concentration_uM,sd_concentration_uM,se_concentration_uM,flags,sample_flags" +
+           "avg_concentration_uM,sd_concentration_uM,se_concentration_uM,left_out,flags,sample_"
+           "flags" +
            std::string(LineEnd);
 }
 
@@ -167,6 +168,7 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         Row row(out);
         AddFileFields(row, record);
         row.Empty(1 + MeasurementColumns);
+        row.Add("");
         row.Add(record.IsScan ? FlagCodes(record.Check.Flags) : "");
         row.Add("");
         row.End();
@@ -188,6 +190,7 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         AddStatistics(row, statistics ? &statistics->Height : nullptr);
         AddStatistics(
             row, statistics && statistics->Concentration ? &*statistics->Concentration : nullptr);
+        row.Add(statistics ? std::to_string(statistics->LeftOut) : "");
         row.Add(record.IsScan ? FlagCodes(record.FlagsOf(k)) : "");
         row.Add(k < record.SampleFlags.size() ? FlagCodes(record.SampleFlags[k]) : "");
         row.End();

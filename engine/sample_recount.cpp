@@ -66,6 +66,19 @@ bool LeftOutBy(const LeaveOut& leave_out, const FileRecord& record, std::size_t 
     return leave_out.Flagged && record.FlagsOf(analyte).Any();
 }
 
+FileRecord RecountedRecord(const std::vector<FileRecord>& sample, const LeaveOut& leave_out) {
+    FileRecord completing = sample.back();
+    for (std::size_t k = 0; k < completing.StatisticsByAnalyte.size(); ++k) {
+        const std::vector<RecountedSample> recounted = RecountSamples(sample, k, leave_out);
+        std::optional<AnalyteStatistics>& statistics = completing.StatisticsByAnalyte[k];
+        statistics.reset();
+        if (recounted.empty() || !recounted.back().Heights) continue;
+        const RecountedSample& counted = recounted.back();
+        statistics = AnalyteStatistics{*counted.Heights, counted.Concentrations, counted.LeftOut};
+    }
+    return completing;
+}
+
 std::vector<RecountedSample> RecountSamples(const std::vector<FileRecord>& records,
                                             std::size_t analyte, const LeaveOut& leave_out) {
     std::vector<RecountedSample> samples;

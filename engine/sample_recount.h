@@ -43,6 +43,12 @@ struct RecountedSample {
 std::vector<RecountedSample> RecountSamples(const std::vector<FileRecord>& records,
                                             std::size_t analyte, const LeaveOut& leave_out);
 
+// The record of the file completing a sample, with each analyte's statistics recounted over the
+// replicates `leave_out` keeps and saying how many it left out. `sample` holds the sample's
+// records in list order, the completing one last. The O2 statistics of the plot report
+// (`Statistics`) stay as the run wrote them.
+FileRecord RecountedRecord(const std::vector<FileRecord>& sample, const LeaveOut& leave_out);
+
 // Whether `leave_out` leaves this kept replicate out of analyte `analyte`'s statistics.
 bool LeftOutBy(const LeaveOut& leave_out, const FileRecord& record, std::size_t analyte);
 
