@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/flag_sentences.h"
 
+#include <vector>
+
 #include "engine/number_format.h"
 #include "engine/peaks_table.h"
 #include "engine/quoted_excerpt.h"
@@ -12,8 +14,9 @@ const std::string& AnalyteName(const FileRecord& record, std::size_t k) {
     return (*record.Analytes)[k].Name;
 }
 
+// Adding zero turns the -0 of an inverted 0 into 0.
 std::string Potential(double value) {
-    return ExactNumber(static_cast<float>(value));
+    return ExactNumber(static_cast<float>(value) + 0.0f);
 }
 
 // Where the scan lies and where the windows were looked for, on both scales.
@@ -28,11 +31,19 @@ std::string WindowSpan(const FileRecord& record, const Analyte& analyte) {
            Potential(-static_cast<double>(analyte.Vf)) + " V in the file)";
 }
 
+// The span stands right after the last window flag, which it explains.
 std::string AnalyteFlags(const FileRecord& record, std::size_t k) {
     const QualityFlags flags = record.Values[k].Flags;
-    std::string text = AnalyteName(record, k) + ": " + FlagMeanings(flags);
-    if (flags.Has(QualityFlag::ViWindowEmpty) || flags.Has(QualityFlag::VfWindowEmpty))
-        text += WindowSpan(record, (*record.Analytes)[k]);
+    const QualityFlag last_window = flags.Has(QualityFlag::VfWindowEmpty)
+                                        ? QualityFlag::VfWindowEmpty
+                                        : QualityFlag::ViWindowEmpty;
+    std::string text = AnalyteName(record, k) + ": ";
+    const std::vector<QualityFlag> list = flags.List();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) text += "; ";
+        text += FlagMeaning(list[i]);
+        if (list[i] == last_window) text += WindowSpan(record, (*record.Analytes)[k]);
+    }
     return text;
 }
 
