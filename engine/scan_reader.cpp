@@ -109,7 +109,12 @@ int ScanReader::ReadData(ScanArrays& scan) {
         if (!stream_.NextNumber(potential)) break;
         // Every pair but the first starts a line, and its current stands on that line.
         const bool starts_line = count == 0 || stream_.LineFeedBeforeNumber();
-        if (!stream_.NextNumber(current)) break;
+        if (!stream_.NextNumber(current)) {
+            // A potential alone at the end: the file was cut short of a pair, which is left out.
+            // A word that is not a number is warned of on its own.
+            if (!stream_.LastNonNumber()) irregular_data_ = true;
+            break;
+        }
         if (!starts_line || stream_.LineFeedBeforeNumber()) irregular_data_ = true;
         scan.ScanPotential[count] = potential * -1.0;
         scan.ScanCurrent[count] = current;
