@@ -187,6 +187,16 @@ std::vector<HostileCase> HostileCases() {
           "; a potential, a current or the height is not "
           "a finite number."},
          {"X1   nan"}},
+        // Beyond a double once in nA: the file's point itself is infinite, outside both windows.
+        {"a current of 1e300 A",
+         {{"x.txt", WithAmperes("X2", [](int i) { return i == 90 ? 1e300 : i * 1e-9; }).Text()}},
+         defaults,
+         {"vi-no-step;vf-no-step;not-finite"},
+         {""},
+         {"The scan file 'x.txt' is flagged: a potential, a current or the height is not a "
+          "finite number; O2: " +
+          ViNoStep + "; " + VfNoStep + "."},
+         {"X2   52"}},
         {"a data section of five columns",
          {{"c.txt", WithExtraColumns(PeakScan("C5", 20.0), "\t1\t2\t3").Text()}},
          defaults,
