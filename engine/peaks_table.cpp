@@ -57,17 +57,27 @@ public:
     explicit Row(std::string& out) : out_(out) {}
 
     void Add(std::string_view field) {
-        if (!first_) out_ += ',';
-        first_ = false;
+        Separate();
         out_ += CsvField(SpreadsheetSafe(field));
     }
-    void Add(const std::optional<double>& value) { Add(value ? ExactNumber(*value) : ""); }
+    // A number as to_chars writes it goes in as it is: it holds nothing to quote, and even "-inf"
+    // comes from the run, not from a file, and stays what a CSV reader takes for a number.
+    void Number(std::string_view text) {
+        Separate();
+        out_ += text;
+    }
+    void Add(const std::optional<double>& value) { Number(value ? ExactNumber(*value) : ""); }
     void Empty(int count) {
         for (int k = 0; k < count; ++k) Add("");
     }
     void End() { out_ += LineEnd; }
 
 private:
+    void Separate() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+
     std::string& out_;
     bool first_ = true;
 };
@@ -93,7 +103,7 @@ void AddFileFields(Row& row, const FileRecord& record) {
 void AddStatistics(Row& row, const SampleStatistics* statistics) {
     if (!statistics) return row.Empty(3);
     for (double value : {statistics->Average, statistics->Deviation, statistics->Error})
-        row.Add(ExactNumber(value));
+        row.Number(ExactNumber(value));
 }
 
 // A side where a fallback chose no point has no potential or current of its own: oxygen shows
@@ -104,16 +114,16 @@ void AddPoint(Row& row, const Analyte& analyte, float potential, float current, 
     if (!found && index == NoChoiceIndex && !analyte.IsOxygen) {
         row.Empty(2);
     } else {
-        row.Add(ExactNumber(potential));
-        row.Add(ExactNumber(current));
+        row.Number(ExactNumber(potential));
+        row.Number(ExactNumber(current));
     }
     row.Add(HowFound(found, index));
 }
 
 void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value) {
     const PeakResult& peak = value.Peak;
-    row.Add(ExactNumber(analyte.Vi));
-    row.Add(ExactNumber(analyte.Vf));
+    row.Number(ExactNumber(analyte.Vi));
+    row.Number(ExactNumber(analyte.Vf));
     AddPoint(row, analyte, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound, peak.MaxIndex);
     AddPoint(row, analyte, peak.MinPotential, peak.MinCurrent, peak.MinFound, peak.MinIndex);
     row.Add(value.Height);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +190,10 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     no_point.Values[1].Height.reset();
     no_point.Values[1].Concentration.reset();
     no_point.Values[1].Flags = {QualityFlag::ViNoFallingStep, QualityFlag::NoPointChosen};
+    FileRecord infinite = ScanRecord();
+    infinite.Values[0].Peak.MaxCurrent = -INFINITY;
+    infinite.Values[0].Height = -INFINITY;
+    infinite.Values[1].Concentration = std::nan("");
     FileRecord formulas = ScanRecord();
     formulas.Name = "\rx.txt";
     formulas.Header = {"=1+1", "-12.5", "+x", "@a", "\tx"};
@@ -225,6 +230,14 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
          oxygen_row + first +
              "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,,,no point,,,'-Vi,,,,,,,,"
              "vi-no-step;no-point;irregular-data,\r\n"},
+        // They come from the run, not a file, and a CSV reader takes them for numbers.
+        {"numbers stay as written, infinite ones and nan too", infinite,
+         first +
+             "O2,0.17,0.66,0.55,-inf,falling step,0,666,no point,-inf,,'-Vi,,,,,,,,"
+             "vi-no-step;no-point;negative;irregular-data,\r\n" +
+             first +
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,nan,'-Vi,,,,,,,,"
+             "vi-no-step;irregular-data,\r\n"},
         {"text cells a spreadsheet would run as formulas get an apostrophe, before quoting",
          formulas,
          "6,\"'\rx.txt\",2,3,true,'=1+1,-12.5,'+x,'@a,'\tx,21,O2,0.17,0.66,0.55,26,falling step,0,"
