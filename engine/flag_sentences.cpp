@@ -21,6 +21,8 @@ std::string Potential(double value) {
 
 // Where the scan lies and where the windows were looked for, on both scales.
 std::string WindowSpan(const FileRecord& record, const Analyte& analyte) {
+    // Without points the span would read "from 0 to 0 V", as if the scan lay at 0.
+    if (record.PointCount == 0) return " (the file holds no data points)";
     const ScanCheck& check = record.Check;
     return " (the file's potentials run from " + Potential(-check.HighestPotential) + " to " +
            Potential(-check.LowestPotential) +

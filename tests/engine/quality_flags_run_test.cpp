@@ -147,6 +147,20 @@ std::vector<HostileCase> HostileCases() {
           "0 V; Vi and Vf are typed with the sign inverted, so that Vi -0.17 and Vf -0.66 stand "
           "for 0.17 and 0.66 V in the file); Vi is above Vf."},
          {"A1   0"}},
+        {"a scan file without points",
+         {{"e.txt",
+           [] {
+               ScanFile empty;
+               empty.label = "E1";
+               return empty.Text();
+           }()}},
+         defaults,
+         {"vi-no-step;vf-no-step;no-point;vi-window-empty;vf-window-empty"},
+         {""},
+         {"The scan file 'e.txt' is flagged: O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
+          "; the Vi window holds no point of the scan; the Vf window holds no point of the scan "
+          "(the file holds no data points)."},
+         {"E1   0"}},
         {"Vi above Vf",
          {{"v.txt", clean}},
          [](AnalysisSettings& s) {
