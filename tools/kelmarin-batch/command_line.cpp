@@ -62,9 +62,9 @@ Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
 Vi and Vf are written with the sign inverted against the scan file's potentials: a file's
 -0.66 V is Vf 0.66. The minimum is looked for within +-0.15 V of Vi, the maximum within
 +-0.15 V of Vf. Aux1 and Aux2 are the words after the colons of header lines 28 and 55.
-Units: the result lines and KelmarinSummary.txt give O2 (and AVG, SD, SE) in nA and the
-chosen potentials in V with the sign of Vi and Vf; KelmarinPlot.txt gives AVG, SD and SE
-in nA; the columns of KelmarinPeaks.csv end in their unit (_V, _nA, _uM).
+Units: O2 in the result lines, and O2, AVG, SD and SE in KelmarinSummary.txt and
+KelmarinPlot.txt, are in nA; the summary's potentials of the chosen points are in V with the
+sign of Vi and Vf; the columns of KelmarinPeaks.csv end in their unit (_V, _nA, _uM).
 
 KelmarinPeaks.csv: written into DIR beside the reports when a --peak row is measured or a
 --slope taken; the reports and result lines stay those of oxygen alone. A row or calibration
