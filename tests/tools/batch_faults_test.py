@@ -23,6 +23,7 @@ import tempfile
 import unittest
 
 from measured_run import run_measured
+from spreadsheet_cells import without_flags
 
 BATCH = os.environ.get("KELMARIN_BATCH", "")
 SAMPLES = os.environ.get("KELMARIN_SAMPLES", "")
@@ -67,6 +68,12 @@ def sample_parts():
     return lines[:HEADER_LINES], data
 
 
+def unflagged(err):
+    """The lines of standard error but the quality flags' warnings, which
+    quality_flags_test checks."""
+    return [line.decode("utf-8", "backslashreplace") for line in without_flags(err)]
+
+
 def snapshot(root, leave_out):
     """What lstat tells of everything under root but the paths in leave_out:
     a file written, created, removed or replaced, or a link pointed elsewhere,
@@ -103,7 +110,7 @@ class Run:
     def __init__(self, status, out, err, directory):
         self.status = status
         self.lines = out.split(b"\n")[:-1] if out.endswith(b"\n") or not out else out.split(b"\n")
-        self.err = err.decode("utf-8", "backslashreplace").splitlines()
+        self.err = unflagged(err)
         self.raw_err = err
         self.directory = directory
 
@@ -185,13 +192,13 @@ class BatchFaults(unittest.TestCase):
         return process, reading, err
 
     def run_measured(self, directory, names):
-        """Runs the tool and gives its exit status, stderr lines and peak resident
-        set in KiB (see measured_run)."""
+        """Runs the tool and gives its exit status, stderr lines but the flags'
+        and peak resident set in KiB (see measured_run)."""
         out = os.path.join(self.work, b"measured.out")
         err = os.path.join(self.work, b"measured.err")
         status, peak = run_measured(self.command(directory, names), out, err,
                                     dict(os.environ, LC_ALL="C.UTF-8"), 300)
-        return status, read(err).decode("utf-8", "backslashreplace").splitlines(), peak
+        return status, unflagged(read(err)), peak
 
     def repeated_body(self, count):
         """The summary lines of the first `count` files of a list that repeats

@@ -107,6 +107,12 @@ class BatchList(unittest.TestCase):
         listed = SCANS[:3] + [NOTES] * (CAMPAIGN - 7) + SCANS[3:6]
         expected = (scan_lines[:3] + [NOT_SCAN] * (CAMPAIGN - 7) + scan_lines[3:]
                     + CLOSING + [b""])
+        # Every sample of notes alone is flagged, in list order, and nothing else is said.
+        flagged = b"".join(
+            b"kelmarin-batch: warning: Sample %d, completed by '%s', is flagged: O2: a file that "
+            b"is not a scan file takes a replicate's place; fewer kept replicates than the "
+            b"settings ask for.\n" % (sample, NOTES)
+            for sample in range(2, 2 + (CAMPAIGN - 7) // 3))
         lines = b"".join(name + b"\n" for name in listed)
         nul = b"".join(name + b"\0" for name in listed)
         cases = [
@@ -121,7 +127,7 @@ class BatchList(unittest.TestCase):
                 os.remove(os.path.join(self.data, b"KelmarinSummary.txt"))
                 result = self.run_tool([*options, SCANS[6]], stdin=stdin)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.stderr, flagged)
                 self.assertEqual(result.stdout.split(b"\n"), expected)
                 self.assertEqual(
                     after_title(read(os.path.join(self.data, b"KelmarinSummary.txt"))), summary)

@@ -55,6 +55,50 @@ TEST(OutputOptions, TakenOutOfTheArguments) {
     }
 }
 
+TEST(OutputOptions, HowTheViewsShowStatistics) {
+    struct Case {
+        std::string name;
+        Arguments arguments;
+        bool leave_out_flagged;
+        std::string profile_along;
+        Arguments rest;
+    };
+    const std::vector<Case> cases = {
+        {"neither", {"--plots", "p", "a"}, false, "", {"a"}},
+        {"both, among others",
+         {"--leave-out-flagged", "--dir", "x", "--profile-along", "aux2", "--plots=p", "a"},
+         true,
+         "aux2",
+         {"--dir", "x", "a"}},
+        {"given twice, the switch is still on",
+         {"--leave-out-flagged", "--details", "d.csv", "--leave-out-flagged"},
+         true,
+         "",
+         {}},
+        {"with =", {"--profile-along=sample", "--plots", "p"}, false, "sample", {}},
+        {"the value of another option stays its value",
+         {"--plots", "p", "--vi", "--leave-out-flagged", "--vf", "--profile-along", "a"},
+         false,
+         "",
+         {"--vi", "--leave-out-flagged", "--vf", "--profile-along", "a"}},
+        {"after -- every argument is a file",
+         {"--plots", "p", "--", "--leave-out-flagged", "--profile-along", "aux1"},
+         false,
+         "",
+         {"--", "--leave-out-flagged", "--profile-along", "aux1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arguments arguments = c.arguments;
+        const auto taken = TakeOutputOptions(arguments, true);
+        const auto* options = std::get_if<OutputOptions>(&taken);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->leave_out_flagged, c.leave_out_flagged);
+        EXPECT_EQ(options->profile_along, c.profile_along);
+        EXPECT_EQ(arguments, c.rest);
+    }
+}
+
 TEST(OutputOptions, WrongOnesAreExplained) {
     struct Case {
         Arguments arguments;
@@ -72,6 +116,30 @@ TEST(OutputOptions, WrongOnesAreExplained) {
          true,
          "option '--details' takes no '-': standard output carries the result lines, so its "
          "output goes to a file or directory (write ./- for one named '-')"},
+        {{"--plots", "p", "--profile-along", "Aux1"},
+         true,
+         "option '--profile-along' takes aux1, aux2 or sample, not 'Aux1'"},
+        {{"--plots", "p", "--profile-along", "-"},
+         true,
+         "option '--profile-along' takes aux1, aux2 or sample, not '-'"},
+        {{"--plots", "p", "--profile-along="}, true, "option '--profile-along' needs a value"},
+        {{"--plots", "p", "--profile-along"}, true, "option '--profile-along' needs a value"},
+        {{"--profile-along", "aux1", "--plots", "p", "--profile-along", "aux2"},
+         true,
+         "option '--profile-along' is given twice"},
+        {{"--details", "d.csv", "--profile-along", "sample"},
+         true,
+         "option '--profile-along' needs --plots DIR2, which draws the profiles"},
+        {{"--profile-along", "sample", "--plots", "p"},
+         false,
+         "this build has no plots: --plots is not available"},
+        {{"--leave-out-flagged", "--dir", "x"},
+         true,
+         "option '--leave-out-flagged' needs --details FILE or --plots DIR2: the reports always "
+         "count every kept replicate"},
+        {{"--leave-out-flagged=yes", "--details", "d.csv"},
+         true,
+         "option '--leave-out-flagged' takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

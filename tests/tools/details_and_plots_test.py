@@ -28,6 +28,7 @@ from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reference"))
 import differential_check  # noqa: E402  (the generated cases)
+from spreadsheet_cells import unguarded  # noqa: E402
 
 BATCH = os.environ.get("KELMARIN_BATCH", "")
 SAMPLES = os.environ.get("KELMARIN_SAMPLES", "")
@@ -39,9 +40,10 @@ COLUMNS = ["position", "file", "sample", "replicate", "kept", "label", "date", "
            "aux1", "aux2", "points", "analyte", "vi_V", "vf_V", "max_potential_V",
            "max_current_nA", "max_found", "min_potential_V", "min_current_nA", "min_found",
            "height_nA", "concentration_uM", "status", "avg_height_nA", "sd_height_nA",
-           "se_height_nA", "avg_concentration_uM", "sd_concentration_uM", "se_concentration_uM"]
-# Past the analyte's name: its measurement and statistics.
-MEASUREMENT = COLUMNS[COLUMNS.index("analyte") + 1:]
+           "se_height_nA", "avg_concentration_uM", "sd_concentration_uM", "se_concentration_uM",
+           "left_out", "flags", "sample_flags"]
+# Past the analyte's name: its measurement and statistics, before the flags.
+MEASUREMENT = COLUMNS[COLUMNS.index("analyte") + 1:COLUMNS.index("flags")]
 NOT_SCAN = "Not scan data file"
 HOW_FOUND = {"falling step", "fallback", "no point"}
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
@@ -109,7 +111,8 @@ def table(path):
 
 
 def raw(text):
-    return text.encode("utf-8", "surrogateescape")
+    """A text cell's bytes, without the apostrophe that guards it from a spreadsheet."""
+    return unguarded(text).encode("utf-8", "surrogateescape")
 
 
 def summary_body(summary):
@@ -257,7 +260,8 @@ class Outputs(unittest.TestCase):
                     plot_lines.pop(0)
                 position += 1
                 continue
-            self.assertEqual(field["status"], words[-1])
+            status = unguarded(field["status"])
+            self.assertEqual(status, words[-1])
             self.assertEqual(reported(float(field["height_nA"])), words[2])
             # Uncalibrated: heights only.
             self.assertEqual(field["concentration_uM"], "")
@@ -271,9 +275,9 @@ class Outputs(unittest.TestCase):
                           - Fraction(single(field["min_current_nA"])))
             self.assertEqual(float(field["height_nA"]), float(nearest(difference, 64)))
             self.assertEqual(field["max_found"] == "falling step",
-                             field["status"] in ("OK", "-Vi"))
+                             status in ("OK", "-Vi"))
             self.assertEqual(field["min_found"] == "falling step",
-                             field["status"] in ("OK", "-Vf"))
+                             status in ("OK", "-Vf"))
             if field["max_found"] == "no point":
                 self.assertEqual(single(field["max_current_nA"]), 666.0)
             if field["avg_height_nA"]:
@@ -293,8 +297,11 @@ class Outputs(unittest.TestCase):
                                        delta=1e-9 * max(1, deviation))
                 self.assertEqual(float(field["se_height_nA"]),
                                  float(field["sd_height_nA"]) / math.sqrt(len(kept)))
+                # The run's own statistics leave nothing out.
+                self.assertEqual(field["left_out"], "0")
             else:
-                self.assertEqual([field["sd_height_nA"], field["se_height_nA"]], ["", ""])
+                self.assertEqual([field["sd_height_nA"], field["se_height_nA"], field["left_out"]],
+                                 ["", "", ""])
                 self.assertEqual(len(words), 4, line)
             position += 1
         if lines is not None and plot_lines is not None:

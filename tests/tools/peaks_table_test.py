@@ -34,6 +34,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reference"))
 import differential_check  # noqa: E402  (the generated cases)
+from spreadsheet_cells import number, without_flags  # noqa: E402
 
 K = differential_check.K  # the independent model
 
@@ -212,10 +213,11 @@ class ReportsUnchanged(unittest.TestCase):
                 plain = generated.run(os.path.join(self.work, "plain"), [])
                 with_extra = generated.run(os.path.join(self.work, "extra"), extra)
                 self.assert_same_outputs(plain, with_extra, lambda run: run.directory)
-                # The rows' warnings come on top of what the plain run says.
-                own = [line for line in with_extra.err.splitlines()
+                # The rows' warnings come on top of what the plain run says; the flags, which
+                # name every analyte, differ of course.
+                own = [line for line in without_flags(with_extra.err)
                        if not re.match(WARNING + rb"'(HS-|FeS|bad)'", line)]
-                self.assertEqual(own, plain.err.splitlines())
+                self.assertEqual(own, without_flags(plain.err))
                 if with_extra.completed:
                     self.assertIn(WARNING + b"'HS-' is not measured: another row has that name.",
                                   with_extra.err.splitlines())
@@ -343,7 +345,7 @@ class Calibration(unittest.TestCase):
     def assert_close(self, value, expected, scale):
         """Relative 1e-12, or 1e-12 of the values' scale for a result that
         cancels, such as the SD of values alike."""
-        self.assertTrue(math.isclose(float(value), expected, rel_tol=1e-12,
+        self.assertTrue(math.isclose(number(value), expected, rel_tol=1e-12,
                                      abs_tol=1e-12 * scale), (value, expected))
 
     def check(self, rows, calibrations, replicates):
@@ -361,12 +363,12 @@ class Calibration(unittest.TestCase):
                 else:
                     slope, zero = calibration
                     self.assert_close(row["concentration_uM"],
-                                      (float(row["height_nA"]) - zero) / slope,
-                                      abs(float(row["height_nA"])) + abs(zero))
+                                      (number(row["height_nA"]) - zero) / slope,
+                                      abs(number(row["height_nA"])) + abs(zero))
                 if row["kept"] == "true" and row["height_nA"] != "":
-                    heights.append(float(row["height_nA"]))
+                    heights.append(number(row["height_nA"]))
                     if calibration is not None:
-                        concentrations.append(float(row["concentration_uM"]))
+                        concentrations.append(number(row["concentration_uM"]))
                 if row["replicate"] != str(replicates) or len(heights) < 2:
                     self.assertEqual([row[k] for k in row if k.startswith(("avg", "sd", "se"))],
                                      [""] * 6, row)

@@ -90,8 +90,14 @@ int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, i
     for (const std::string& problem : output_problems) Say(errors, problem);
     // A row or calibration the run could not take left the rest of the run as it was: said, as
     // a warning, and no failure.
-    for (const auto* list : {&outcome.setting_problems, &outcome.warnings}) {
+    // Flags doubt a value without changing it: warnings too, after those of what the run left
+    // out of its measurements.
+    for (const auto* list :
+         {&outcome.setting_problems, &outcome.warnings, &outcome.flag_warnings}) {
         for (const std::string& warning : *list) Say(errors, "warning: " + warning);
+    }
+    if (beside) {
+        for (const std::string& note : beside->Notes()) Say(errors, note);
     }
     if (!delivered && !lines.Interrupted()) {
         Say(errors, "cannot write the result lines: " + lines.Problem() +

@@ -23,6 +23,8 @@ public:
     virtual void Finish(bool completed) = 0;
     // What could not be written, and why.
     virtual std::vector<std::string> Problems() const = 0;
+    // What the outputs show differently from the reports, to be said after the run.
+    virtual std::vector<std::string> Notes() const = 0;
 };
 
 struct BatchToolOptions {
@@ -39,7 +41,8 @@ struct BatchToolOptions {
 // is used as given. Returns the exit status: 0 when every file was read, both reports written
 // and every result line delivered; 1 when anything failed; 128 + the signal when one stopped
 // the run. Unless quiet, a terminal on standard error shows the run's progress on one line. An
-// output beside the reports that cannot be written makes the status 1 too.
+// output beside the reports that cannot be written makes the status 1 too. Every flag the run
+// found is a warning, after the others; no flag changes the status.
 int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, int output,
                  std::FILE* errors, const BatchToolOptions& options = {});
 

@@ -27,10 +27,11 @@ Options (texts are used exactly as given, as if typed on the settings screen):
   --smoothing TEXT     half-width of the moving average, in points (default "9")
   --oxygen             measure the oxygen peak (the default)
   --no-oxygen          do not measure the oxygen peak
-  --vi TEXT            initial potential of the oxygen window, in volts (default "0.17",
-                       written with the locale's decimal separator)
-  --vf TEXT            final potential of the oxygen window, in volts (default "0.66",
-                       written with the locale's decimal separator)
+  --vi TEXT            initial potential of the oxygen window, in volts with the sign
+                       inverted against the scan file's (default "0.17", written with the
+                       locale's decimal separator)
+  --vf TEXT            final potential of the oxygen window, in volts with the sign
+                       inverted likewise (default "0.66")
   --peak NAME:VI:VF    also measure the analyte NAME (any text without ':') with the
                        oxygen rule between the windows around VI and VF, in volts; may be
                        repeated, each a row of KelmarinPeaks.csv (see below)
@@ -39,6 +40,11 @@ Options (texts are used exactly as given, as if typed on the settings screen):
                        = (height - ZERO_NA) / NA_PER_UM (ZERO_NA default 0)
   --details FILE       also write the table of KelmarinPeaks.csv, for any run, into FILE
   --plots DIR2         also draw a PNG picture of every scan file and profile.png into DIR2
+  --leave-out-flagged  leave the flagged replicates out of the statistics of --details and
+                       of the profiles of --plots, and say how many per analyte; the
+                       reports and KelmarinPeaks.csv always count them
+  --profile-along AXIS the profiles' axis with --plots: aux1, aux2 or sample (default: Aux1
+                       when every sample's Aux1 is a number, else the sample number)
   --files-from FILE    read file names from FILE ("-" for standard input), one name a
                        line; they go after the names given before this option and before
                        those given after it
@@ -53,6 +59,13 @@ Options (texts are used exactly as given, as if typed on the settings screen):
 
 Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
 
+Vi and Vf are written with the sign inverted against the scan file's potentials: a file's
+-0.66 V is Vf 0.66. The minimum is looked for within +-0.15 V of Vi, the maximum within
++-0.15 V of Vf. Aux1 and Aux2 are the words after the colons of header lines 28 and 55.
+Units: O2 in the result lines, and O2, AVG, SD and SE in KelmarinSummary.txt and
+KelmarinPlot.txt, are in nA; the summary's potentials of the chosen points are in V with the
+sign of Vi and Vf; the columns of KelmarinPeaks.csv end in their unit (_V, _nA, _uM).
+
 KelmarinPeaks.csv: written into DIR beside the reports when a --peak row is measured or a
 --slope taken; the reports and result lines stay those of oxygen alone. A row or calibration
 that cannot be taken (an empty or repeated name, a VI or VF that is not a number, a slope
@@ -65,7 +78,10 @@ aux1, aux2, points, analyte, vi_V, vf_V, max_potential_V, max_current_nA, max_fo
 min_potential_V, min_current_nA, min_found, height_nA, concentration_uM (calibrated analytes),
 status (OK, -Vf, -Vi or -Vf-Vi), and on the row of the file that completes a sample, that
 analyte's avg_height_nA, sd_height_nA, se_height_nA and avg_, sd_, se_concentration_uM (over
-its kept replicates with a height, when there are two or more). Potentials are in V with the
+its kept replicates with a height, when there are two or more), left_out (how many kept
+replicates those statistics leave out: 0 but with --leave-out-flagged in --details), flags
+(the codes of the measurement's and its file's flags, joined by ";") and sample_flags (on the
+completing row, the sample's). Potentials are in V with the
 sign of Vi and Vf, the inverse of the scan file's potentials; currents and heights in nA,
 concentrations in uM. Numbers are written with "." in their shortest exact form (a value held
 as a float as the shortest text of that float), not rounded as in the reports. max_found and
@@ -73,7 +89,20 @@ min_found say how the point was chosen: "falling step", "fallback" or "no point"
 found none: O2 then takes the end marker's current 666, any other analyte has no height). A
 run without any analyte (--no-oxygen and no --peak) has one row per file with no analyte. A
 file that is not a scan file has its position, file, sample, replicate, kept, label and
-analyte only. Texts from the scan files are written byte for byte.
+analyte only. Texts from the scan files are written byte for byte, but a text cell that
+starts with "=", "+", "-", "@", a tab or a CR and is not a plain number gets an apostrophe
+before it, so that no spreadsheet runs it as a formula ("'=1+1", "'-Vf", "'-inf"); numbers
+such as -12.5 stay numbers.
+
+Quality flags: what makes a value doubtful is flagged, with a warning on stderr per flagged
+file, sample or settings and a code in the table; no flag changes a report or the exit
+status. Measurement: vi-no-step, vf-no-step (no falling step in that window, a fallback chose
+the point), no-point (the fallback chose none), negative (height below 0), vi-window-empty,
+vf-window-empty (no point of the scan in the window), vi-above-vf, not-finite (nan or inf);
+file: wide-smoothing (half-width past half the points), irregular-data (data lines that do
+not hold two numbers each); sample: not-scan-in-sample, flagged-replicate (a kept replicate
+is flagged), few-replicates (fewer kept than the settings ask for); run: no-statistics (the
+replicate and omit counts leave fewer than two). The manual page has them all.
 Example, two analytes with a calibration:
   kelmarin-batch --dir core7 --peak 'HS-:0.45:0.85' --slope 'HS-:2.5:0.4' -- *.txt
 
@@ -81,9 +110,9 @@ Example, two analytes with a calibration:
 name with every "/" made "_" and ".png" added; a name already used in this run (the same file
 listed twice, or "profile.png") gets "-2", "-3", ... before ".png". profile.png plots each
 completed sample's AVG with SE error bars and its kept replicates, against Aux1 when every
-sample's Aux1 is a number, otherwise against the sample number; it is written only when the
-run completes. No display is needed. A build without the desktop program has no plots and
-refuses --plots.
+sample's Aux1 is a number, otherwise against the sample number, or along --profile-along; it
+is written only when the run completes. No display is needed. A build without the desktop
+program has no plots and refuses --plots.
 
 In a --files-from list a line feed ends each name, a carriage return just before it is
 dropped, empty lines are skipped and the last line needs no line feed. With --null only a NUL

@@ -2,10 +2,22 @@
 #include "tools/kelmarin-batch/file_outputs.h"
 
 namespace kelmarin {
+namespace {
+
+// The outputs whose statistics leave out what the options say, as a sentence names them.
+std::string ViewsOf(const OutputOptions& options) {
+    if (options.details_file.empty()) return "the profiles";
+    if (options.plots_directory.empty()) return "the details table";
+    return "the details table and the profiles";
+}
+
+}  // namespace
 
 FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& settings,
                          const EngineState& state, const std::string& decimal_separator,
-                         const ProtectedFiles& kept) {
+                         const ProtectedFiles& kept)
+    : views_(ViewsOf(options)) {
+    if (options.leave_out_flagged) left_out_.emplace();
     if (!options.details_file.empty()) details_.emplace(options.details_file, "details table");
     if (!options.plots_directory.empty()) {
         pictures_ =
@@ -14,11 +26,13 @@ FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& s
 }
 
 void FileOutputs::FileDone(const FileRecord& record) {
-    if (details_) details_->Add(record);
+    const FileRecord& shown = left_out_ ? left_out_->Take(record) : record;
+    if (details_) details_->Add(shown);
     if (pictures_) pictures_->FileDone(record);
 }
 
 void FileOutputs::Finish(bool completed) {
+    completed_ = completed;
     if (details_) details_->Close(completed);
     if (pictures_) pictures_->Finish(completed);
 }
@@ -31,6 +45,11 @@ std::vector<std::string> FileOutputs::Problems() const {
         problems.insert(problems.end(), more.begin(), more.end());
     }
     return problems;
+}
+
+std::vector<std::string> FileOutputs::Notes() const {
+    if (!left_out_ || !completed_) return {};
+    return left_out_->Sentences(views_);
 }
 
 }  // namespace kelmarin

@@ -9,13 +9,16 @@
 #include "engine/batch_run.h"
 #include "engine/peaks_table_file.h"
 #include "tools/kelmarin-batch/batch_tool.h"
+#include "tools/kelmarin-batch/flagged_left_out.h"
 #include "tools/kelmarin-batch/output_options.h"
 #include "tools/kelmarin-batch/picture_output.h"
 
 namespace kelmarin {
 
 // What the batch tool writes beside the reports, from the record of every file the run hands
-// over: the details table and the pictures, each only when asked for.
+// over: the details table and the pictures, each only when asked for. With leave_out_flagged the
+// details table's statistics leave the flagged replicates out; the pictures take the option
+// themselves.
 class FileOutputs final : public RecordOutputs {
 public:
     // No picture takes the place of one of `kept`.
@@ -28,8 +31,13 @@ public:
     void Finish(bool completed) override;
 
     std::vector<std::string> Problems() const override;
+    // After a completed run with leave_out_flagged: what its views left out, per analyte.
+    std::vector<std::string> Notes() const override;
 
 private:
+    std::string views_;
+    std::optional<FlaggedLeftOut> left_out_;
+    bool completed_ = false;
     std::optional<PeaksTableFile> details_;
     std::unique_ptr<PictureOutput> pictures_;
 };

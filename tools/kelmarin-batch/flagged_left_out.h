@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/batch_run.h"
+
+namespace kelmarin {
+
+// The statistics the batch tool's views show with --leave-out-flagged: every sample's completing
+// record recounted over its kept replicates that carry no flag, and, for each analyte, how many
+// replicates that leaves out over the run.
+class FlaggedLeftOut {
+public:
+    // The record as the views show it: the file completing a sample recounted, any other as the
+    // run handed it over. Valid until the next call.
+    const FileRecord& Take(const FileRecord& record);
+
+    // One sentence per analyte of the run: what `views` (such as "the details table") leave out
+    // of its statistics.
+    std::vector<std::string> Sentences(const std::string& views) const;
+
+private:
+    struct Tally {
+        std::string analyte;
+        int kept = 0;
+        int left_out = 0;
+        // Samples with statistics in the run that have none once the flagged are left out.
+        int samples_without = 0;
+    };
+
+    void Count(const FileRecord& completing);
+
+    // The records of the sample in hand, in list order.
+    std::vector<FileRecord> sample_;
+    FileRecord recounted_;
+    std::vector<Tally> tallies_;
+};
+
+}  // namespace kelmarin
