@@ -81,9 +81,9 @@ std::optional<std::string> SampleFlagSentence(const FileRecord& completing) {
 
 std::optional<std::string> RunFlagSentence(QualityFlags flags, int replicates, int omit_count) {
     if (!flags.Has(QualityFlag::NoStatistics)) return std::nullopt;
-    return "With " + std::to_string(replicates) + " replicates per sample and " +
-           std::to_string(omit_count) +
-           " omitted, fewer than two replicates are left to average: no sample gets statistics.";
+    return "With a replicate count of " + std::to_string(replicates) +
+           " per sample and an omit count of " + std::to_string(omit_count) +
+           ", fewer than two replicates are left to average: no sample gets statistics.";
 }
 
 }  // namespace kelmarin

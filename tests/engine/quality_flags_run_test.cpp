@@ -265,7 +265,8 @@ std::vector<HostileCase> HostileCases() {
          [](AnalysisSettings& s) { s.ReplicatesText = "0"; },
          {"", ""},
          {"", ""},
-         {"With 0 replicates per sample and 1 omitted, fewer than two replicates are left to "
+         {"With a replicate count of 0 per sample and an omit count of 1, fewer than two "
+          "replicates are left to "
           "average: no sample gets statistics."},
          {"A1   9", "A2   10"},
          true},
@@ -274,7 +275,8 @@ std::vector<HostileCase> HostileCases() {
          [](AnalysisSettings& s) { s.OmitText = "2"; },
          {"", "", ""},
          {"", "", ""},
-         {"With 3 replicates per sample and 2 omitted, fewer than two replicates are left to "
+         {"With a replicate count of 3 per sample and an omit count of 2, fewer than two "
+          "replicates are left to "
           "average: no sample gets statistics."},
          {"A1   9", "A2   10", "A1   9"},
          true},

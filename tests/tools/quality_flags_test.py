@@ -222,7 +222,7 @@ CASES = [
          sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("replicate and omit counts that leave one replicate", GOOD[:2],
          ["--replicates", "2"], sample_flags={2: {"O2": ""}},
-         no_statistics="With 2 replicates per sample and 1 omitted, "),
+         no_statistics="With a replicate count of 2 per sample and an omit count of 1, "),
 ]
 
 

@@ -9,7 +9,8 @@ import re
 PLAIN_NUMBER = re.compile(r"[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\Z")
 FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 # The warnings of the quality flags: of the settings, of a scan file and of a sample.
-FLAG_WARNING = re.compile(r"kelmarin-batch: warning: (With -?[0-9]+ replicates per sample and "
+FLAG_WARNING = re.compile(r"kelmarin-batch: warning: (With a replicate count of -?[0-9]+ per "
+                          r"sample and an omit count of "
                           r"|The scan file .* is flagged: |Sample [0-9]+, completed by .*, is "
                           r"flagged: )")
 
