@@ -18,6 +18,8 @@ tool was built with plots) in the environment.
 """
 
 import csv
+import importlib.util
+import json
 import math
 import os
 import re
@@ -31,6 +33,9 @@ import unittest
 from spreadsheet_cells import FLAG_WARNING, guarded, number
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The Python that reads the table with pandas: this one when it has pandas, otherwise Debian's
+# own, where scripts/install-deps puts python3-pandas.
+PANDAS_PYTHON = (sys.executable if importlib.util.find_spec("pandas") else "/usr/bin/python3")
 MODEL = os.path.join(HERE, "..", "reference", "kelmarin_reference.py")
 BATCH = os.environ.get("KELMARIN_BATCH", "")
 SAMPLES = os.environ.get("KELMARIN_SAMPLES", "")
@@ -438,16 +443,17 @@ class ReadBack(unittest.TestCase):
         self.assertIn("'-Vf-Vi", [row["status"] for row in rows])
 
     def test_pandas(self):
-        try:
-            import pandas
-        except ImportError:
-            self.skipTest("pandas is not installed (scripts/install-deps installs it)")
-        frame = pandas.read_csv(self.details, keep_default_na=False, na_values=[""])
+        read_back = subprocess.run(
+            [PANDAS_PYTHON, os.path.join(HERE, "pandas_read_back.py"), self.details, "analyte",
+             "label", "height_nA"], capture_output=True, text=True, check=True)
+        frame = json.loads(read_back.stdout)
         for column in NUMBER_COLUMNS:
-            self.assertTrue(pandas.api.types.is_numeric_dtype(frame[column]), column)
-        self.assertEqual(list(frame["label"][frame["analyte"] == "O2"])[2],
-                         '\'=HYPERLINK("http://x",1)')
-        self.assertEqual(frame["height_nA"][6], float(table(self.details)[6]["height_nA"]))
+            self.assertTrue(frame["numeric"][column], column)
+        labels = [label for analyte, label in
+                  zip(frame["values"]["analyte"], frame["values"]["label"]) if analyte == "O2"]
+        self.assertEqual(labels[2], '\'=HYPERLINK("http://x",1)')
+        self.assertEqual(frame["values"]["height_nA"][6],
+                         float(table(self.details)[6]["height_nA"]))
 
 
 class Usage(unittest.TestCase):
