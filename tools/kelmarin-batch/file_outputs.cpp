@@ -8,8 +8,7 @@ FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& s
                          const ProtectedFiles& kept) {
     if (!options.details_file.empty()) details_.emplace(options.details_file, "details table");
     if (!options.plots_directory.empty()) {
-        pictures_ =
-            MakePictureOutput(options.plots_directory, settings, state, decimal_separator, kept);
+        pictures_ = MakePictureOutput(options, settings, state, decimal_separator, kept);
     }
 }
 

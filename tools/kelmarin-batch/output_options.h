@@ -13,6 +13,8 @@ namespace kelmarin {
 struct OutputOptions {
     std::string details_file;
     std::string plots_directory;
+    bool leave_out_flagged = false;
+    std::string profile_along;
 };
 
 // Takes --details FILE and --plots DIR2 (or --details=FILE, --plots=DIR2) out of `arguments`
