@@ -46,8 +46,8 @@ const SampleStatistics* StatisticsAt(const FileRecord& record, std::size_t place
     return statistics.Concentration ? &*statistics.Concentration : nullptr;
 }
 
-// The O2 statistics the plot report writes, for a run that did not measure oxygen: they have no
-// replicates of their own to flag or leave out.
+// A sample placed by the record that completes it, with `statistics` as the reports write them
+// and their kept replicates.
 ProfileSample SampleOf(const FileRecord& record, const SampleStatistics& statistics) {
     ProfileSample sample;
     sample.Sample = record.Sample;
@@ -126,6 +126,7 @@ ProfileSample SampleOf(const RecountedSample& recounted, const SampleStatistics&
                        const std::vector<const FileRecord*>& replicates, std::size_t place,
                        bool concentrations) {
     ProfileSample sample = SampleOf(*recounted.Completing, statistics);
+    // Every kept replicate, counted or left out, each drawn by whether it is flagged.
     sample.Kept.clear();
     sample.IncludesFlagged = recounted.IncludesFlagged;
     for (const FileRecord* replicate : replicates) {

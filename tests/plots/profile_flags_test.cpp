@@ -224,6 +224,28 @@ TEST_F(ProfileFlags, NothingFlaggedIsThePlotReport) {
     EXPECT_FALSE(Has<QCPGraph>(*window.Plot(), "flagged averages"));
 }
 
+// A file that is not a scan takes a replicate's place: the sample is flagged, no replicate
+// is, and the profile is still the plot report.
+TEST_F(ProfileFlags, NotScanInSampleIsStillThePlotReport) {
+    run.Add("f0", "not a scan\n");
+    const std::vector<FileRecord> records =
+        Records({{{9.0, 11.5, 10.0}, "10", "0.5"}, {{19.0, 21.25, 20.0}, "20", "1.5"}});
+    ProfileWindow window;
+    window.ShowRun(records);
+    window.StandardDeviation()->click();
+    const std::vector<std::pair<double, double>> report = ReportedStatistics(run);
+    std::vector<double> averages, deviations;
+    for (const auto& [average, deviation] : report) {
+        averages.push_back(average);
+        deviations.push_back(deviation);
+    }
+    EXPECT_EQ(AverageValues(*window.Plot()), averages);
+    EXPECT_EQ(Errors(*window.Plot()), deviations);
+    window.LeaveOutFlagged()->click();
+    EXPECT_EQ(AverageValues(*window.Plot()), averages);
+    EXPECT_EQ(ItemText(*window.Plot(), "subtitle"), "");
+}
+
 struct AxisCase {
     const char* name;
     std::string aux1;
