@@ -56,12 +56,14 @@ QString FlagsDescription(const Profile& profile) {
         if (sample.IncludesFlagged) ++marked;
     }
     QStringList parts;
-    if (flagged > 0) parts << QStringLiteral("%1 flagged replicates drawn as crosses").arg(flagged);
-    if (marked > 0)
+    if (flagged > 0)
+        parts << QStringLiteral("Flagged replicates, drawn as crosses: %1").arg(flagged);
+    if (marked > 0) {
         parts << QStringLiteral(
-                     "%1 samples whose statistics include a flagged replicate, "
-                     "marked by a square")
+                     "Samples whose statistics include a flagged replicate, marked by "
+                     "a square: %1")
                      .arg(marked);
+    }
     return parts.join(QStringLiteral("; "));
 }
 

@@ -150,9 +150,10 @@ TEST_F(ProfileFlags, FlaggedReplicatesDrawnApartAndTheirSamplesMarked) {
     EXPECT_EQ(GraphNamed(plot, "flagged averages"), (Points{{10, counted.average}}));
     EXPECT_EQ(ItemText(plot, "subtitle"), "");
     const std::string description = plot.accessibleDescription().toStdString();
-    EXPECT_NE(description.find("1 flagged replicates drawn as crosses"), std::string::npos)
+    EXPECT_NE(description.find("Flagged replicates, drawn as crosses: 1"), std::string::npos)
         << description;
-    EXPECT_NE(description.find("1 samples whose statistics include a flagged replicate"),
+    EXPECT_NE(description.find(
+                  "Samples whose statistics include a flagged replicate, marked by a square: 1"),
               std::string::npos)
         << description;
 }
