@@ -25,6 +25,12 @@ std::string Meanings(QualityFlags flags) {
     return FlagMeanings(flags);
 }
 
+// A heading too long for one line goes on after a ";" on the next.
+std::string Unwrapped(std::string text) {
+    for (std::size_t at; (at = text.find(";\n")) != std::string::npos;) text.replace(at, 2, "; ");
+    return text;
+}
+
 // Describes the file as the run measured it, the way the batch tool's pictures see it.
 class DescribingSink final : public ResultSink {
 public:
@@ -87,16 +93,19 @@ TEST(ScanPlotFlags, InTheHeading) {
         ScanPlot analysed;
         analysed.ShowAnalysis(
             AnalyseScanFile(run.dir.str() + "/scan.txt", run.settings, ".", *state));
-        EXPECT_EQ(ItemText(analysed, "flags"), c.heading);
+        EXPECT_EQ(Unwrapped(ItemText(analysed, "flags")), c.heading);
+        for (const std::string& line : test_support::Lines(ItemText(analysed, "flags")))
+            EXPECT_LE(line.size(), 100u) << line;
 
         DescribingSink sink(*run.state, run.settings);
         ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
         ASSERT_EQ(sink.described.size(), 1u);
         ScanPlot described;
         described.ShowAnalysis(sink.described.front());
-        EXPECT_EQ(ItemText(described, "flags"), c.heading);
+        EXPECT_EQ(ItemText(described, "flags"), ItemText(analysed, "flags"));
         if (!c.heading.empty()) {
-            EXPECT_TRUE(described.accessibleDescription().toStdString().ends_with(c.heading))
+            EXPECT_TRUE(
+                Unwrapped(described.accessibleDescription().toStdString()).ends_with(c.heading))
                 << described.accessibleDescription().toStdString();
         }
     }
