@@ -5,6 +5,7 @@
 
 #include "engine/batch_run.h"
 #include "engine/oxygen_peak.h"
+#include "engine/scan_checks.h"
 #include "engine/smoothing.h"
 
 namespace kelmarin {
@@ -45,6 +46,12 @@ void NoteSmoothing(const EngineState& state, int half_width, ScanAnalysis& analy
     analysis.HalfWidth = half_width;
 }
 
+// As the run checks a scan file it has read and smoothed.
+void NoteFileFlags(const EngineState& state, ScanAnalysis& analysis) {
+    analysis.FileFlags =
+        CheckScan(state.Scan, analysis.HalfWidth, state.Reader.IrregularData()).Flags;
+}
+
 void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
                      ScanAnalysis& analysis) {
     const PeakResult& peak = state.Peak;
@@ -63,9 +70,10 @@ void NotePeaks(const AnalysisSettings& settings, std::string_view decimal_separa
     AnalyteChoice choice = ChooseAnalytes(settings, decimal_separator);
     analysis.PeakProblems = std::move(choice.Problems);
     for (const Analyte& analyte : choice.Analytes) {
-        analysis.Peaks.push_back(DescribePeak(analyte, analyte.IsOxygen
-                                                           ? ValueOfPeak(state.Peak, analyte)
-                                                           : MeasureAnalyte(state.Scan, analyte)));
+        AnalyteValue value = analyte.IsOxygen ? ValueOfPeak(state.Peak, analyte)
+                                              : MeasureAnalyte(state.Scan, analyte);
+        value.Flags = MeasurementFlags(state.Scan, analyte, value);
+        analysis.Peaks.push_back(DescribePeak(analyte, value));
     }
 }
 
@@ -81,6 +89,7 @@ AnalytePeak DescribePeak(const Analyte& analyte, const AnalyteValue& value) {
     described.Maximum = {peak.MaxIndex, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound};
     described.Minimum = {peak.MinIndex, peak.MinPotential, peak.MinCurrent, peak.MinFound};
     described.Status = PeakStatus(peak);
+    described.Flags = value.Flags;
     return described;
 }
 
@@ -126,6 +135,7 @@ ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& se
         return analysis;
     SmoothScanStep(half_width, state);
     NoteSmoothing(state, half_width, analysis);
+    NoteFileFlags(state, analysis);
     if (converted.OxygenChecked) {
         // The run takes Vi before Vf; the first that fails is the one named.
         if (!Take(analysis, Setting::Vi, [&] { analysis.Vi = converted.Vi.Value(); }) ||
@@ -146,6 +156,7 @@ ScanAnalysis DescribeLastScan(const EngineState& state, const FileRecord& record
     ScanAnalysis analysis;
     NoteScan(state, analysis);
     NoteSmoothing(state, converted.HalfWidth.Value(), analysis);
+    analysis.FileFlags = record.Check.Flags;
     if (converted.OxygenChecked) {
         analysis.Vi = converted.Vi.Value();
         analysis.Vf = converted.Vf.Value();

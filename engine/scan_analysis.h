@@ -9,6 +9,7 @@
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
 #include "engine/engine_state.h"
+#include "engine/quality_flags.h"
 #include "engine/scan_settings.h"
 
 namespace kelmarin {
@@ -61,6 +62,8 @@ struct AnalytePeak {
     PointChoice Minimum;
     // As the summary report writes a status: "OK ", "-Vf", "-Vi" or "-Vf-Vi".
     std::string Status;
+    // What makes this measurement doubtful, besides the file's own flags.
+    QualityFlags Flags;
 };
 
 // The windows, points and status of `value` measured for `analyte`.
@@ -80,6 +83,8 @@ struct ScanAnalysis {
     std::vector<double> SmoothedCurrent;
     // The smoothing's half-width h: the last h smoothed points are not computed and hold zero.
     int HalfWidth = 0;
+    // What makes every measurement in the file doubtful, once it is smoothed.
+    QualityFlags FileFlags;
 
     // A setting that does not convert stops the analysis there: which one, and the message.
     Setting FailedSetting = Setting::None;

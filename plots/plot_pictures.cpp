@@ -59,14 +59,15 @@ std::string PlotPictures::ScanPng(const ScanAnalysis& analysis) {
     return Png(parts_->scan_plot);
 }
 
-std::string PlotPictures::ProfilePng(const std::vector<FileRecord>& records) {
-    parts_->profile_plot.ShowProfile(ProfileOfRun(records), ProfileView{});
+std::string PlotPictures::ProfilePng(const std::vector<FileRecord>& records,
+                                     const ProfileChoice& choice) {
+    parts_->profile_plot.ShowProfile(ProfileOfRun(records, choice), ProfileView{});
     return Png(parts_->profile_plot);
 }
 
 std::string PlotPictures::ProfilePng(const std::vector<FileRecord>& records,
-                                     std::string_view analyte) {
-    parts_->profile_plot.ShowProfile(ProfileOf(records, analyte), ProfileView{});
+                                     std::string_view analyte, const ProfileChoice& choice) {
+    parts_->profile_plot.ShowProfile(ProfileOf(records, analyte, choice), ProfileView{});
     return Png(parts_->profile_plot);
 }
 

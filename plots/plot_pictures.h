@@ -11,6 +11,7 @@
 
 #include "engine/batch_run.h"
 #include "engine/scan_analysis.h"
+#include "plots/profile_data.h"
 
 namespace kelmarin {
 
@@ -25,10 +26,12 @@ public:
 
     // The bytes of a PNG picture of the plot.
     std::string ScanPng(const ScanAnalysis& analysis);
-    // The O2 profile of the run these are the records of, with SE error bars.
-    std::string ProfilePng(const std::vector<FileRecord>& records);
+    // The O2 profile of the run these are the records of, as `choice` asks, with SE error bars.
+    std::string ProfilePng(const std::vector<FileRecord>& records,
+                           const ProfileChoice& choice = {});
     // The same for the analyte named `analyte`.
-    std::string ProfilePng(const std::vector<FileRecord>& records, std::string_view analyte);
+    std::string ProfilePng(const std::vector<FileRecord>& records, std::string_view analyte,
+                           const ProfileChoice& choice = {});
 
 private:
     struct Parts;

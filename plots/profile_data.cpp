@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "engine/number_format.h"
 #include "engine/number_text.h"
+#include "engine/sample_recount.h"
 
 namespace kelmarin {
 namespace {
@@ -44,10 +46,13 @@ const SampleStatistics* StatisticsAt(const FileRecord& record, std::size_t place
     return statistics.Concentration ? &*statistics.Concentration : nullptr;
 }
 
+// A sample placed by the record that completes it, with `statistics` as the reports write them
+// and their kept replicates.
 ProfileSample SampleOf(const FileRecord& record, const SampleStatistics& statistics) {
     ProfileSample sample;
     sample.Sample = record.Sample;
     sample.Aux1 = record.Header.Aux1;
+    sample.Aux2 = record.Header.Aux2;
     sample.Average = ReadReported(statistics.AverageText);
     sample.Deviation = ReadReported(statistics.DeviationText);
     sample.Error = ReadReported(statistics.ErrorText);
@@ -56,37 +61,103 @@ ProfileSample SampleOf(const FileRecord& record, const SampleStatistics& statist
     return sample;
 }
 
-// Aux1 is a header word: a depth or a station's name, as the instrument was told.
-void PlaceSamples(Profile& profile) {
-    profile.ByAux1 = !profile.Samples.empty() &&
-                     std::all_of(profile.Samples.begin(), profile.Samples.end(),
-                                 [](const ProfileSample& s) { return ParseFloat(s.Aux1, "."); });
-    if (!profile.ByAux1) return;
-    for (ProfileSample& sample : profile.Samples) sample.Position = *ParseFloat(sample.Aux1, ".");
+// The header word of `field`, for a field the samples can stand along.
+const std::string& FieldOf(const ProfileSample& sample, ProfileAxis field) {
+    return field == ProfileAxis::Aux2 ? sample.Aux2 : sample.Aux1;
+}
+
+bool AllNumbers(const Profile& profile, ProfileAxis field) {
+    return !profile.Samples.empty() &&
+           std::all_of(profile.Samples.begin(), profile.Samples.end(),
+                       [&](const ProfileSample& s) { return ParseFloat(FieldOf(s, field), "."); });
+}
+
+// Aux1 and Aux2 are header words: a depth or a station's name, as the instrument was told. A
+// field that is not a number for every sample cannot place them; they then stand at their
+// numbers, and the profile says which field was asked for.
+void PlaceSamples(Profile& profile, ProfileAxis along) {
+    const ProfileAxis field = along == ProfileAxis::Default ? ProfileAxis::Aux1 : along;
+    profile.Along = ProfileAxis::Sample;
+    if (field == ProfileAxis::Sample) return;
+    if (!AllNumbers(profile, field)) {
+        if (along != ProfileAxis::Default && !profile.Samples.empty()) profile.NotNumeric = field;
+        return;
+    }
+    profile.Along = field;
+    for (ProfileSample& sample : profile.Samples)
+        sample.Position = *ParseFloat(FieldOf(sample, field), ".");
 }
 
 // The heights of oxygen the plot report writes.
-Profile OxygenHeights(const std::vector<FileRecord>& records) {
+Profile OxygenHeights(const std::vector<FileRecord>& records, const ProfileChoice& choice) {
     Profile profile;
     for (const FileRecord& record : records) {
         if (record.Statistics) profile.Samples.push_back(SampleOf(record, *record.Statistics));
     }
-    PlaceSamples(profile);
+    PlaceSamples(profile, choice.Along);
     return profile;
 }
 
-Profile ProfileAt(const std::vector<FileRecord>& records, const Analyte& analyte,
-                  std::size_t place) {
+// The kept replicates of each sample with a value of the analyte at `place`, by the record
+// that completes the sample.
+class KeptReplicates {
+public:
+    KeptReplicates(const std::vector<FileRecord>& records, std::size_t place) {
+        std::vector<const FileRecord*> sample;
+        for (const FileRecord& record : records) {
+            if (!sample.empty() && sample.back()->Sample != record.Sample) sample.clear();
+            if (record.Kept && record.IsScan && place < record.Values.size() &&
+                record.Values[place].Height) {
+                sample.push_back(&record);
+            }
+            by_completing_[&record] = sample;
+        }
+    }
+
+    const std::vector<const FileRecord*>& Of(const FileRecord* completing) const {
+        return by_completing_.at(completing);
+    }
+
+private:
+    std::map<const FileRecord*, std::vector<const FileRecord*>> by_completing_;
+};
+
+ProfileSample SampleOf(const RecountedSample& recounted, const SampleStatistics& statistics,
+                       const std::vector<const FileRecord*>& replicates, std::size_t place,
+                       bool concentrations) {
+    ProfileSample sample = SampleOf(*recounted.Completing, statistics);
+    // Every kept replicate, counted or left out, each drawn by whether it is flagged.
+    sample.Kept.clear();
+    sample.IncludesFlagged = recounted.IncludesFlagged;
+    for (const FileRecord* replicate : replicates) {
+        const AnalyteValue& value = replicate->Values[place];
+        const std::optional<double> shown = concentrations ? value.Concentration : value.Height;
+        if (!shown) continue;
+        (replicate->FlagsOf(place).Any() ? sample.Flagged : sample.Kept)
+            .push_back(ReportedValue(*shown));
+    }
+    return sample;
+}
+
+Profile ProfileAt(const std::vector<FileRecord>& records, const Analyte& analyte, std::size_t place,
+                  const ProfileChoice& choice) {
     Profile profile;
     profile.Analyte = analyte.Name;
     profile.Concentrations = analyte.Calibrated.has_value();
-    for (const FileRecord& record : records) {
-        if (const SampleStatistics* statistics =
-                StatisticsAt(record, place, profile.Concentrations)) {
-            profile.Samples.push_back(SampleOf(record, *statistics));
-        }
+    LeaveOut leave_out;
+    leave_out.Flagged = choice.LeaveOutFlagged;
+    const KeptReplicates replicates(records, place);
+    for (const RecountedSample& recounted : RecountSamples(records, place, leave_out)) {
+        const std::optional<SampleStatistics>& statistics =
+            profile.Concentrations ? recounted.Concentrations : recounted.Heights;
+        // Left out of the statistics, so counted whether or not the sample keeps enough.
+        profile.LeftOut += recounted.LeftOut;
+        if (!statistics) continue;
+        profile.Samples.push_back(SampleOf(recounted, *statistics,
+                                           replicates.Of(recounted.Completing), place,
+                                           profile.Concentrations));
     }
-    PlaceSamples(profile);
+    PlaceSamples(profile, choice.Along);
     return profile;
 }
 
@@ -117,23 +188,24 @@ std::vector<Analyte> ProfileAnalytes(const std::vector<FileRecord>& records) {
     return shown;
 }
 
-Profile ProfileOfRun(const std::vector<FileRecord>& records) {
-    return ProfileOf(records, OxygenName);
+Profile ProfileOfRun(const std::vector<FileRecord>& records, const ProfileChoice& choice) {
+    return ProfileOf(records, OxygenName, choice);
 }
 
-Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name) {
+Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
+                  const ProfileChoice& choice) {
     const std::vector<Analyte>* analytes = AnalytesOf(records);
     const std::optional<std::size_t> place =
         analytes ? PlaceOf(*analytes, name) : std::optional<std::size_t>();
-    // Oxygen in nA is the plot report's, whether or not the run measured it.
-    if (name == OxygenName && (!place || !(*analytes)[*place].Calibrated))
-        return OxygenHeights(records);
+    // Oxygen in nA is the plot report's, whether or not the run measured it: measured, its
+    // recount leaving nothing out gives the plot report's statistics.
+    if (name == OxygenName && !place) return OxygenHeights(records, choice);
     if (!place) {
         Profile none;
         none.Analyte = name;
         return none;
     }
-    return ProfileAt(records, (*analytes)[*place], *place);
+    return ProfileAt(records, (*analytes)[*place], *place, choice);
 }
 
 }  // namespace kelmarin

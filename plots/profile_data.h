@@ -10,17 +10,33 @@
 
 namespace kelmarin {
 
+// What the samples of a profile stand along. Default is Aux1 when every sample's Aux1 is a
+// number, otherwise the sample number.
+enum class ProfileAxis { Default, Aux1, Aux2, Sample };
+
+// How a profile is asked for: along which axis, and whether its statistics leave the flagged
+// replicates out.
+struct ProfileChoice {
+    bool LeaveOutFlagged = false;
+    ProfileAxis Along = ProfileAxis::Default;
+};
+
 // A completed sample of a run, with its numbers as the reports write them: the profile shows
 // what the plot report says, to the digit.
 struct ProfileSample {
     int Sample = 0;
     std::string Aux1;
+    std::string Aux2;
     double Average = 0.0;
     double Deviation = 0.0;
     double Error = 0.0;
-    // The kept replicates' values, as the summary report writes them.
+    // The kept replicates' values, as the summary report writes them: those without a flag, and
+    // the flagged ones, counted in the statistics or left out.
     std::vector<double> Kept;
-    // Where the sample stands along the profile: its Aux1 value or its number.
+    std::vector<double> Flagged;
+    // A flagged replicate is counted in the statistics.
+    bool IncludesFlagged = false;
+    // Where the sample stands along the profile: the value of its header field, or its number.
     double Position = 0.0;
 };
 
@@ -31,9 +47,13 @@ struct Profile {
     bool Concentrations = false;
     // In the order of the run.
     std::vector<ProfileSample> Samples;
-    // Every sample's Aux1 is a number, and the samples stand at those values; otherwise they
-    // stand at their sample numbers.
-    bool ByAux1 = false;
+    // What the samples stand along: Aux1, Aux2 or Sample.
+    ProfileAxis Along = ProfileAxis::Sample;
+    // The header field asked for, when some sample's word in it is not a number and the samples
+    // stand at their numbers instead; Default when there is none.
+    ProfileAxis NotNumeric = ProfileAxis::Default;
+    // Flagged kept replicates the statistics leave out, over every sample.
+    int LeftOut = 0;
 };
 
 // The record completes a sample with statistics of some analyte: a profile needs no other.
@@ -42,13 +62,16 @@ bool HasStatistics(const FileRecord& record);
 // The analytes of the run that have statistics on one of its records, in the run's order.
 std::vector<Analyte> ProfileAnalytes(const std::vector<FileRecord>& records);
 
-// The O2 profile of the run whose records these are: the plot report's lines, or the
-// concentrations when the run calibrates oxygen.
-Profile ProfileOfRun(const std::vector<FileRecord>& records);
+// The O2 profile of the run whose records (every listed file's, in list order) these are: the
+// plot report's lines, or the concentrations when the run calibrates oxygen.
+Profile ProfileOfRun(const std::vector<FileRecord>& records, const ProfileChoice& choice = {});
 
 // The profile of the analyte named `name`: its AVG, SD and SE of the concentrations when it is
-// calibrated, otherwise of the heights; the samples without statistics of it are left out.
-Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name);
+// calibrated, otherwise of the heights, recounted over the kept replicates `choice` keeps; the
+// samples without statistics of it are left out. With nothing left out, the statistics are the
+// run's.
+Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
+                  const ProfileChoice& choice = {});
 
 // A number as the reports write it ("%5.3f" after the rounding up to four decimals), read back.
 double ReportedValue(double value);

@@ -10,16 +10,69 @@ namespace {
 
 const QColor AverageColour(31, 90, 180);
 const QColor ReplicateColour(120, 120, 120);
+// Dark enough on white to stand out from the grey replicates and the blue averages.
+const QColor FlagColour(190, 30, 45);
 
 QString BarsName(ProfileView::ErrorBars bars) {
     return bars == ProfileView::ErrorBars::StandardError ? QStringLiteral("SE")
                                                          : QStringLiteral("SD");
 }
 
+QString AxisName(ProfileAxis axis) {
+    switch (axis) {
+        case ProfileAxis::Aux1:
+            return QStringLiteral("Aux1");
+        case ProfileAxis::Aux2:
+            return QStringLiteral("Aux2");
+        default:
+            return QStringLiteral("Sample");
+    }
+}
+
+// What the statistics and the axis are other than asked: said under the title.
+QString NotesOf(const Profile& profile) {
+    QStringList notes;
+    if (profile.LeftOut > 0) {
+        notes << QStringLiteral("The statistics leave out %1 flagged %2")
+                     .arg(QString::number(profile.LeftOut), profile.LeftOut == 1
+                                                                ? QStringLiteral("replicate")
+                                                                : QStringLiteral("replicates"));
+    }
+    if (profile.NotNumeric != ProfileAxis::Default) {
+        notes << QStringLiteral(
+                     "%1 is not a number for every sample: the samples stand at their "
+                     "numbers")
+                     .arg(AxisName(profile.NotNumeric));
+    }
+    return notes.join(QStringLiteral(". "));
+}
+
+// The flags in words, for a reader who does not see the markers.
+QString FlagsDescription(const Profile& profile) {
+    qsizetype flagged = 0;
+    qsizetype marked = 0;
+    for (const ProfileSample& sample : profile.Samples) {
+        flagged += static_cast<qsizetype>(sample.Flagged.size());
+        if (sample.IncludesFlagged) ++marked;
+    }
+    QStringList parts;
+    if (flagged > 0)
+        parts << QStringLiteral("Flagged replicates, drawn as crosses: %1").arg(flagged);
+    if (marked > 0) {
+        parts << QStringLiteral(
+                     "Samples whose statistics include a flagged replicate, marked by "
+                     "a square: %1")
+                     .arg(marked);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 }  // namespace
 
 ProfilePlot::ProfilePlot(QWidget* parent)
-    : ExplorablePlot(parent), title_(AddHeading(QStringLiteral("title"), 12, true)) {
+    : ExplorablePlot(parent),
+      title_(AddHeading(QStringLiteral("title"), 12, true)),
+      subtitle_(AddHeading(QStringLiteral("subtitle"), 9, false)) {
     setAccessibleName(QStringLiteral("Profile plot"));
     AddLegendRow();
 }
@@ -33,6 +86,7 @@ void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
                         .arg(Text(profile.Analyte), QString::number(count),
                              count == 1 ? QStringLiteral("sample") : QStringLiteral("samples"),
                              BarsName(view.Bars)));
+    subtitle_->setText(NotesOf(profile));
     if (profile.Samples.empty()) {
         auto* note = new QCPItemText(this);
         note->setObjectName(QStringLiteral("message"));
@@ -42,7 +96,10 @@ void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
         setAccessibleDescription(note->text());
     } else {
         ShowSamples(profile, view);
-        setAccessibleDescription(title_->text());
+        QStringList description{title_->text()};
+        if (!subtitle_->text().isEmpty()) description << subtitle_->text();
+        if (const QString flags = FlagsDescription(profile); !flags.isEmpty()) description << flags;
+        setAccessibleDescription(description.join(QStringLiteral(". ")));
     }
     ShowFullView();
 }
@@ -50,14 +107,14 @@ void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
 void ProfilePlot::Orient(const Profile& profile, const ProfileView& view) {
     sample_axis_ = view.DepthDownwards ? yAxis : xAxis;
     value_axis_ = view.DepthDownwards ? xAxis : yAxis;
-    sample_axis_->setLabel(profile.ByAux1 ? QStringLiteral("Aux1") : QStringLiteral("Sample"));
+    sample_axis_->setLabel(AxisName(profile.Along));
     value_axis_->setLabel(QStringLiteral("%1 (%2)").arg(
         Text(profile.Analyte),
         profile.Concentrations ? QStringLiteral("\u00b5M") : QStringLiteral("nA")));
     sample_axis_->setRangeReversed(view.DepthDownwards);
     value_axis_->setRangeReversed(false);
     // Sample numbers are whole: no tick between two samples.
-    if (profile.ByAux1) {
+    if (profile.Along != ProfileAxis::Sample) {
         sample_axis_->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
     } else {
         QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
@@ -77,6 +134,7 @@ void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
         samples.begin(), samples.end(),
         [](const ProfileSample* a, const ProfileSample* b) { return a->Position < b->Position; });
     QVector<double> positions, averages, errors, replicate_positions, replicates;
+    QVector<double> flagged_positions, flagged, marked_positions, marked;
     for (const ProfileSample* sample : samples) {
         positions.push_back(sample->Position);
         averages.push_back(sample->Average);
@@ -85,6 +143,14 @@ void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
         for (double kept : sample->Kept) {
             replicate_positions.push_back(sample->Position);
             replicates.push_back(kept);
+        }
+        for (double value : sample->Flagged) {
+            flagged_positions.push_back(sample->Position);
+            flagged.push_back(value);
+        }
+        if (sample->IncludesFlagged) {
+            marked_positions.push_back(sample->Position);
+            marked.push_back(sample->Average);
         }
     }
 
@@ -111,6 +177,30 @@ void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
     replicate_graph->setLineStyle(QCPGraph::lsNone);
     replicate_graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, ReplicateColour, 4));
     replicate_graph->setData(replicate_positions, replicates, true);
+
+    if (!marked.isEmpty()) {
+        ShowMarks(
+            QStringLiteral("flagged averages"), QStringLiteral("AVG includes a flagged replicate"),
+            QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(FlagColour, 1.5), Qt::NoBrush, 15),
+            marked_positions, marked);
+    }
+    if (!flagged.isEmpty()) {
+        ShowMarks(QStringLiteral("flagged replicates"),
+                  profile.LeftOut > 0 ? QStringLiteral("Flagged replicates, left out")
+                                      : QStringLiteral("Flagged replicates"),
+                  QCPScatterStyle(QCPScatterStyle::ssCross, QPen(FlagColour, 2), Qt::NoBrush, 9),
+                  flagged_positions, flagged);
+    }
+}
+
+void ProfilePlot::ShowMarks(const QString& name, const QString& entry, const QCPScatterStyle& style,
+                            const QVector<double>& positions, const QVector<double>& values) {
+    QCPGraph* graph = addGraph(sample_axis_, value_axis_);
+    graph->setObjectName(name);
+    graph->setName(entry);
+    graph->setLineStyle(QCPGraph::lsNone);
+    graph->setScatterStyle(style);
+    graph->setData(positions, values, true);
 }
 
 }  // namespace kelmarin

@@ -15,10 +15,14 @@ struct ProfileView {
 };
 
 // The samples of a run, for one analyte: each sample's AVG with its SE (or SD) as error bars, and
-// its kept replicates as small dots, at its Aux1 value when every sample's Aux1 is a number,
-// otherwise at its sample number.
+// its kept replicates as small dots, along the header field or the sample number the profile
+// stands along. Flagged replicates are drawn as crosses, and the average of a sample whose
+// statistics include one is marked by a square; the subtitle says how many flagged replicates
+// the statistics leave out, and when the samples stand at their numbers because the field asked
+// for is not a number.
 //
-// The parts carry object names: the heading "title", the graphs "averages" and "replicates", the
+// The parts carry object names: the headings "title" and "subtitle", the graphs "averages",
+// "replicates", "flagged replicates" and "flagged averages" (only when there are any), the
 // error bars "error bars", and the item "message" for a run without completed samples.
 class ProfilePlot : public ExplorablePlot {
     Q_OBJECT
@@ -37,8 +41,11 @@ public:
 private:
     void Orient(const Profile& profile, const ProfileView& view);
     void ShowSamples(const Profile& profile, const ProfileView& view);
+    void ShowMarks(const QString& name, const QString& entry, const QCPScatterStyle& style,
+                   const QVector<double>& positions, const QVector<double>& values);
 
     QCPTextElement* title_;
+    QCPTextElement* subtitle_;
     QCPAxis* sample_axis_ = nullptr;
     QCPAxis* value_axis_ = nullptr;
 };

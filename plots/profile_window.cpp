@@ -20,6 +20,10 @@ ProfileWindow::ProfileWindow(QWidget* parent)
       standard_error_(new QRadioButton(QStringLiteral("SE"), this)),
       standard_deviation_(new QRadioButton(QStringLiteral("SD"), this)),
       depth_downwards_(new QCheckBox(QStringLiteral("Depth grows downwards"), this)),
+      // Made here, in the order of Tab: after the depth option, before the buttons.
+      along_choice_(new QWidget(this)),
+      along_(new QComboBox(along_choice_)),
+      leave_out_flagged_(new QCheckBox(QStringLiteral("Leave out flagged"), this)),
       buttons_(new PlotButtons(plot_, this)) {
     setObjectName(QStringLiteral("ProfileWindow"));
     setWindowTitle(QStringLiteral("Profile"));
@@ -31,6 +35,12 @@ ProfileWindow::ProfileWindow(QWidget* parent)
     standard_error_->setChecked(true);
     depth_downwards_->setToolTip(QStringLiteral(
         "The samples' axis down the page, growing downwards, and the analyte across"));
+    MakeAlongChoice();
+    leave_out_flagged_->setObjectName(QStringLiteral("LeaveOutFlagged"));
+    leave_out_flagged_->setAccessibleName(QStringLiteral("Leave out flagged"));
+    leave_out_flagged_->setToolTip(
+        QStringLiteral("Statistics without the replicates that carry a flag; the reports keep "
+                       "every replicate"));
 
     // Hidden with its spacing when there is nothing to choose: the window is then as it was
     // before there were several analytes.
@@ -47,6 +57,10 @@ ProfileWindow::ProfileWindow(QWidget* parent)
     options->addWidget(standard_deviation_);
     options->addSpacing(16);
     options->addWidget(depth_downwards_);
+    options->addSpacing(16);
+    options->addWidget(along_choice_);
+    options->addSpacing(16);
+    options->addWidget(leave_out_flagged_);
     options->addStretch();
     auto* column = new QVBoxLayout(this);
     column->addWidget(plot_, 1);
@@ -58,27 +72,47 @@ ProfileWindow::ProfileWindow(QWidget* parent)
             &ProfileWindow::ShowChosenView);
     connect(standard_error_, &QRadioButton::toggled, this, &ProfileWindow::ShowChosenView);
     connect(depth_downwards_, &QCheckBox::toggled, this, &ProfileWindow::ShowChosenView);
+    connect(along_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &ProfileWindow::ShowChosenView);
+    connect(leave_out_flagged_, &QCheckBox::toggled, this, &ProfileWindow::ShowChosenView);
+}
+
+// The axes in the order of ProfileAxis, each item carrying its value.
+void ProfileWindow::MakeAlongChoice() {
+    auto* label = new QLabel(QStringLiteral("Al&ong:"), along_choice_);
+    along_->setObjectName(QStringLiteral("ProfileAlong"));
+    along_->setAccessibleName(QStringLiteral("Profile along"));
+    along_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    along_->addItem(QStringLiteral("Aux1 if numeric"), static_cast<int>(ProfileAxis::Default));
+    along_->addItem(QStringLiteral("Aux1"), static_cast<int>(ProfileAxis::Aux1));
+    along_->addItem(QStringLiteral("Aux2"), static_cast<int>(ProfileAxis::Aux2));
+    along_->addItem(QStringLiteral("Sample"), static_cast<int>(ProfileAxis::Sample));
+    label->setBuddy(along_);
+    auto* row = new QHBoxLayout(along_choice_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label);
+    row->addWidget(along_);
 }
 
 void ProfileWindow::ShowRun(const std::vector<FileRecord>& records) {
-    ShowChoices(records);
+    records_ = records;
+    ShowChoices();
     ShowChosenView();
 }
 
-void ProfileWindow::ShowChoices(const std::vector<FileRecord>& records) {
+void ProfileWindow::ShowChoices() {
     const QString chosen = analyte_->currentText();
-    profiles_.clear();
-    for (const kelmarin::Analyte& analyte : ProfileAnalytes(records))
-        profiles_.push_back(ProfileOf(records, analyte.Name));
-    // A run without statistics of any analyte (oxygen unticked, or no sample completed) shows
-    // the plot report's O2, as it has ever done.
-    if (profiles_.empty()) profiles_.push_back(ProfileOfRun(records));
-
     const QSignalBlocker quiet(analyte_);
     analyte_->clear();
-    for (const Profile& profile : profiles_) analyte_->addItem(Text(profile.Analyte));
+    names_.clear();
+    for (const kelmarin::Analyte& analyte : ProfileAnalytes(records_))
+        names_.push_back(analyte.Name);
+    // A run without statistics of any analyte (oxygen unticked, or no sample completed) shows
+    // the plot report's O2, as it has ever done.
+    if (names_.empty()) names_.emplace_back(OxygenName);
+    for (const std::string& name : names_) analyte_->addItem(Text(name));
     analyte_->setCurrentIndex(std::max(0, analyte_->findText(chosen, Qt::MatchExactly)));
-    analyte_choice_->setVisible(profiles_.size() > 1);
+    analyte_choice_->setVisible(analyte_->count() > 1);
 }
 
 void ProfileWindow::ShowChosenView() {
@@ -86,8 +120,11 @@ void ProfileWindow::ShowChosenView() {
     view.Bars = standard_error_->isChecked() ? ProfileView::ErrorBars::StandardError
                                              : ProfileView::ErrorBars::StandardDeviation;
     view.DepthDownwards = depth_downwards_->isChecked();
+    ProfileChoice choice;
+    choice.LeaveOutFlagged = leave_out_flagged_->isChecked();
+    choice.Along = static_cast<ProfileAxis>(along_->currentData().toInt());
     const auto chosen = static_cast<std::size_t>(std::max(0, analyte_->currentIndex()));
-    plot_->ShowProfile(profiles_.at(chosen), view);
+    plot_->ShowProfile(ProfileOf(records_, names_.at(chosen), choice), view);
 }
 
 }  // namespace kelmarin

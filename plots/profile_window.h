@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "engine/batch_run.h"
@@ -15,11 +16,15 @@
 namespace kelmarin {
 
 // The profile of a run's samples, with the choice of analyte (shown only when the run has more
-// than one with statistics), of SE or SD error bars, the depth option and the buttons. A window
-// of its own when it has no parent.
+// than one with statistics), of SE or SD error bars, the depth option, what the samples stand
+// along, whether the statistics leave flagged replicates out, and the buttons. A window of its
+// own when it has no parent.
 //
 // The chooser is the combo box "Analyte" (its object and accessible name); it lists the run's
-// analytes in the run's order, oxygen first when it was measured.
+// analytes in the run's order, oxygen first when it was measured. The combo box "ProfileAlong"
+// (accessible name "Profile along") offers the default, Aux1, Aux2 and the sample number; the
+// check box "LeaveOutFlagged" (accessible name "Leave out flagged") recounts the statistics
+// without the flagged replicates.
 class ProfileWindow : public QWidget {
     Q_OBJECT
 
@@ -36,11 +41,14 @@ public:
     QRadioButton* StandardError() const { return standard_error_; }
     QRadioButton* StandardDeviation() const { return standard_deviation_; }
     QCheckBox* DepthDownwards() const { return depth_downwards_; }
+    QComboBox* Along() const { return along_; }
+    QCheckBox* LeaveOutFlagged() const { return leave_out_flagged_; }
     PlotButtons* Buttons() const { return buttons_; }
 
 private:
-    void ShowChoices(const std::vector<FileRecord>& records);
+    void ShowChoices();
     void ShowChosenView();
+    void MakeAlongChoice();
 
     ProfilePlot* plot_;
     // The chooser with its label, before the other options in the order of Tab.
@@ -50,9 +58,15 @@ private:
     QRadioButton* standard_error_;
     QRadioButton* standard_deviation_;
     QCheckBox* depth_downwards_;
+    // The axis chooser with its label.
+    QWidget* along_choice_;
+    QComboBox* along_;
+    QCheckBox* leave_out_flagged_;
     PlotButtons* buttons_;
-    // One a choice of the chooser, in its order; before any run, an empty one.
-    std::vector<Profile> profiles_{Profile{}};
+    // The run shown: its statistics are recounted for every choice.
+    std::vector<FileRecord> records_;
+    // The analytes the chooser offers, in its order; before any run, oxygen.
+    std::vector<std::string> names_{std::string(OxygenName)};
 };
 
 }  // namespace kelmarin

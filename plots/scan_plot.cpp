@@ -5,6 +5,7 @@
 
 #include "engine/number_format.h"
 #include "plots/analyte_palette.h"
+#include "plots/flag_texts.h"
 #include "plots/peak_texts.h"
 #include "plots/qt_conversions.h"
 
@@ -16,6 +17,8 @@ const QColor SmoothedColour(31, 90, 180);
 const QColor ViColour(46, 139, 87);
 const QColor VfColour(214, 120, 20);
 const QColor PeakColour(190, 30, 45);
+// Dark enough on white for small text.
+const QColor FlagColour(160, 20, 20);
 
 QString SettingName(ScanAnalysis::Setting setting) {
     switch (setting) {
@@ -79,8 +82,10 @@ ScanPlot::ScanPlot(QWidget* parent)
       title_(AddHeading(QStringLiteral("title"), 12, true)),
       subtitle_(AddHeading(QStringLiteral("subtitle"), 9, false)),
       status_(AddHeading(QStringLiteral("status"), 9, false)),
+      flags_(AddHeading(QStringLiteral("flags"), 9, false)),
       window_names_(new QCPAxisTickerText) {
     setAccessibleName(QStringLiteral("Scan plot"));
+    flags_->setTextColor(FlagColour);
     xAxis->setLabel(QStringLiteral("Potential, sign inverted (V)"));
     yAxis->setLabel(QStringLiteral("Current (nA)"));
     AddLegendRow();
@@ -119,6 +124,7 @@ void ScanPlot::ShowAnalysis(const ScanAnalysis& analysis) {
         ShowOxygenAlone(analysis);
     }
     ShowProblems(analysis);
+    ShowFlags(analysis);
     SetFullViewExtent(windows_);
     ShowFullView();
 }
@@ -127,6 +133,7 @@ void ScanPlot::Clear() {
     clearPlottables();
     clearItems();
     status_->setText(QString());
+    flags_->setText(QString());
     window_names_->clear();
     xAxis2->setVisible(false);
     windows_.clear();
@@ -332,6 +339,15 @@ void ScanPlot::ShowProblems(const ScanAnalysis& analysis) {
     if (!status_->text().isEmpty()) lines << status_->text();
     for (const std::string& problem : analysis.PeakProblems) lines << Text(problem);
     status_->setText(lines.join(QStringLiteral("\n")));
+}
+
+// Flags are warnings: said in words under the status, in the colour of a warning, and read
+// out with the rest of the description.
+void ScanPlot::ShowFlags(const ScanAnalysis& analysis) {
+    const QString flags = FlagsHeading(analysis);
+    if (flags.isEmpty()) return;
+    flags_->setText(flags);
+    setAccessibleDescription(accessibleDescription() + QStringLiteral(". ") + flags);
 }
 
 void ScanPlot::ShowMessage(const QString& text) {

@@ -18,8 +18,10 @@ namespace kelmarin {
 // one line per analyte, and the rows of the peak table that were not measured are named under
 // them.
 //
-// The parts carry object names, so that they can be found: the headings "title", "subtitle" and
-// "status" (with how each point was chosen); the legend "legend"; the graphs "points",
+// The flags of the file and of each measurement are named in words under the status.
+//
+// The parts carry object names, so that they can be found: the headings "title", "subtitle",
+// "status" (with how each point was chosen) and "flags"; the legend "legend"; the graphs "points",
 // "smoothed", "maximum" and "minimum"; the items "Vi window", "Vf window", "peak height",
 // "minimum level", "peak label" and "message" (what stands instead of the measurement). Oxygen's
 // parts keep these names; another analyte's carry its name after them: "Vi window HS-",
@@ -50,11 +52,13 @@ private:
     void ShowPeakHeight(const AnalytePeak& peak, const PeakLook& look);
     void ShowNoPoint(const AnalytePeak& peak, const PeakLook& look);
     void ShowProblems(const ScanAnalysis& analysis);
+    void ShowFlags(const ScanAnalysis& analysis);
     void ShowMessage(const QString& text);
 
     QCPTextElement* title_;
     QCPTextElement* subtitle_;
     QCPTextElement* status_;
+    QCPTextElement* flags_;
     // Names the windows along the top, where no point or label lies.
     QSharedPointer<QCPAxisTickerText> window_names_;
     // The windows drawn, which the full view takes in.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -29,11 +30,9 @@ public:
     void AppendLine(const std::string& line) override {
         results_.Add(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
-    // Only the profile reads records, and only those of files that complete a sample: a
-    // campaign of many thousand files keeps one record a sample.
-    void FileDone(const FileRecord& record) override {
-        if (record.Statistics) profile_records.push_back(record);
-    }
+    // Only the profile reads records: every file's, since a profile that leaves flagged
+    // replicates out recounts each sample from its replicates.
+    void FileDone(const FileRecord& record) override { profile_records.push_back(record); }
 
     std::vector<FileRecord> profile_records;
 
@@ -237,7 +236,11 @@ void TReviewScreen::StartOverClick(QObject*) {
 }
 
 void TReviewScreen::KeepProfile(bool completed, std::vector<FileRecord> records) {
-    profile_records_ = completed ? std::move(records) : std::vector<FileRecord>{};
+    // A run that completed no sample has no profile to show.
+    const bool samples = std::any_of(records.begin(), records.end(), [](const FileRecord& record) {
+        return record.Statistics.has_value();
+    });
+    profile_records_ = completed && samples ? std::move(records) : std::vector<FileRecord>{};
     profile_button_->setEnabled(!profile_records_.empty());
     // An open profile follows the latest run; the reports it showed have been written anew.
     if (profile_ == nullptr || !profile_->isVisible()) return;

@@ -197,8 +197,8 @@ TEST_F(AnalyteProfile, ChooserByKeyboard) {
                   : accessible != nullptr              ? accessible->text(QAccessible::Name)
                                                        : QString());
     }
-    EXPECT_EQ(order, (QStringList{"Full view", "Save picture...", "Analyte", "SE",
-                                  "Depth grows downwards"}));
+    EXPECT_EQ(order, (QStringList{"Profile along", "Leave out flagged", "Full view",
+                                  "Save picture...", "Analyte"}));
 
     analyte->setFocus();
     QTest::keyClick(analyte, Qt::Key_Down);

@@ -8,15 +8,17 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "plots/plot_pictures.h"
 #include "tests/plots/two_peak_scan.h"
 #include "tools/kelmarin-batch/picture_names.h"
 #include "tools/kelmarin-batch/picture_output.h"
 
 // The plots module's entry, as the batch tool loads it.
 extern "C" kelmarin::PictureOutput* KelmarinBatchPictures(
-    const std::string& directory, const kelmarin::AnalysisSettings& settings,
+    const kelmarin::OutputOptions& options, const kelmarin::AnalysisSettings& settings,
     const kelmarin::EngineState& state, const std::string& decimal_separator,
     const kelmarin::ProtectedFiles& kept);
 
@@ -24,6 +26,7 @@ namespace kelmarin {
 namespace {
 
 using test_support::RunFixture;
+using test_support::ScanFile;
 using test_support::SecondVf;
 using test_support::SecondVi;
 using test_support::TwoPeakScan;
@@ -33,7 +36,11 @@ class PictureSink final : public ResultSink {
 public:
     explicit PictureSink(PictureOutput& pictures) : pictures_(pictures) {}
     void AppendLine(const std::string&) override {}
-    void FileDone(const FileRecord& record) override { pictures_.FileDone(record); }
+    void FileDone(const FileRecord& record) override {
+        pictures_.FileDone(record);
+        records.push_back(record);
+    }
+    std::vector<FileRecord> records;
 
 private:
     PictureOutput& pictures_;
@@ -59,8 +66,10 @@ TEST(BatchPictures, OneProfileForEveryAnalyteWithStatistics) {
     run.Add("d", TwoPeakScan("S", 11.0, 8.0));
     const std::string directory = run.dir.str() + "/pictures";
 
+    OutputOptions options;
+    options.plots_directory = directory;
     const std::unique_ptr<PictureOutput> pictures(KelmarinBatchPictures(
-        directory, run.settings, *run.state, ".", ProtectedFiles::OfRun(run.settings)));
+        options, run.settings, *run.state, ".", ProtectedFiles::OfRun(run.settings)));
     PictureSink sink(*pictures);
     ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     pictures->Finish(true);
@@ -77,6 +86,47 @@ TEST(BatchPictures, OneProfileForEveryAnalyteWithStatistics) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(IsPng(run.dir.Read("pictures/" + name)));
     }
+}
+
+// --leave-out-flagged and --profile-along reach every profile: each is the picture of the
+// profile so asked for, drawn from every record of the run (the flagged replicates that a
+// recount leaves out are on records that complete no sample), and not the default one.
+TEST(BatchPictures, ProfilesAsTheOptionsAsk) {
+    RunFixture run;
+    run.settings.SmoothingText = "0";
+    run.settings.ReplicatesText = "3";
+    run.settings.OmitText = "0";
+    run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {}}};
+    // A height below 0 is flagged: the first sample counts one of oxygen's and one of HS-'s.
+    const std::vector<std::vector<std::pair<double, double>>> samples = {
+        {{9.0, 5.0}, {-3.0, 8.0}, {11.5, -1.0}}, {{19.0, 2.0}, {21.25, 3.5}, {20.0, 3.0}}};
+    int file = 0;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        for (const auto& [oxygen, second] : samples[k]) {
+            ScanFile scan = TwoPeakScan("S", oxygen, second);
+            scan.aux2 = k == 0 ? "0.5" : "1.5";
+            run.Add("f" + std::to_string(++file), scan);
+        }
+    }
+    OutputOptions options;
+    options.plots_directory = run.dir.str() + "/pictures";
+    options.leave_out_flagged = true;
+    options.profile_along = "aux2";
+    const std::unique_ptr<PictureOutput> pictures(KelmarinBatchPictures(
+        options, run.settings, *run.state, ".", ProtectedFiles::OfRun(run.settings)));
+    PictureSink sink(*pictures);
+    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    pictures->Finish(true);
+    EXPECT_TRUE(pictures->Problems().empty());
+
+    PlotPictures drawing;
+    const ProfileChoice asked{true, ProfileAxis::Aux2};
+    const std::string oxygen = run.dir.Read("pictures/profile.png");
+    EXPECT_EQ(oxygen, drawing.ProfilePng(sink.records, asked));
+    EXPECT_NE(oxygen, drawing.ProfilePng(sink.records));
+    const std::string second = run.dir.Read("pictures/profile-HS-.png");
+    EXPECT_EQ(second, drawing.ProfilePng(sink.records, "HS-", asked));
+    EXPECT_NE(second, drawing.ProfilePng(sink.records, "HS-"));
 }
 
 // The names alone: made file names like a scan picture's, and free of every name given before.

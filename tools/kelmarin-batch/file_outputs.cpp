@@ -20,8 +20,7 @@ FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& s
     if (options.leave_out_flagged) left_out_.emplace();
     if (!options.details_file.empty()) details_.emplace(options.details_file, "details table");
     if (!options.plots_directory.empty()) {
-        pictures_ =
-            MakePictureOutput(options.plots_directory, settings, state, decimal_separator, kept);
+        pictures_ = MakePictureOutput(options, settings, state, decimal_separator, kept);
     }
 }
 

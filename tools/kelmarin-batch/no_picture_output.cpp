@@ -8,7 +8,7 @@ bool PicturesAvailable() {
     return false;
 }
 
-std::unique_ptr<PictureOutput> MakePictureOutput(const std::string&, const AnalysisSettings&,
+std::unique_ptr<PictureOutput> MakePictureOutput(const OutputOptions&, const AnalysisSettings&,
                                                  const EngineState&, const std::string&,
                                                  const ProtectedFiles&) {
     return nullptr;

@@ -9,6 +9,7 @@
 #include "engine/batch_run.h"
 #include "engine/engine_state.h"
 #include "engine/protected_files.h"
+#include "tools/kelmarin-batch/output_options.h"
 
 namespace kelmarin {
 
@@ -26,9 +27,11 @@ public:
 // Whether this build can draw pictures: a build without the desktop part has no plots.
 bool PicturesAvailable();
 
-// Pictures into `directory`, created if needed, for a run over `settings` on `state`; null when
-// the build has none. A picture never takes the place of one of `kept`.
-std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
+// Pictures into the options' plots directory, created if needed, for a run over `settings` on
+// `state`; null when the build has none. The profiles stand along the options' profile_along
+// and leave the flagged replicates out when they say so. A picture never takes the place of one
+// of `kept`.
+std::unique_ptr<PictureOutput> MakePictureOutput(const OutputOptions& options,
                                                  const AnalysisSettings& settings,
                                                  const EngineState& state,
                                                  const std::string& decimal_separator,

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* ModuleName = "kelmarin-batch-plots.so";
 
-using Entry = PictureOutput* (*)(const std::string&, const AnalysisSettings&, const EngineState&,
+using Entry = PictureOutput* (*)(const OutputOptions&, const AnalysisSettings&, const EngineState&,
                                  const std::string&, const ProtectedFiles&);
 
 // Pictures that cannot be drawn: the module is missing or broken.
@@ -44,7 +44,7 @@ bool PicturesAvailable() {
     return true;
 }
 
-std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
+std::unique_ptr<PictureOutput> MakePictureOutput(const OutputOptions& options,
                                                  const AnalysisSettings& settings,
                                                  const EngineState& state,
                                                  const std::string& decimal_separator,
@@ -67,7 +67,7 @@ std::unique_ptr<PictureOutput> MakePictureOutput(const std::string& directory,
             break;
         }
         return std::unique_ptr<PictureOutput>(
-            entry(directory, settings, state, decimal_separator, kept));
+            entry(options, settings, state, decimal_separator, kept));
     }
     return std::make_unique<NoPictures>("Cannot load the plots (" + std::string(ModuleName) +
                                         "): " + why);

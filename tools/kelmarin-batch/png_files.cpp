@@ -31,12 +31,23 @@ std::string DirectoryProblem(const std::string& directory, const std::error_code
     return error.message();
 }
 
+// The option's words are checked where the command line is read: anything else is the default.
+ProfileChoice ChoiceOf(const OutputOptions& options) {
+    ProfileChoice choice;
+    choice.LeaveOutFlagged = options.leave_out_flagged;
+    if (options.profile_along == "aux1") choice.Along = ProfileAxis::Aux1;
+    if (options.profile_along == "aux2") choice.Along = ProfileAxis::Aux2;
+    if (options.profile_along == "sample") choice.Along = ProfileAxis::Sample;
+    return choice;
+}
+
 class PngFiles final : public PictureOutput {
 public:
-    PngFiles(const std::string& directory, const AnalysisSettings& settings,
+    PngFiles(const OutputOptions& options, const AnalysisSettings& settings,
              const EngineState& state, const std::string& decimal_separator,
              const ProtectedFiles& kept)
-        : directory_(directory),
+        : directory_(options.plots_directory),
+          choice_(ChoiceOf(options)),
           settings_(settings),
           state_(state),
           decimal_separator_(decimal_separator),
@@ -56,7 +67,7 @@ public:
 
     void FileDone(const FileRecord& record) override {
         if (!usable_) return;
-        if (HasStatistics(record)) completed_samples_.push_back(record);
+        records_.push_back(record);
         if (!record.IsScan) return;
         Draw(names_.For(record.Name), [&](PlotPictures& pictures) {
             ScanAnalysis analysis = DescribeLastScan(state_, record, settings_, decimal_separator_);
@@ -70,11 +81,11 @@ public:
     void Finish(bool completed) override {
         if (!completed || !usable_) return;
         Draw(names_.Profile(),
-             [&](PlotPictures& pictures) { return pictures.ProfilePng(completed_samples_); });
-        for (const Analyte& analyte : ProfileAnalytes(completed_samples_)) {
+             [&](PlotPictures& pictures) { return pictures.ProfilePng(records_, choice_); });
+        for (const Analyte& analyte : ProfileAnalytes(records_)) {
             if (analyte.IsOxygen) continue;
             Draw(names_.ProfileOf(analyte.Name), [&](PlotPictures& pictures) {
-                return pictures.ProfilePng(completed_samples_, analyte.Name);
+                return pictures.ProfilePng(records_, analyte.Name, choice_);
             });
         }
     }
@@ -102,6 +113,7 @@ private:
     }
 
     std::string directory_;
+    ProfileChoice choice_;
     bool usable_ = true;
     const AnalysisSettings& settings_;
     const EngineState& state_;
@@ -111,8 +123,9 @@ private:
     std::vector<std::string> row_problems_;
     // Started at the first picture: a run without scan files starts no Qt.
     std::unique_ptr<PlotPictures> pictures_;
-    // The records that carry a sample's statistics, for the profiles.
-    std::vector<FileRecord> completed_samples_;
+    // Every listed file's record, in list order: a profile that leaves flagged replicates out
+    // recounts its samples from them.
+    std::vector<FileRecord> records_;
     std::vector<std::string> problems_;
 };
 
@@ -121,8 +134,8 @@ private:
 
 // The one entry of the plots module, which the batch tool loads only for --plots.
 extern "C" kelmarin::PictureOutput* KelmarinBatchPictures(
-    const std::string& directory, const kelmarin::AnalysisSettings& settings,
+    const kelmarin::OutputOptions& options, const kelmarin::AnalysisSettings& settings,
     const kelmarin::EngineState& state, const std::string& decimal_separator,
     const kelmarin::ProtectedFiles& kept) {
-    return new kelmarin::PngFiles(directory, settings, state, decimal_separator, kept);
+    return new kelmarin::PngFiles(options, settings, state, decimal_separator, kept);
 }
