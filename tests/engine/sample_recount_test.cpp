@@ -21,16 +21,10 @@ namespace kelmarin {
 namespace {
 
 using test_support::PeakScan;
+using test_support::RecordCollector;
 using test_support::RunFixture;
 using test_support::Sweep;
 using test_support::TwoPeakScan;
-
-class RecordingSink final : public ResultSink {
-public:
-    void AppendLine(const std::string&) override {}
-    void FileDone(const FileRecord& record) override { records.push_back(record); }
-    std::vector<FileRecord> records;
-};
 
 // A listed file and whether each analyte's measurement in it is flagged.
 struct Listed {
@@ -87,7 +81,7 @@ protected:
 
     const std::vector<FileRecord>& Records() const { return sink.records; }
 
-    RecordingSink sink;
+    RecordCollector sink;
 };
 
 void ExpectSame(const std::optional<SampleStatistics>& recounted,

@@ -25,17 +25,11 @@ using test_support::Lines;
 using test_support::Number;
 using test_support::PeakScan;
 using test_support::Points;
+using test_support::RecordCollector;
 using test_support::RunFixture;
 using test_support::SecondVf;
 using test_support::SecondVi;
 using test_support::TwoPeakScan;
-
-class RecordSink final : public ResultSink {
-public:
-    void AppendLine(const std::string&) override {}
-    void FileDone(const FileRecord& record) override { records.push_back(record); }
-    std::vector<FileRecord> records;
-};
 
 // As the reports write a number, read back.
 double Reported(double value) {
@@ -112,7 +106,7 @@ protected:
     }
 
     std::vector<FileRecord> Records() {
-        RecordSink sink;
+        RecordCollector sink;
         EXPECT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
         return sink.records;
     }

@@ -29,15 +29,9 @@ using test_support::Lines;
 using test_support::Number;
 using test_support::PeakScan;
 using test_support::Points;
+using test_support::RecordCollector;
 using test_support::RunFixture;
 using test_support::ScanFile;
-
-class RecordSink final : public ResultSink {
-public:
-    void AppendLine(const std::string&) override {}
-    void FileDone(const FileRecord& record) override { records.push_back(record); }
-    std::vector<FileRecord> records;
-};
 
 double Reported(double value) {
     return Number(FormatFixed3(RoundUp4(value)));
@@ -94,7 +88,7 @@ std::vector<FileRecord> RecordsOf(RunFixture& run, const std::vector<SampleFiles
             run.Add("f" + std::to_string(++file), scan);
         }
     }
-    RecordSink sink;
+    RecordCollector sink;
     EXPECT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     return sink.records;
 }

@@ -25,16 +25,10 @@ using test_support::Lines;
 using test_support::Number;
 using test_support::PeakScan;
 using test_support::Points;
+using test_support::RecordCollector;
 using test_support::RunFixture;
 using test_support::SampleBytes;
 using test_support::Words;
-
-class RecordSink final : public ResultSink {
-public:
-    void AppendLine(const std::string&) override {}
-    void FileDone(const FileRecord& record) override { records.push_back(record); }
-    std::vector<FileRecord> records;
-};
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
@@ -65,7 +59,7 @@ TEST(ProfilePlot, PointsAreThePlotReportsLines) {
           "st03_r1.txt", "st03_r2.txt", "st03_r3.txt"}) {
         run.Add(name, SampleBytes(name));
     }
-    RecordSink sink;
+    RecordCollector sink;
     ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     const std::vector<std::string> plot_lines = Lines(run.Plot());
     const std::vector<std::string> summary_lines = Lines(run.SummaryBody());
@@ -151,7 +145,7 @@ TEST(ProfilePlot, SamplesStandAtTheirAux1WhenEveryOneIsANumber) {
                 run.Add("f" + std::to_string(run.settings.FileNames.size()), scan);
             }
         }
-        RecordSink sink;
+        RecordCollector sink;
         ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
         ProfilePlot plot;
         plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
@@ -168,7 +162,7 @@ TEST(ProfilePlot, DepthGrowsDownwards) {
     run.settings.OmitText = "0";
     for (double height : {9.0, 11.0, 19.0, 21.0})
         run.Add(std::to_string(height), PeakScan("S", height));
-    RecordSink sink;
+    RecordCollector sink;
     ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     ProfileWindow window;
     window.ShowRun(sink.records);
@@ -203,7 +197,7 @@ TEST(ProfilePlot, OneSampleIsInView) {
     run.settings.OmitText = "0";
     run.Add("a", PeakScan("S", 9.0));
     run.Add("b", PeakScan("S", 9.0));
-    RecordSink sink;
+    RecordCollector sink;
     ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     ProfilePlot plot;
     plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
@@ -232,7 +226,7 @@ TEST(ProfilePlot, TitleCountsTheSamples) {
         run.settings.OmitText = "0";
         for (int file = 0; file < 2 * c.samples; ++file)
             run.Add("f" + std::to_string(file), PeakScan("S", 9.0 + file));
-        RecordSink sink;
+        RecordCollector sink;
         ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
         ProfilePlot plot;
         plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});
@@ -244,7 +238,7 @@ TEST(ProfilePlot, RunWithoutACompletedSample) {
     RunFixture run;
     run.Add("a", PeakScan("S", 9.0));
     run.Add("b", PeakScan("S", 11.0));
-    RecordSink sink;
+    RecordCollector sink;
     ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     ProfilePlot plot;
     plot.ShowProfile(ProfileOfRun(sink.records), ProfileView{});

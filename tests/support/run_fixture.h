@@ -18,6 +18,14 @@ public:
     std::vector<std::string> lines;
 };
 
+// Collects the record of every listed file of a run.
+class RecordCollector final : public ResultSink {
+public:
+    void AppendLine(const std::string&) override {}
+    void FileDone(const FileRecord& record) override { records.push_back(record); }
+    std::vector<FileRecord> records;
+};
+
 // A scan on potentials 0.00, 0.05, ..., 1.00 V with one falling step in each default window:
 // from 3 nA at 0.15 V down to 1 nA at 0.20 V (the minimum) and from 1 + height nA at 0.55 V
 // down to height nA at 0.60 V (the maximum). Read with half-width 0 and the default Vi and Vf,
