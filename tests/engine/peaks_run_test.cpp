@@ -22,9 +22,13 @@
 #include "tests/support/analyte_scans.h"
 #include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/textbook_statistics.h"
 
 namespace kelmarin {
 namespace {
+
+using test_support::Textbook;
+using test_support::TextbookStatistics;
 
 using test_support::AddFiles;
 using test_support::AnalyteRunFiles;
@@ -211,24 +215,6 @@ std::optional<double> Number(const std::string& field) {
     return value;
 }
 
-struct Statistics {
-    double average;
-    double deviation;
-    double error;
-};
-
-std::optional<Statistics> StatisticsOf(const std::vector<double>& values) {
-    if (values.size() < 2) return std::nullopt;
-    const double n = static_cast<double>(values.size());
-    double sum = 0.0;
-    for (double value : values) sum += value;
-    const double average = sum / n;
-    double squares = 0.0;
-    for (double value : values) squares += (value - average) * (value - average);
-    const double deviation = std::sqrt(squares / (n - 1.0));
-    return Statistics{average, deviation, deviation / std::sqrt(n)};
-}
-
 // An analyte as the test expects it in the table: where its heights come from, and its
 // calibration.
 struct ExpectedAnalyte {
@@ -276,7 +262,7 @@ private:
 };
 
 void ExpectStatistics(const TableRow& row, const std::string& of,
-                      const std::optional<Statistics>& expected) {
+                      const std::optional<TextbookStatistics>& expected) {
     const std::optional<double> average = Number(row["avg_" + of]);
     const std::optional<double> deviation = Number(row["sd_" + of]);
     const std::optional<double> error = Number(row["se_" + of]);
@@ -367,12 +353,12 @@ void ExpectTable(const std::string& table, const std::vector<ListedFile>& files,
                                           "vf-window-empty");
             const std::vector<double> kept =
                 completes ? KeptHeights(files, i, analyte) : std::vector<double>();
-            ExpectStatistics(row, "height_nA", StatisticsOf(kept));
+            ExpectStatistics(row, "height_nA", Textbook(kept));
             EXPECT_EQ(row["left_out"], completes && kept.size() >= 2 ? "0" : "");
             EXPECT_EQ(row["sample_flags"], completes ? SampleFlags(files, i, kept) : "");
             ExpectStatistics(
                 row, "concentration_uM",
-                analyte.calibration ? StatisticsOf(Concentrations(kept, analyte)) : std::nullopt);
+                analyte.calibration ? Textbook(Concentrations(kept, analyte)) : std::nullopt);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "tests/support/analyte_scans.h"
 #include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/textbook_statistics.h"
 
 namespace kelmarin {
 namespace {
@@ -24,6 +25,8 @@ using test_support::PeakScan;
 using test_support::RecordCollector;
 using test_support::RunFixture;
 using test_support::Sweep;
+using test_support::Textbook;
+using test_support::TextbookStatistics;
 using test_support::TwoPeakScan;
 
 // A listed file and whether each analyte's measurement in it is flagged.
@@ -128,28 +131,9 @@ TEST_F(SampleRecountTest, LeavingNothingOutGivesTheRunsStatistics) {
     }
 }
 
-struct Expected {
-    double average;
-    double deviation;
-    double error;
-};
-
-// Mean, sample standard deviation and standard error, as a textbook writes them.
-std::optional<Expected> Textbook(const std::vector<double>& values) {
-    if (values.size() < 2) return std::nullopt;
-    const double n = static_cast<double>(values.size());
-    double sum = 0.0;
-    for (double value : values) sum += value;
-    const double mean = sum / n;
-    double squares = 0.0;
-    for (double value : values) squares += (value - mean) * (value - mean);
-    const double deviation = std::sqrt(squares / (n - 1.0));
-    return Expected{mean, deviation, deviation / std::sqrt(n)};
-}
-
 void ExpectTextbook(const std::optional<SampleStatistics>& recounted,
                     const std::vector<double>& values) {
-    const std::optional<Expected> expected = Textbook(values);
+    const std::optional<TextbookStatistics> expected = Textbook(values);
     ASSERT_EQ(recounted.has_value(), expected.has_value());
     if (!expected) return;
     EXPECT_DOUBLE_EQ(recounted->Average, expected->average);

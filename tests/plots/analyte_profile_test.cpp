@@ -14,6 +14,7 @@
 #include "plots/profile_window.h"
 #include "tests/plots/plot_parts.h"
 #include "tests/plots/two_peak_scan.h"
+#include "tests/support/textbook_statistics.h"
 
 namespace kelmarin {
 namespace {
@@ -29,6 +30,8 @@ using test_support::RecordCollector;
 using test_support::RunFixture;
 using test_support::SecondVf;
 using test_support::SecondVi;
+using test_support::Textbook;
+using test_support::TextbookStatistics;
 using test_support::TwoPeakScan;
 
 // As the reports write a number, read back.
@@ -48,17 +51,11 @@ Expected StatisticsOf(const std::vector<std::vector<double>>& samples) {
     Expected expected;
     for (std::size_t k = 0; k < samples.size(); ++k) {
         const std::vector<double>& values = samples[k];
-        const auto n = static_cast<double>(values.size());
-        double sum = 0.0;
-        for (double value : values) sum += value;
-        const double mean = sum / n;
-        double squares = 0.0;
-        for (double value : values) squares += (value - mean) * (value - mean);
-        const double deviation = std::sqrt(squares / (n - 1));
+        const TextbookStatistics textbook = *Textbook(values);
         const double position = static_cast<double>(k + 1);
-        expected.averages.emplace_back(position, Reported(mean));
-        expected.deviations.push_back(Reported(deviation));
-        expected.errors.push_back(Reported(deviation / std::sqrt(n)));
+        expected.averages.emplace_back(position, Reported(textbook.average));
+        expected.deviations.push_back(Reported(textbook.deviation));
+        expected.errors.push_back(Reported(textbook.error));
         for (double value : values) expected.replicates.emplace_back(position, Reported(value));
     }
     return expected;

@@ -17,6 +17,7 @@
 #include "plots/profile_window.h"
 #include "tests/plots/plot_parts.h"
 #include "tests/plots/two_peak_scan.h"
+#include "tests/support/textbook_statistics.h"
 
 namespace kelmarin {
 namespace {
@@ -32,6 +33,8 @@ using test_support::Points;
 using test_support::RecordCollector;
 using test_support::RunFixture;
 using test_support::ScanFile;
+using test_support::Textbook;
+using test_support::TextbookStatistics;
 
 double Reported(double value) {
     return Number(FormatFixed3(RoundUp4(value)));
@@ -45,14 +48,8 @@ struct Statistics {
 
 // AVG, SD and SE as the reports write them, computed here.
 Statistics Of(const std::vector<double>& values) {
-    const auto n = static_cast<double>(values.size());
-    double sum = 0.0;
-    for (double value : values) sum += value;
-    const double mean = sum / n;
-    double squares = 0.0;
-    for (double value : values) squares += (value - mean) * (value - mean);
-    const double deviation = std::sqrt(squares / (n - 1));
-    return {Reported(mean), Reported(deviation), Reported(deviation / std::sqrt(n))};
+    const TextbookStatistics textbook = *Textbook(values);
+    return {Reported(textbook.average), Reported(textbook.deviation), Reported(textbook.error)};
 }
 
 std::vector<double> Errors(const ProfilePlot& plot) {
