@@ -154,7 +154,7 @@ void TAnalysisInput::CreateButtons() {
     SetCancelButton(back_button_);
     // In the free space left of Back: the table has no room beside it.
     calibration_button_ =
-        PlaceButton(this, "Calibration", QStringLiteral("Calibration..."), {8, 362, 110, 30});
+        PlaceButton(this, "CalibrationButton", QStringLiteral("Calibration..."), {8, 362, 110, 30});
     calibration_button_->setAccessibleName(QStringLiteral("Calibration of the peaks"));
     calibration_button_->setToolTip(QStringLiteral(
         "Slopes and zero currents that turn the peaks' heights into concentrations"));

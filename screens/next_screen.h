@@ -58,7 +58,7 @@ namespace kelmarin {
 //   Edit13      half_width_edit_        the half-width h (plus or minus points)
 //   Label9      points_label_           "points."
 //   Edit14      omit_edit_              scans omitted per sample
-//   Calibration calibration_button_     opens the calibration dialog
+//   CalibrationButton calibration_button_ Calibration...: opens the calibration dialog
 class TAnalysisInput : public Form {
     Q_OBJECT
 
