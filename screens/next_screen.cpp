@@ -161,29 +161,14 @@ void TAnalysisInput::CreateButtons() {
 }
 
 void TAnalysisInput::SetTabOrder() {
-    SetTabChain({smoothing_box_,
-                 replicates_edit_,
-                 half_width_edit_,
-                 omit_edit_,
-                 oxygen_check_,
-                 peroxide_check_,
-                 sulfide_check_,
-                 iron_sulfide_check_,
-                 vi_edit_,
-                 vf_edit_,
-                 peroxide_vi_edit_,
-                 peroxide_vf_edit_,
-                 sulfide_vi_edit_,
-                 sulfide_vf_edit_,
-                 iron_sulfide_vi_edit_,
-                 iron_sulfide_vf_edit_,
-                 other_check_,
-                 other_name_edit_,
-                 other_vi_edit_,
-                 other_vf_edit_,
-                 calibration_button_,
-                 next_button_,
-                 back_button_});
+    SetTabChain({smoothing_box_,   replicates_edit_, half_width_edit_,      omit_edit_,
+                 oxygen_check_,    peroxide_check_,  sulfide_check_,        iron_sulfide_check_,
+                 vi_edit_,         vf_edit_,         peroxide_vi_edit_,     peroxide_vf_edit_,
+                 sulfide_vi_edit_, sulfide_vf_edit_, iron_sulfide_vi_edit_, iron_sulfide_vf_edit_,
+                 other_check_,     other_name_edit_, other_vi_edit_,        other_vf_edit_,
+                 next_button_,     back_button_});
+    // Calibration... comes last, so that the described order from Edit12 to Next and Back stands.
+    setTabOrder(back_button_, calibration_button_);
 }
 
 int TAnalysisInput::SelectedSmoothing() const {

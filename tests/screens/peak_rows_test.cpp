@@ -78,7 +78,7 @@ private slots:
 
     void initialStateAsksForNothingNew();
     void everyRowAndCalibrationReachesTheRun();
-    void calibrationButtonTakesItsTurnAfterTheTable();
+    void calibrationButtonTakesItsTurnAfterTheButtons();
     void dialogBoxesReachedByTabWithTheirNames();
     void okKeepsTheTextsAndTheOthersDropThem_data();
     void okKeepsTheTextsAndTheOthersDropThem();
@@ -154,13 +154,13 @@ void PeakRowsTest::everyRowAndCalibrationReachesTheRun() {
     QCOMPARE(chosen.VfText, std::string("0.66"));
 }
 
-// The described order is kept; the new button comes between the table and OK.
-void PeakRowsTest::calibrationButtonTakesItsTurnAfterTheTable() {
+// The described order stands, from the table's last box to OK and Back; the new button comes
+// after them, with the buttons it stands beside.
+void PeakRowsTest::calibrationButtonTakesItsTurnAfterTheButtons() {
     Edit12(Settings())->setFocus();
     const QStringList walk = TabWalk(Settings(), 4);
-    QCOMPARE(walk,
-             (QStringList{"Edit12: Other peak Vf", "CalibrationButton: Calibration of the peaks",
-                          "Next: OK", "Back: Back"}));
+    QCOMPARE(walk, (QStringList{"Edit12: Other peak Vf", "Next: OK", "Back: Back",
+                                "CalibrationButton: Calibration of the peaks"}));
 }
 
 // Row by row, slope then zero, then OK and Cancel, and round again; each box says its row and
