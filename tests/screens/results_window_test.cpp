@@ -282,7 +282,7 @@ void ResultsWindowTest::otherRowsLeaveReportsAndLinesAsTheyAre() {
 }
 
 // Enabled exactly when Profile is: not before the first run nor while one goes on, after a run
-// that completed a sample, and not after one that completed none.
+// that completed a sample, and not after one that completed none, which closes an open table.
 void ResultsWindowTest::resultsButtonFollowsProfile() {
     SmallDirectory small;
     ChooseFiles(small.dir);
@@ -298,6 +298,8 @@ void ResultsWindowTest::resultsButtonFollowsProfile() {
     QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
     QVERIFY(ShowProfile(Review())->isEnabled());
     QVERIFY(ShowResults(Review())->isEnabled());
+    ShowResults(Review())->click();
+    QVERIFY(Review().ResultsTable()->isVisible());
 
     StartOver(small.dir);
     Edit1(Settings())->setText(QStringLiteral("5"));
@@ -305,6 +307,8 @@ void ResultsWindowTest::resultsButtonFollowsProfile() {
     NextAndRun();
     QVERIFY(!ShowProfile(Review())->isEnabled());
     QVERIFY(!ShowResults(Review())->isEnabled());
+    // An open table follows the latest run: it has nothing to show.
+    QVERIFY(!Review().ResultsTable()->isVisible());
 }
 
 // Every file of the run, the omitted first replicate and the file that is no scan among them,
