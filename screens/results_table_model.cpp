@@ -39,7 +39,8 @@ QVariant Number(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant();
 }
 
-// What a cell of a sample's statistics holds, or nothing on a row that completes no sample.
+// A row's sample statistics of its analyte: none on a row that completes no sample, and none of
+// the concentrations for an analyte without a calibration.
 struct Statistics {
     const SampleStatistics* height = nullptr;
     const SampleStatistics* concentration = nullptr;
