@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,9 +155,17 @@ void PeakRowsTest::everyRowAndCalibrationReachesTheRun() {
     QCOMPARE(chosen.VfText, std::string("0.66"));
 }
 
-// The described order stands, from the table's last box to OK and Back; the new button comes
-// after them, with the buttons it stands beside.
+// The described order stands, from the table's last box to OK and Back; the new button, placed
+// beside them, comes after them.
 void PeakRowsTest::calibrationButtonTakesItsTurnAfterTheButtons() {
+    // In the window's free space, over none of the described controls.
+    QPushButton* button = CalibrationButton(Settings());
+    QVERIFY(Settings().rect().contains(button->geometry()));
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             Panel1(Settings()), Panel2(Settings()), Next(Settings()), Back(Settings())}) {
+        QVERIFY2(!control->geometry().intersects(button->geometry()),
+                 qPrintable(control->objectName()));
+    }
     Edit12(Settings())->setFocus();
     const QStringList walk = TabWalk(Settings(), 4);
     QCOMPARE(walk, (QStringList{"Edit12: Other peak Vf", "Next: OK", "Back: Back",

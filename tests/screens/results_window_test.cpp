@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -287,7 +288,16 @@ void ResultsWindowTest::resultsButtonFollowsProfile() {
     SmallDirectory small;
     ChooseFiles(small.dir);
     Next(Settings())->click();
-    QVERIFY(!ShowResults(Review())->isEnabled());
+    QPushButton* results = ShowResults(Review());
+    QVERIFY(!results->isEnabled());
+    // Beside Profile, in the window and over none of its other controls.
+    QVERIFY(Review().rect().contains(results->geometry()));
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             Panel1(Review()), Panel2(Review()), BitBtn1(Review()), Run(Review()),
+             EndProgram(Review()), ShowProfile(Review())}) {
+        QVERIFY2(!control->geometry().intersects(results->geometry()),
+                 qPrintable(control->objectName()));
+    }
 
     test_support::RunGate gate(2);
     Review().HookNextRun(gate.Hook());
