@@ -44,12 +44,6 @@ private:
     ResultHandOver& results_;
 };
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
-
 std::string Bytes(const QString& name) {
     return FileNameBytes(name).toStdString();
 }
@@ -183,7 +177,9 @@ void TReviewScreen::CreateProblemsBox() {
 }
 
 void TReviewScreen::ShowSettingProblems(const std::vector<std::string>& problems) {
-    problems_box_->setPlainText(QString::fromStdString(Joined(problems)));
+    QStringList lines;
+    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
+    problems_box_->setPlainText(lines.join(u'\n'));
     problems_box_->setVisible(!problems.empty());
     result_memo_->setGeometry(problems.empty() ? MemoPlace : MemoBelowProblems);
 }

@@ -55,7 +55,7 @@ struct SmallDirectory {
 const QStringList SmallResults{"A1   9", "A2   10", "A3   12", "Not scan data file"};
 
 // A peak row set so that the run cannot take it as it stands, and the sentence naming it.
-enum class BadSetting { SulfideViText, NamelessFreeRow, OxygenSlopeZero };
+enum class BadSetting { SulfideViText, NamelessFreeRow, OxygenSlopeZero, SulfideViTextAndSlope };
 
 // The summary report without its first line, which ends in the time of day.
 std::string PastTimeLine(const std::string& summary) {
@@ -209,6 +209,10 @@ void ResultsWindowTest::badRowNamedWhileOkAndTheRunGoOn_data() {
     QTest::newRow("a calibration slope of 0")
         << BadSetting::OxygenSlopeZero
         << "'O2': its calibration slope '0' is not a number other than 0; it is shown in nA only.";
+    QTest::newRow("two of them, a line each")
+        << BadSetting::SulfideViTextAndSlope
+        << "'HS-' is not measured: its Vi 'abc' is not a number.\n'FeS': its calibration slope "
+           "'x' is not a number other than 0; it is shown in nA only.";
 }
 
 // OK checks nothing new and shows no box; the review screen names the row above the result
@@ -232,6 +236,14 @@ void ResultsWindowTest::badRowNamedWhileOkAndTheRunGoOn() {
             break;
         case BadSetting::OxygenSlopeZero:
             SetCalibration(1, QStringLiteral("0"), QString());
+            break;
+        case BadSetting::SulfideViTextAndSlope:
+            CheckBox9(Settings())->setChecked(true);
+            Edit6(Settings())->setText(QStringLiteral("abc"));
+            CheckBox10(Settings())->setChecked(true);
+            Edit8(Settings())->setText(QStringLiteral("0.3"));
+            Edit9(Settings())->setText(QStringLiteral("0.5"));
+            SetCalibration(4, QStringLiteral("x"), QString());
             break;
     }
     Next(Settings())->click();
