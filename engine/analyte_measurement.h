@@ -5,6 +5,7 @@
 
 #include "engine/analytes.h"
 #include "engine/oxygen_peak.h"
+#include "engine/quality_flags.h"
 #include "engine/scan_data.h"
 
 namespace kelmarin {
@@ -17,6 +18,8 @@ struct AnalyteValue {
     std::optional<double> Height;
     // In uM, for a calibrated analyte with a height.
     std::optional<double> Concentration;
+    // What makes this measurement doubtful; set by the run (see MeasurementFlags).
+    QualityFlags Flags;
 };
 
 // What `peak` gives for `analyte`: its height, or none, and its concentration.

@@ -13,6 +13,7 @@
 
 #include "engine/extended_math.h"
 #include "engine/file_workers.h"
+#include "engine/flag_sentences.h"
 #include "engine/number_format.h"
 #include "engine/number_text.h"
 #include "engine/peaks_table_file.h"
@@ -57,6 +58,8 @@ private:
     void KeepReplicate();
     void MeasureAnalytes(FileRecord& record);
     void CompleteAnalytes(FileRecord& record);
+    void CompleteSampleFlags(FileRecord& record);
+    void NoteFlags(std::optional<std::string> sentence);
     void OpenPeaksTable();
     void ClosePeaksTable();
     void WritePlotLine(const FileRecord& record);
@@ -85,6 +88,7 @@ private:
     int sample_ = 0;
     std::vector<std::string> file_problems_;
     std::vector<std::string> warnings_;
+    std::vector<std::string> flag_warnings_;
     // The kept replicates of the current sample that were scan files, in position order.
     std::array<double, MaxReplicates> kept_{};
     int kept_count_ = 0;
@@ -95,6 +99,15 @@ private:
     std::vector<std::vector<double>> kept_heights_;
     std::vector<std::vector<double>> kept_concentrations_;
     std::optional<PeaksTableFile> peaks_table_;
+    // The file in hand's reader found lines of its data section that hold other than a pair.
+    bool irregular_data_ = false;
+    // How many kept replicates the settings ask of a sample.
+    int asked_replicates_ = 0;
+    // In the current sample: a file that is not a scan file, and per analyte, a flagged kept
+    // replicate whose value counts.
+    bool sample_has_non_scan_ = false;
+    std::vector<char> flagged_kept_;
+    QualityFlags run_flags_;
 };
 
 RunOutcome BatchRun::Run() {
@@ -131,6 +144,8 @@ RunOutcome BatchRun::Run() {
                                        problems.end());
     }
     outcome.setting_problems = std::move(analytes_.Problems);
+    outcome.flags = run_flags_;
+    outcome.flag_warnings = std::move(flag_warnings_);
     outcome.file_problems = std::move(file_problems_);
     outcome.warnings = std::move(warnings_);
     return outcome;
@@ -147,6 +162,10 @@ void BatchRun::Start() {
     kept_heights_.resize(analytes_.Analytes.size());
     kept_concentrations_.resize(analytes_.Analytes.size());
     CheckSampleSettings();
+    asked_replicates_ = std::min(replicates_, MaxReplicates) - omit_count_;
+    if (asked_replicates_ < 2) run_flags_.Add(QualityFlag::NoStatistics);
+    NoteFlags(RunFlagSentence(run_flags_, replicates_, omit_count_));
+    flagged_kept_.assign(analytes_.Analytes.size(), 0);
     OpenReports();
     OpenPeaksTable();
     WriteSummaryHeader();
@@ -225,6 +244,8 @@ void BatchRun::ProcessFile(int index) {
         kept_count_ = 0;
         for (std::vector<double>& kept : kept_heights_) kept.clear();
         for (std::vector<double>& kept : kept_concentrations_) kept.clear();
+        sample_has_non_scan_ = false;
+        std::fill(flagged_kept_.begin(), flagged_kept_.end(), 0);
         ++sample_;
     }
     FileRecord record;
@@ -236,6 +257,8 @@ void BatchRun::ProcessFile(int index) {
     record.IsScan = ReadFile(index);
     const ScanHeader& header = state_.Header;
     if (!record.IsScan) {
+        sample_has_non_scan_ = true;
+        if (position_ == replicates_) CompleteSampleFlags(record);
         sink_.AppendLine(header.FileLabel);
         if (peaks_table_) peaks_table_->Add(record);
         sink_.FileDone(record);
@@ -247,6 +270,7 @@ void BatchRun::ProcessFile(int index) {
         SmoothScanStep(half_width, state_);
         state_extent_ = SmoothedExtent(state_.Scan.ScanPointCount, half_width);
     }
+    record.Check = CheckScan(state_.Scan, half_width, irregular_data_);
     summary_.Write(SummaryFields(header));
     Measure();
     record.Kept = position_ > omit_count_ && kept_count_ < MaxReplicates;
@@ -256,6 +280,7 @@ void BatchRun::ProcessFile(int index) {
     record.Peak = state_.Peak;
     record.Status = PeakStatus(state_.Peak);
     MeasureAnalytes(record);
+    NoteFlags(FileFlagSentence(record));
     // A sample needs two scans among its kept replicates for a standard deviation.
     if (position_ == replicates_ && kept_count_ >= 2)
         record.Statistics.emplace(StatisticsOf(kept_.data(), kept_count_));
@@ -294,6 +319,7 @@ bool BatchRun::ReadFile(int index) {
     const std::string& problem = reader->Problem();
     if (!problem.empty())
         file_problems_.push_back("Cannot read the scan file " + QuotedName(path) + ": " + problem);
+    irregular_data_ = reader->IrregularData();
     const std::vector<std::string>& warnings = reader->Warnings();
     warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
     return is_scan;
@@ -325,10 +351,12 @@ void BatchRun::MeasureAnalytes(FileRecord& record) {
     record.Values.reserve(analytes.size());
     for (std::size_t k = 0; k < analytes.size(); ++k) {
         const Analyte& analyte = analytes[k];
-        const AnalyteValue& value =
+        AnalyteValue& value =
             record.Values.emplace_back(analyte.IsOxygen ? ValueOfPeak(state_.Peak, analyte)
                                                         : MeasureAnalyte(state_.Scan, analyte));
+        value.Flags = MeasurementFlags(state_.Scan, analyte, value);
         if (!record.Kept) continue;
+        if (value.Height && record.FlagsOf(k).Any()) flagged_kept_[k] = 1;
         if (value.Height) kept_heights_[k].push_back(*value.Height);
         if (value.Concentration) kept_concentrations_[k].push_back(*value.Concentration);
     }
@@ -346,6 +374,23 @@ void BatchRun::CompleteAnalytes(FileRecord& record) {
         record.StatisticsByAnalyte[k] =
             AnalyteStatistics{std::move(*heights), statistics(kept_concentrations_[k])};
     }
+    CompleteSampleFlags(record);
+}
+
+void BatchRun::NoteFlags(std::optional<std::string> sentence) {
+    if (sentence) flag_warnings_.push_back(std::move(*sentence));
+}
+
+void BatchRun::CompleteSampleFlags(FileRecord& record) {
+    record.SampleFlags.resize(analyte_list_->size());
+    for (std::size_t k = 0; k < analyte_list_->size(); ++k) {
+        QualityFlags& flags = record.SampleFlags[k];
+        if (sample_has_non_scan_) flags.Add(QualityFlag::NotScanInSample);
+        if (flagged_kept_[k]) flags.Add(QualityFlag::FlaggedReplicate);
+        if (static_cast<int>(kept_heights_[k].size()) < asked_replicates_)
+            flags.Add(QualityFlag::FewReplicates);
+    }
+    NoteFlags(SampleFlagSentence(record));
 }
 
 // Beside the reports, once their locks are held: a run refused by them leaves it alone.
@@ -376,6 +421,12 @@ void BatchRun::Finish() {
 }
 
 }  // namespace
+
+QualityFlags FileRecord::FlagsOf(std::size_t k) const {
+    QualityFlags flags = Check.Flags;
+    if (k < Values.size()) flags.Add(Values[k].Flags);
+    return flags;
+}
 
 RunOutcome RunBatch(const AnalysisSettings& settings, ResultSink& sink, EngineState& state,
                     const RunEnvironment& environment) {

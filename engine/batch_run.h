@@ -10,8 +10,10 @@
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
 #include "engine/engine_state.h"
+#include "engine/quality_flags.h"
 #include "engine/run_environment.h"
 #include "engine/sample_statistics.h"
+#include "engine/scan_checks.h"
 
 namespace kelmarin {
 
@@ -26,6 +28,9 @@ struct AnalyteStatistics {
     SampleStatistics Height;
     // Of the concentrations, for a calibrated analyte.
     std::optional<SampleStatistics> Concentration;
+    // Kept replicates with a height that a view left out of these statistics; the run's own
+    // statistics leave none out.
+    int LeftOut = 0;
 };
 
 // One listed file as the run handled it.
@@ -43,6 +48,8 @@ struct FileRecord {
     int PointCount = 0;
     PeakResult Peak;
     std::string Status;
+    // For a scan file: what makes every measurement in it doubtful, and its potentials' span.
+    ScanCheck Check;
     // On the file that completes a sample with statistics, the sample's plot report line.
     std::optional<SampleStatistics> Statistics;
     // The run's analytes, oxygen first when it is ticked, shared by all the run's records.
@@ -52,6 +59,13 @@ struct FileRecord {
     // On the file that completes a sample: for each analyte, its statistics when it has two kept
     // heights or more.
     std::vector<std::optional<AnalyteStatistics>> StatisticsByAnalyte;
+    // On the file that completes a sample, scan file or not: for each analyte, the sample's
+    // flags (a file that is not a scan file among its replicates, a flagged kept replicate,
+    // fewer kept replicates with a value than the settings ask for).
+    std::vector<QualityFlags> SampleFlags;
+
+    // Flags of the file and of analyte k's measurement in it, together.
+    QualityFlags FlagsOf(std::size_t k) const;
 };
 
 struct RunOutcome {
@@ -75,6 +89,11 @@ struct RunOutcome {
     // Ticked rows of the peak table the run could not measure, and calibrations it could not
     // take, one sentence each naming the row. The run went on without them.
     std::vector<std::string> setting_problems;
+    // Flags of the run's settings: replicate and omit counts that leave no statistics.
+    QualityFlags flags;
+    // Every flag the run found, one sentence each in list order: the settings', then each
+    // flagged scan file's and each flagged sample's. They change no result.
+    std::vector<std::string> flag_warnings;
 
     bool Succeeded() const { return completed && report_problems.empty() && file_problems.empty(); }
 };

@@ -14,6 +14,30 @@ constexpr std::string_view LineEnd = "\r\n";
 // After the analyte's name, the columns of its measurement and statistics.
 constexpr int MeasurementColumns = 17;
 
+// A plain decimal number, as a spreadsheet reads one: sign, digits with at most one point,
+// and an exponent. Not "inf" or "nan", which a spreadsheet would take for a name.
+bool PlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
 template <class Number>
 std::string ShortestText(Number value) {
     std::array<char, 48> text;
@@ -33,17 +57,27 @@ public:
     explicit Row(std::string& out) : out_(out) {}
 
     void Add(std::string_view field) {
-        if (!first_) out_ += ',';
-        first_ = false;
-        out_ += CsvField(field);
+        Separate();
+        out_ += CsvField(SpreadsheetSafe(field));
     }
-    void Add(const std::optional<double>& value) { Add(value ? ExactNumber(*value) : ""); }
+    // A number as to_chars writes it goes in as it is: it holds nothing to quote, and even "-inf"
+    // comes from the run, not from a file, and stays what a CSV reader takes for a number.
+    void Number(std::string_view text) {
+        Separate();
+        out_ += text;
+    }
+    void Add(const std::optional<double>& value) { Number(value ? ExactNumber(*value) : ""); }
     void Empty(int count) {
         for (int k = 0; k < count; ++k) Add("");
     }
     void End() { out_ += LineEnd; }
 
 private:
+    void Separate() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+
     std::string& out_;
     bool first_ = true;
 };
@@ -69,7 +103,7 @@ void AddFileFields(Row& row, const FileRecord& record) {
 void AddStatistics(Row& row, const SampleStatistics* statistics) {
     if (!statistics) return row.Empty(3);
     for (double value : {statistics->Average, statistics->Deviation, statistics->Error})
-        row.Add(ExactNumber(value));
+        row.Number(ExactNumber(value));
 }
 
 // A side where a fallback chose no point has no potential or current of its own: oxygen shows
@@ -80,16 +114,16 @@ void AddPoint(Row& row, const Analyte& analyte, float potential, float current, 
     if (!found && index == NoChoiceIndex && !analyte.IsOxygen) {
         row.Empty(2);
     } else {
-        row.Add(ExactNumber(potential));
-        row.Add(ExactNumber(current));
+        row.Number(ExactNumber(potential));
+        row.Number(ExactNumber(current));
     }
     row.Add(HowFound(found, index));
 }
 
 void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value) {
     const PeakResult& peak = value.Peak;
-    row.Add(ExactNumber(analyte.Vi));
-    row.Add(ExactNumber(analyte.Vf));
+    row.Number(ExactNumber(analyte.Vi));
+    row.Number(ExactNumber(analyte.Vf));
     AddPoint(row, analyte, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound, peak.MaxIndex);
     AddPoint(row, analyte, peak.MinPotential, peak.MinCurrent, peak.MinFound, peak.MinIndex);
     row.Add(value.Height);
@@ -100,6 +134,15 @@ void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value)
 }
 
 }  // namespace
+
+std::string SpreadsheetSafe(std::string_view text) {
+    constexpr std::string_view FormulaStarts = "=+-@\t\r";
+    if (text.empty() || FormulaStarts.find(text.front()) == std::string_view::npos ||
+        PlainNumber(text)) {
+        return std::string(text);
+    }
+    return "'" + std::string(text);
+}
 
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -124,7 +167,8 @@ std::string PeaksTableHeader() {
     return "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,"
            "vi_V,vf_V,max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,"
            "min_found,height_nA,concentration_uM,status,avg_height_nA,sd_height_nA,se_height_nA,"
-           "avg_concentration_uM,sd_concentration_uM,se_concentration_uM" +
+           "avg_concentration_uM,sd_concentration_uM,se_concentration_uM,left_out,flags,sample_"
+           "flags" +
            std::string(LineEnd);
 }
 
@@ -134,6 +178,9 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         Row row(out);
         AddFileFields(row, record);
         row.Empty(1 + MeasurementColumns);
+        row.Add("");
+        row.Add(record.IsScan ? FlagCodes(record.Check.Flags) : "");
+        row.Add("");
         row.End();
         return;
     }
@@ -153,6 +200,9 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         AddStatistics(row, statistics ? &statistics->Height : nullptr);
         AddStatistics(
             row, statistics && statistics->Concentration ? &*statistics->Concentration : nullptr);
+        row.Add(statistics ? std::to_string(statistics->LeftOut) : "");
+        row.Add(record.IsScan ? FlagCodes(record.FlagsOf(k)) : "");
+        row.Add(k < record.SampleFlags.size() ? FlagCodes(record.SampleFlags[k]) : "");
         row.End();
     }
 }

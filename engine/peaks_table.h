@@ -12,6 +12,11 @@ namespace kelmarin {
 // comma, a quote, a carriage return or a line feed; otherwise as it is, byte for byte.
 std::string CsvField(std::string_view text);
 
+// A text cell a spreadsheet would run as a formula (it starts with "=", "+", "-", "@", a tab or
+// a carriage return, and is not a plain number) with an apostrophe before it, which makes a
+// spreadsheet show the text as it is; any other text unchanged.
+std::string SpreadsheetSafe(std::string_view text);
+
 // The shortest text that reads back as exactly `value`, with ".": a float as a float (0.663),
 // a double as a double.
 std::string ExactNumber(double value);
@@ -22,7 +27,10 @@ std::string ExactNumber(float value);
 // scan file's), currents and heights in nA, concentrations in uM. Where a fallback chose no
 // point, oxygen shows the end marker's slot and any other analyte no potential or current. The
 // row of the file that completes a sample holds that sample's AVG, SD and SE for its analyte. A
-// run without any analyte has one row per file, with no analyte. Each row ends in CR LF.
+// run without any analyte has one row per file, with no analyte. After the statistics: how many
+// kept replicates they leave out, then the flag codes of the measurement (with its file's) and,
+// on the completing row, of the sample. Text cells are made spreadsheet-safe. Each row ends in
+// CR LF.
 std::string PeaksTableHeader();
 void AppendPeaksRows(std::string& out, const FileRecord& record);
 

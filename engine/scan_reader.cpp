@@ -36,6 +36,7 @@ void ScanReader::ReadScanFile(const std::string& path, ScanArrays& scan, ScanHea
     header.FileLabel = NotScanDataFile;
     problem_.clear();
     warnings_.clear();
+    irregular_data_ = false;
     if (!stream_.Open(path)) {
         problem_ = stream_.Problem();
         return;
@@ -105,7 +106,16 @@ int ScanReader::ReadData(ScanArrays& scan) {
     while (count < MaxScanPoints) {
         double potential = 0.0;
         double current = 0.0;
-        if (!stream_.NextNumber(potential) || !stream_.NextNumber(current)) break;
+        if (!stream_.NextNumber(potential)) break;
+        // Every pair but the first starts a line, and its current stands on that line.
+        const bool starts_line = count == 0 || stream_.LineFeedBeforeNumber();
+        if (!stream_.NextNumber(current)) {
+            // A potential alone at the end: the file was cut short of a pair, which is left out.
+            // A word that is not a number is warned of on its own.
+            if (!stream_.LastNonNumber()) irregular_data_ = true;
+            break;
+        }
+        if (!starts_line || stream_.LineFeedBeforeNumber()) irregular_data_ = true;
         scan.ScanPotential[count] = potential * -1.0;
         scan.ScanCurrent[count] = current;
         ++count;

@@ -35,6 +35,10 @@ public:
     // measurement doubtful: one sentence each, naming the file. The results do not change.
     const std::vector<std::string>& Warnings() const { return warnings_; }
 
+    // The last scan file's data section had a line that did not hold exactly one potential and
+    // one current: its numbers were still paired in reading order, which makes them doubtful.
+    bool IrregularData() const { return irregular_data_; }
+
 private:
     void ReadHeader(ScanHeader& header);
     bool ColonField(std::string& field);
@@ -46,6 +50,7 @@ private:
     ScanTextStream stream_;
     std::string problem_;
     std::vector<std::string> warnings_;
+    bool irregular_data_ = false;
 };
 
 }  // namespace kelmarin

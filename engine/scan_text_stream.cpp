@@ -88,7 +88,10 @@ bool ScanTextStream::Refill() {
 // Passes over white space and carriage returns; false when the file ends first.
 bool ScanTextStream::SkipWhiteSpace() {
     for (;;) {
-        while (position_ < filled_ && IsSkipped(buffer_[position_])) ++position_;
+        while (position_ < filled_ && IsSkipped(buffer_[position_])) {
+            line_feed_before_ |= buffer_[position_] == '\n';
+            ++position_;
+        }
         if (position_ < filled_) return true;
         if (!Refill()) return false;
     }

@@ -45,8 +45,13 @@ public:
     bool NextNumber(double& value) {
         const char* data = buffer_.data();
         std::size_t position = position_;
-        while (position < filled_ && IsSkipped(data[position])) ++position;
+        bool line_feed = false;
+        while (position < filled_ && IsSkipped(data[position])) {
+            line_feed |= data[position] == '\n';
+            ++position;
+        }
         position_ = position;
+        line_feed_before_ = line_feed;
         if (position < filled_) {
             if (const char* stop = ParseLeadingScanNumber(data + position, data + filled_, value)) {
                 position_ = static_cast<std::size_t>(stop - data);
@@ -55,6 +60,10 @@ public:
         }
         return NextNumberOfWord(value);
     }
+
+    // Whether the white space NextNumber passed over before its word held a line feed: how a
+    // reader tells the lines of the data section apart.
+    bool LineFeedBeforeNumber() const { return line_feed_before_; }
 
     // The word that was not a number, where NextNumber last found one.
     struct NonNumber {
@@ -105,6 +114,7 @@ private:
     std::uint64_t word_offset_ = 0;
     std::string long_word_;
     std::optional<NonNumber> non_number_;
+    bool line_feed_before_ = false;
     struct stat opened_ {};
 };
 

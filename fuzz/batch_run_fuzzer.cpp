@@ -139,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(parallel.completed == outcome.completed && parallel.failure == outcome.failure &&
                 parallel.files_done == outcome.files_done &&
                 parallel.file_problems == outcome.file_problems &&
-                parallel.warnings == outcome.warnings,
+                parallel.warnings == outcome.warnings && parallel.flags == outcome.flags &&
+                parallel.flag_warnings == outcome.flag_warnings,
             "worker threads changed the outcome");
     Require(directory.Read(SummaryReportName) == summary && directory.Read(PlotReportName) == plot,
             "worker threads changed the reports");

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "engine/peaks_table.h"
+#include "engine/quality_flags.h"
 #include "engine/summary_line.h"
 #include "tests/support/run_fixture.h"
 
@@ -60,8 +62,11 @@ std::string Describe(const FileRecord& record) {
                        (record.IsScan ? "scan" : "other") + (record.Kept ? " kept " : " ");
     if (record.IsScan) {
         text += SummaryLine(record) + " points " + std::to_string(record.PointCount) + " peak " +
-                Describe(record.Peak);
+                Describe(record.Peak) + " flags " + FlagCodes(record.FlagsOf(0)) + " span " +
+                ExactNumber(record.Check.LowestPotential) + " " +
+                ExactNumber(record.Check.HighestPotential);
     }
+    for (const QualityFlags& flags : record.SampleFlags) text += " sample " + FlagCodes(flags);
     return text;
 }
 
@@ -130,7 +135,9 @@ std::string Describe(const RunOutcome& outcome) {
     std::string text = "completed " + std::to_string(outcome.completed) + " stopped " +
                        std::to_string(outcome.stopped) + " files " +
                        std::to_string(outcome.files_done) + " failure '" + outcome.failure + "'";
-    for (const auto* list : {&outcome.report_problems, &outcome.file_problems, &outcome.warnings})
+    text += " flags " + FlagCodes(outcome.flags);
+    for (const auto* list : {&outcome.report_problems, &outcome.file_problems, &outcome.warnings,
+                             &outcome.flag_warnings})
         for (const std::string& item : *list) text += "\n  " + item;
     return text;
 }

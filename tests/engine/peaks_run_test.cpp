@@ -254,7 +254,7 @@ const std::string Header =
     "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,vi_V,vf_V,"
     "max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,min_found,height_nA,"
     "concentration_uM,status,avg_height_nA,sd_height_nA,se_height_nA,avg_concentration_uM,"
-    "sd_concentration_uM,se_concentration_uM";
+    "sd_concentration_uM,se_concentration_uM,left_out,flags,sample_flags";
 
 // Reads the fields of one table row by column name.
 class TableRow {
@@ -301,6 +301,23 @@ std::vector<double> KeptHeights(const std::vector<ListedFile>& files, std::size_
     return heights;
 }
 
+// The flags of the sample that file `last` completes, whose kept heights are `kept`: none of
+// them comes from a flagged scan.
+std::string SampleFlags(const std::vector<ListedFile>& files, std::size_t last,
+                        const std::vector<double>& kept) {
+    std::vector<std::string> flags;
+    for (std::size_t i = last - 2; i <= last; ++i) {
+        if (!files[i].is_scan) {
+            flags.push_back("not-scan-in-sample");
+            break;
+        }
+    }
+    if (kept.size() < 2) flags.push_back("few-replicates");
+    std::string codes;
+    for (const std::string& flag : flags) codes += (codes.empty() ? "" : ";") + flag;
+    return codes;
+}
+
 std::vector<double> Concentrations(const std::vector<double>& heights,
                                    const ExpectedAnalyte& analyte) {
     std::vector<double> concentrations;
@@ -340,10 +357,19 @@ void ExpectTable(const std::string& table, const std::vector<ListedFile>& files,
                      {"max_potential_V", "max_current_nA", "min_potential_V", "min_current_nA"})
                     EXPECT_EQ(row[column], "") << column;
             }
-            EXPECT_EQ(row["status"], !file.is_scan ? "" : height ? "OK" : "-Vf-Vi");
+            // A status that starts with "-" is text a spreadsheet must not run.
+            EXPECT_EQ(row["status"], !file.is_scan ? "" : height ? "OK" : "'-Vf-Vi");
+            // The scans are clean where they have a point; where an analyte has none, its
+            // windows lie beside the scan.
+            EXPECT_EQ(row["flags"], !file.is_scan || height
+                                        ? ""
+                                        : "vi-no-step;vf-no-step;no-point;vi-window-empty;"
+                                          "vf-window-empty");
             const std::vector<double> kept =
                 completes ? KeptHeights(files, i, analyte) : std::vector<double>();
             ExpectStatistics(row, "height_nA", StatisticsOf(kept));
+            EXPECT_EQ(row["left_out"], completes && kept.size() >= 2 ? "0" : "");
+            EXPECT_EQ(row["sample_flags"], completes ? SampleFlags(files, i, kept) : "");
             ExpectStatistics(
                 row, "concentration_uM",
                 analyte.calibration ? StatisticsOf(Concentrations(kept, analyte)) : std::nullopt);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,51 @@ TEST(PeaksTable, FieldsAsRfc4180QuotesThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CsvField(c.text), c.field);
+    }
+}
+
+// A spreadsheet runs a cell that starts with one of = + - @ TAB CR as a formula, unless it reads
+// as a number; numbers must stay numbers, so only the other texts get the apostrophe.
+TEST(PeaksTable, TextThatASpreadsheetWouldRunGetsAnApostrophe) {
+    struct Case {
+        std::string text;
+        std::string cell;
+    };
+    const std::vector<Case> cases = {
+        {"=1+1", "'=1+1"},
+        {"+x", "'+x"},
+        {"-Vi", "'-Vi"},
+        {"-Vf-Vi", "'-Vf-Vi"},
+        {"@a", "'@a"},
+        {"\tx", "'\tx"},
+        {"\rx", "'\rx"},
+        {"-", "'-"},
+        {"+", "'+"},
+        {"=", "'="},
+        // Words a spreadsheet takes for names, not numbers.
+        {"-inf", "'-inf"},
+        {"+nan", "'+nan"},
+        {"-1e", "'-1e"},
+        {"-.", "'-."},
+        {"-1.2.3", "'-1.2.3"},
+        {"-12.5 V", "'-12.5 V"},
+        {"-12.5", "-12.5"},
+        {"+3", "+3"},
+        {"-.5", "-.5"},
+        {"-5.", "-5."},
+        {"-1E+07", "-1E+07"},
+        {"1e-7", "1e-7"},
+        {"inf", "inf"},
+        {"nan", "nan"},
+        {"S1", "S1"},
+        {"", ""},
+        {" =1", " =1"},
+        {"a=b", "a=b"},
+        {"10:15:30 AM", "10:15:30 AM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SpreadsheetSafe(c.text), c.cell);
     }
 }
 
@@ -102,6 +148,12 @@ FileRecord ScanRecord() {
     sulphide.Peak.PeakHeight = 9.0;
     sulphide.Height = 9.0;
     sulphide.Concentration = 4.0;
+    // As the run flags them: the file's lines, oxygen's fallback that chose no point and its
+    // negative height, the other analyte's fallback.
+    record.Check.Flags = {QualityFlag::IrregularData};
+    oxygen.Flags = {QualityFlag::ViNoFallingStep, QualityFlag::NoPointChosen,
+                    QualityFlag::NegativeHeight};
+    sulphide.Flags = {QualityFlag::ViNoFallingStep};
     record.Values = {oxygen, sulphide};
     return record;
 }
@@ -115,15 +167,21 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     const std::string first =
         "6,\"b3, last.txt\",2,3,true,B3,2026-03-14,10:15:30 AM,\"St\"\"01\",0.5,21,";
     const std::string oxygen_row =
-        first + "O2,0.17,0.66,0.55,26,falling step,0,666,no point,-640,,-Vi,,,,,,\r\n";
+        first +
+        "O2,0.17,0.66,0.55,26,falling step,0,666,no point,-640,,'-Vi,,,,,,,,"
+        "vi-no-step;no-point;negative;irregular-data,\r\n";
     const std::string sulphide_row =
-        first + "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,-Vi,,,,,,\r\n";
+        first +
+        "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,'-Vi,,,,,,,,"
+        "vi-no-step;irregular-data,\r\n";
 
     FileRecord completing = ScanRecord();
     completing.StatisticsByAnalyte.resize(2);
     completing.StatisticsByAnalyte[1] =
         AnalyteStatistics{SampleStatistics{9.5, 0.7071067811865476, 0.5, "", "", "", {9.0, 10.0}},
-                          SampleStatistics{4.25, 0.3535533905932738, 0.25, "", "", "", {}}};
+                          SampleStatistics{4.25, 0.3535533905932738, 0.25, "", "", "", {}}, 1};
+    completing.SampleFlags = {{QualityFlag::FewReplicates},
+                              {QualityFlag::NotScanInSample, QualityFlag::FlaggedReplicate}};
     FileRecord no_point = ScanRecord();
     no_point.Values[1].Peak.MinFound = false;
     no_point.Values[1].Peak.MinIndex = NoChoiceIndex;
@@ -131,14 +189,29 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     no_point.Values[1].Peak.MinCurrent = 666.0f;
     no_point.Values[1].Height.reset();
     no_point.Values[1].Concentration.reset();
+    no_point.Values[1].Flags = {QualityFlag::ViNoFallingStep, QualityFlag::NoPointChosen};
+    FileRecord infinite = ScanRecord();
+    infinite.Values[0].Peak.MaxCurrent = -INFINITY;
+    infinite.Values[0].Height = -INFINITY;
+    infinite.Values[1].Concentration = std::nan("");
+    FileRecord formulas = ScanRecord();
+    formulas.Name = "\rx.txt";
+    formulas.Header = {"=1+1", "-12.5", "+x", "@a", "\tx"};
+    formulas.Analytes =
+        std::make_shared<const std::vector<Analyte>>(1, OxygenAndSulphide()->front());
+    formulas.Values.resize(1);
     FileRecord ok = ScanRecord();
     ok.Values[0].Peak.MinFound = true;
+    ok.Values[0].Flags = {QualityFlag::NegativeHeight};
     FileRecord not_scan;
     not_scan.ListPosition = 2;
     not_scan.Sample = 1;
     not_scan.ReplicatePosition = 2;
     not_scan.Name = "notes.txt";
     not_scan.Analytes = OxygenAndSulphide();
+    FileRecord not_scan_completing = not_scan;
+    const QualityFlags sample_flags{QualityFlag::NotScanInSample, QualityFlag::FewReplicates};
+    not_scan_completing.SampleFlags = {sample_flags, sample_flags};
     FileRecord nothing_measured = ScanRecord();
     nothing_measured.Analytes = std::make_shared<const std::vector<Analyte>>();
     nothing_measured.Values.clear();
@@ -146,20 +219,44 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     const std::vector<Case> cases = {
         {"oxygen first, then the other analyte", ScanRecord(), oxygen_row + sulphide_row},
         {"the sample's statistics unrounded, of heights and concentrations", completing,
-         oxygen_row + first +
-             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,-Vi,9.5,"
-             "0.7071067811865476,0.5,4.25,0.3535533905932738,0.25\r\n"},
+         first +
+             "O2,0.17,0.66,0.55,26,falling step,0,666,no point,-640,,'-Vi,,,,,,,,"
+             "vi-no-step;no-point;negative;irregular-data,few-replicates\r\n" +
+             first +
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,'-Vi,9.5,"
+             "0.7071067811865476,0.5,4.25,0.3535533905932738,0.25,1,vi-no-step;irregular-data,"
+             "not-scan-in-sample;flagged-replicate\r\n"},
         {"no point chosen: no point, height or concentration, where oxygen shows 666", no_point,
          oxygen_row + first +
-             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,,,no point,,,-Vi,,,,,,\r\n"},
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,,,no point,,,'-Vi,,,,,,,,"
+             "vi-no-step;no-point;irregular-data,\r\n"},
+        // They come from the run, not a file, and a CSV reader takes them for numbers.
+        {"numbers stay as written, infinite ones and nan too", infinite,
+         first +
+             "O2,0.17,0.66,0.55,-inf,falling step,0,666,no point,-inf,,'-Vi,,,,,,,,"
+             "vi-no-step;no-point;negative;irregular-data,\r\n" +
+             first +
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,nan,'-Vi,,,,,,,,"
+             "vi-no-step;irregular-data,\r\n"},
+        {"text cells a spreadsheet would run as formulas get an apostrophe, before quoting",
+         formulas,
+         "6,\"'\rx.txt\",2,3,true,'=1+1,-12.5,'+x,'@a,'\tx,21,O2,0.17,0.66,0.55,26,falling step,0,"
+         "666,no point,-640,,'-Vi,,,,,,,,vi-no-step;no-point;negative;irregular-data,\r\n"},
         {"the status without the report's blank", ok,
-         first + "O2,0.17,0.66,0.55,26,falling step,0,666,falling step,-640,,OK,,,,,,\r\n" +
+         first +
+             "O2,0.17,0.66,0.55,26,falling step,0,666,falling step,-640,,OK,,,,,,,,"
+             "negative;irregular-data,\r\n" +
              sulphide_row},
         {"not a scan file: a row per analyte, nothing measured", not_scan,
-         "2,notes.txt,1,2,false,Not scan data file,,,,,,O2,,,,,,,,,,,,,,,,,\r\n"
-         "2,notes.txt,1,2,false,Not scan data file,,,,,,\"HS-, free\",,,,,,,,,,,,,,,,,\r\n"},
-        {"a run that measures nothing: one row without an analyte", nothing_measured,
-         first + ",,,,,,,,,,,,,,,,,\r\n"},
+         "2,notes.txt,1,2,false,Not scan data file,,,,,,O2,,,,,,,,,,,,,,,,,,,,\r\n"
+         "2,notes.txt,1,2,false,Not scan data file,,,,,,\"HS-, free\",,,,,,,,,,,,,,,,,,,,\r\n"},
+        {"not a scan file completing a sample: the sample's flags", not_scan_completing,
+         "2,notes.txt,1,2,false,Not scan data file,,,,,,O2,,,,,,,,,,,,,,,,,,,,"
+         "not-scan-in-sample;few-replicates\r\n"
+         "2,notes.txt,1,2,false,Not scan data file,,,,,,\"HS-, free\",,,,,,,,,,,,,,,,,,,,"
+         "not-scan-in-sample;few-replicates\r\n"},
+        {"a run that measures nothing: one row without an analyte, with the file's flags",
+         nothing_measured, first + ",,,,,,,,,,,,,,,,,,,irregular-data,\r\n"},
     };
     const std::string header = PeaksTableHeader();
     const auto columns = std::count(header.begin(), header.end(), ',') + 1;

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/batch_run.h"
+
+namespace kelmarin {
+
+// The flags of a scan file's measurements in one sentence naming the file, each analyte and
+// its flags in words; nothing when none is flagged. A window that holds no point of the scan
+// also gets the span of the scan's potentials, with the sign the file writes and the sign Vi and
+// Vf are typed with, so that a window typed with the file's own sign is plain to see.
+std::optional<std::string> FileFlagSentence(const FileRecord& record);
+
+// The flags of the sample `completing` completes, in one sentence; nothing when none is flagged.
+std::optional<std::string> SampleFlagSentence(const FileRecord& completing);
+
+// The flags of a run's settings, in one sentence; nothing when none is flagged.
+std::optional<std::string> RunFlagSentence(QualityFlags flags, int replicates, int omit_count);
+
+}  // namespace kelmarin

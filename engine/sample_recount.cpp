@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/sample_recount.h"
+
+namespace kelmarin {
+namespace {
+
+std::optional<SampleStatistics> StatisticsOfValues(const std::vector<double>& values) {
+    if (values.size() < 2) return std::nullopt;
+    return StatisticsOf(values.data(), static_cast<int>(values.size()));
+}
+
+// The replicates of one sample, gathered until its completing record.
+class SampleGathering {
+public:
+    SampleGathering(std::size_t analyte, const LeaveOut& leave_out)
+        : analyte_(analyte), leave_out_(leave_out) {}
+
+    void Add(const FileRecord& record) {
+        if (record.Sample != sample_.Sample) Restart(record.Sample);
+        if (!record.Kept || !record.IsScan || analyte_ >= record.Values.size()) return;
+        const AnalyteValue& value = record.Values[analyte_];
+        if (!value.Height) return;
+        if (LeftOutBy(leave_out_, record, analyte_)) {
+            ++sample_.LeftOut;
+            return;
+        }
+        ++sample_.Counted;
+        if (record.FlagsOf(analyte_).Any()) sample_.IncludesFlagged = true;
+        heights_.push_back(*value.Height);
+        if (value.Concentration) concentrations_.push_back(*value.Concentration);
+    }
+
+    // The sample, when `record` completes it.
+    std::optional<RecountedSample> Completed(const FileRecord& record) {
+        if (analyte_ >= record.SampleFlags.size()) return std::nullopt;
+        RecountedSample sample = sample_;
+        sample.Completing = &record;
+        sample.SampleFlags = record.SampleFlags[analyte_];
+        // The run gives no statistics to a sample completed by a file that is not a scan.
+        if (record.IsScan) {
+            sample.Heights = StatisticsOfValues(heights_);
+            sample.Concentrations = StatisticsOfValues(concentrations_);
+        }
+        return sample;
+    }
+
+private:
+    void Restart(int sample) {
+        sample_ = RecountedSample{};
+        sample_.Sample = sample;
+        heights_.clear();
+        concentrations_.clear();
+    }
+
+    std::size_t analyte_;
+    const LeaveOut& leave_out_;
+    RecountedSample sample_;
+    std::vector<double> heights_;
+    std::vector<double> concentrations_;
+};
+
+}  // namespace
+
+bool LeftOutBy(const LeaveOut& leave_out, const FileRecord& record, std::size_t analyte) {
+    if (leave_out.Unticked.count(record.ListPosition) != 0) return true;
+    return leave_out.Flagged && record.FlagsOf(analyte).Any();
+}
+
+FileRecord RecountedRecord(const std::vector<FileRecord>& sample, const LeaveOut& leave_out) {
+    FileRecord completing = sample.back();
+    for (std::size_t k = 0; k < completing.StatisticsByAnalyte.size(); ++k) {
+        const std::vector<RecountedSample> recounted = RecountSamples(sample, k, leave_out);
+        std::optional<AnalyteStatistics>& statistics = completing.StatisticsByAnalyte[k];
+        statistics.reset();
+        if (recounted.empty() || !recounted.back().Heights) continue;
+        const RecountedSample& counted = recounted.back();
+        statistics = AnalyteStatistics{*counted.Heights, counted.Concentrations, counted.LeftOut};
+    }
+    return completing;
+}
+
+std::vector<RecountedSample> RecountSamples(const std::vector<FileRecord>& records,
+                                            std::size_t analyte, const LeaveOut& leave_out) {
+    std::vector<RecountedSample> samples;
+    SampleGathering gathering(analyte, leave_out);
+    for (const FileRecord& record : records) {
+        gathering.Add(record);
+        if (auto sample = gathering.Completed(record)) samples.push_back(std::move(*sample));
+    }
+    return samples;
+}
+
+}  // namespace kelmarin

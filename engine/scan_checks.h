@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/analyte_measurement.h"
+#include "engine/analytes.h"
+#include "engine/quality_flags.h"
+#include "engine/scan_data.h"
+
+namespace kelmarin {
+
+// What a scan file holds that makes every measurement in it doubtful, and the span of its
+// potentials, which tells a window that lies outside the scan.
+struct ScanCheck {
+    // Wide smoothing, irregular data lines, points that are not finite.
+    QualityFlags Flags;
+    // The lowest and highest stored potential, as stored: sign inverted, the scale of Vi and Vf.
+    double LowestPotential = 0.0;
+    double HighestPotential = 0.0;
+};
+
+// Checks the stored points of a scan smoothed over `half_width`, whose reader found its data
+// lines irregular or not.
+ScanCheck CheckScan(const ScanArrays& scan, int half_width, bool irregular_data);
+
+// The flags of `value`, measured for `analyte` in `scan`: how its points were chosen, its
+// height, and windows that hold no point of the scan.
+QualityFlags MeasurementFlags(const ScanArrays& scan, const Analyte& analyte,
+                              const AnalyteValue& value);
+
+}  // namespace kelmarin
