@@ -237,14 +237,15 @@ QStringList Texts(std::initializer_list<const std::vector<std::string>*> lists) 
 }
 
 // Files that could not be read and reports that could not be written, then, after a blank line,
-// data that was not measured, then the peak rows the run could not take as set. Each group is cut
-// short on its own, so that a long list of problems does not hide that some results rest on less
-// data than the files hold.
+// data that was not measured, then the peak rows the run could not take as set, then the doubtful
+// measurements, samples and settings the run flagged. Each group is cut short on its own, so that
+// a long list of problems does not hide that some results rest on less data than the files hold,
+// nor that a mean counts a doubtful replicate.
 QString ProblemsAndWarningsText(const RunOutcome& outcome) {
     QStringList groups;
     for (const QStringList& group :
          {Texts({&outcome.file_problems, &outcome.report_problems}), Texts({&outcome.warnings}),
-          Texts({&outcome.setting_problems})}) {
+          Texts({&outcome.setting_problems}), Texts({&outcome.flag_warnings})}) {
         if (!group.isEmpty()) groups << Shortened(group).join(u'\n');
     }
     return groups.join(QStringLiteral("\n\n"));
