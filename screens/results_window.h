@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -23,6 +25,12 @@ namespace kelmarin {
 //   object name   member        role
 //   ResultsTable  table_        the table, "Results table"
 //   SaveCsv       save_button_  "Save as CSV...": the peaks table of the run to a file
+//   LeaveOutFlagged leave_out_box_ "Leave out flagged": the statistics leave flagged replicates out
+//   LeftOutNote   left_out_label_ how many replicates the statistics leave out, and what the
+//                               ticks and Save as CSV... do
+//
+// While the statistics leave replicates out, Save as CSV... writes them, with the left_out
+// column filled; otherwise it writes the run's own table.
 class ResultsWindow : public QWidget {
     Q_OBJECT
 
@@ -44,16 +52,21 @@ public:
 
     QTableView* Table() const { return table_; }
     QPushButton* SaveButton() const { return save_button_; }
+    QCheckBox* LeaveOutBox() const { return leave_out_box_; }
+    QLabel* LeftOutLabel() const { return left_out_label_; }
 
 private:
     void SaveClick();
     void Save(const std::string& path) const;
+    void ShowLeftOut();
 
     std::shared_ptr<const std::vector<FileRecord>> records_;
     ResultsTableModel model_;
     QSortFilterProxyModel sorted_;
     QTableView* table_;
     QPushButton* save_button_;
+    QCheckBox* leave_out_box_;
+    QLabel* left_out_label_;
     NameChooser choose_name_;
     ErrorReporter report_error_;
     ProtectedFilesSource protected_files_;

@@ -305,6 +305,12 @@ inline QTableView* ResultsTable(const ResultsWindow& window) {
 inline QPushButton* SaveCsv(const ResultsWindow& window) {
     return test_support::Control<QPushButton>(window, "SaveCsv");
 }
+inline QCheckBox* LeaveOutFlagged(const ResultsWindow& window) {
+    return test_support::Control<QCheckBox>(window, "LeaveOutFlagged");
+}
+inline QLabel* LeftOutNote(const ResultsWindow& window) {
+    return test_support::Control<QLabel>(window, "LeftOutNote");
+}
 
 // TListFileForm
 inline QLabel* Title1(const TListFileForm& window) {
