@@ -115,12 +115,9 @@ private slots:
 
 private:
     TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
-    TReviewScreen& Review() { return *forms_->ReviewScreen; }
+    TReviewScreen& Review() const { return *forms_->ReviewScreen; }
     // Writes `files` into a fresh directory, chooses them all and runs them with `typed`.
     void Run(const std::vector<File>& files, const Typed& typed);
-    QString Path(const QString& name) const {
-        return QString::fromStdString(dir_->str()) + u'/' + name;
-    }
     ResultsWindow* ShowResultsWindow();
     // The row of file `name`'s O2 in the table as it is sorted now.
     int RowOf(const QString& name) const;
@@ -196,7 +193,7 @@ Expected FlaggedResultsTest::Shown(const QString& name) const {
 void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
     QTest::addColumn<std::vector<File>>("files");
     QTest::addColumn<Typed>("typed");
-    // The box's flag sentences, with "<dir>" for the directory's path.
+    // The box's flag sentences, which name the files as listed.
     QTest::addColumn<QStringList>("sentences");
 
     const std::string a1 = PeakScan("A1", 9.0).Text();
@@ -204,23 +201,22 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
     const QString flat = ViNoStep + "; " + VfNoStep + "; " + NoPoint + "; " + Negative;
     QTest::newRow("a flat scan among the kept replicates")
         << std::vector<File>{{"a1.scn", a1}, {"a2.scn", a2}, {"a3.scn", FlatScan("F3")}} << Typed{}
-        << QStringList{FileSentence("<dir>/a3.scn", "O2: " + flat),
-                       SampleSentence(1, "<dir>/a3.scn", FlaggedReplicate)};
+        << QStringList{FileSentence("a3.scn", "O2: " + flat),
+                       SampleSentence(1, "a3.scn", FlaggedReplicate)};
     QTest::newRow("no falling step in the Vf window")
         << std::vector<File>{{"s.scn",
                               Sweep("S1", [](int i) { return i == 20 ? 50.0 : i; }).Text()}}
         << Typed{QStringLiteral("1"), QStringLiteral("0")}
-        << QStringList{FileSentence("<dir>/s.scn", "O2: " + VfNoStep)};
-    QTest::newRow("a negative height")
-        << std::vector<File>{{"n.scn", PeakScan("N1", -5.0).Text()}}
-        << Typed{QStringLiteral("1"), QStringLiteral("0")}
-        << QStringList{FileSentence("<dir>/n.scn", "O2: " + Negative)};
+        << QStringList{FileSentence("s.scn", "O2: " + VfNoStep)};
+    QTest::newRow("a negative height") << std::vector<File>{{"n.scn", PeakScan("N1", -5.0).Text()}}
+                                       << Typed{QStringLiteral("1"), QStringLiteral("0")}
+                                       << QStringList{FileSentence("n.scn", "O2: " + Negative)};
     QTest::newRow("Vi and Vf typed with the file's own sign")
         << std::vector<File>{{"w.scn", a1}}
         << Typed{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-0.17"),
                  QStringLiteral("-0.66")}
         << QStringList{FileSentence(
-               "<dir>/w.scn",
+               "w.scn",
                "O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
                    "; the Vi window holds no point of the scan; the Vf window holds no point of "
                    "the scan (the file's potentials run from -1 to 0 V; Vi and Vf are typed with "
@@ -229,7 +225,7 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
     QTest::newRow("a file that is not a scan mid-sample, too few kept replicates")
         << std::vector<File>{{"a1.scn", a1}, {"b.txt", "Notes, not a scan.\n"}, {"c2.scn", a2}}
         << Typed{}
-        << QStringList{SampleSentence(1, "<dir>/c2.scn",
+        << QStringList{SampleSentence(1, "c2.scn",
                                       "a file that is not a scan file takes a replicate's "
                                       "place; fewer kept replicates than the settings ask for")};
 
@@ -240,8 +236,8 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
     for (int i = 1; i <= 12; ++i) {
         const QString name = QStringLiteral("f%1.scn").arg(i, 2, 10, QChar(u'0'));
         negatives.push_back({name, PeakScan("N", -5.0).Text()});
-        sentences << FileSentence("<dir>/" + name, "O2: " + Negative);
-        if (i % 3 == 0) sentences << SampleSentence(i / 3, "<dir>/" + name, FlaggedReplicate);
+        sentences << FileSentence("" + name, "O2: " + Negative);
+        if (i % 3 == 0) sentences << SampleSentence(i / 3, "" + name, FlaggedReplicate);
     }
     const qsizetype more = sentences.size() - 10;
     sentences = sentences.mid(0, 10) << QStringLiteral("... and %1 more.").arg(more);
@@ -257,8 +253,7 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete() {
     Run(files, typed);
     const QList<test_support::BoxSeen> boxes = boxes_->Take();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front().text, sentences.join(u'\n').replace(
-                                     QStringLiteral("<dir>"), QString::fromStdString(dir_->str())));
+    QCOMPARE(boxes.front().text, sentences.join(u'\n'));
 }
 
 // The replicates of one sample of five, the first omitted: 9, 10, 12, 15 and a flat scan.
@@ -304,6 +299,14 @@ void FlaggedResultsTest::leavingOutAgreesWithAnIndependentCount() {
     QVERIFY(window != nullptr);
     QCOMPARE(LeftOutNote(*window)->accessibleName(),
              QStringLiteral("Statistics count every kept replicate."));
+    TempDir elsewhere;
+    const auto save = [&](const std::string& name) {
+        const QString path = QString::fromStdString((elsewhere.path() / name).string());
+        window->SetNameChooser([path](QWidget*) { return path; });
+        SaveCsv(*window)->click();
+        return elsewhere.Read(name);
+    };
+    const std::string run_table = save("run.csv");
     // The run's own: the placeholder of the flat scan counted.
     QVERIFY(Near(Shown("a5.scn").average, ComputeStatistics({10, 12, 15, -663.5}).average));
 
@@ -328,13 +331,9 @@ void FlaggedResultsTest::leavingOutAgreesWithAnIndependentCount() {
     QCOMPARE(LeftOutNote(*window)->accessibleName(),
              QStringLiteral("Statistics leave out 2 replicates: 1 flagged, 1 unticked by hand."));
 
-    TempDir elsewhere;
-    const QString path = QString::fromStdString((elsewhere.path() / "left_out.csv").string());
-    window->SetNameChooser([&](QWidget*) { return path; });
-    SaveCsv(*window)->click();
-    QVERIFY(boxes_->Take().isEmpty());
     const QStringList lines =
-        QString::fromStdString(elsewhere.Read("left_out.csv")).split(QStringLiteral("\r\n"));
+        QString::fromStdString(save("left_out.csv")).split(QStringLiteral("\r\n"));
+    QVERIFY(boxes_->Take().isEmpty());
     const qsizetype left_out = lines.front().split(u',').indexOf(QStringLiteral("left_out"));
     QVERIFY(left_out >= 0);
     const QStringList completing = lines.at(5).split(u',');
@@ -349,8 +348,7 @@ void FlaggedResultsTest::leavingOutAgreesWithAnIndependentCount() {
     LeaveOutFlagged(*window)->click();
     QCOMPARE(LeftOutNote(*window)->accessibleName(),
              QStringLiteral("Statistics count every kept replicate."));
-    SaveCsv(*window)->click();
-    QCOMPARE(elsewhere.Read("left_out.csv"), dir_->Read(PeaksTableName));
+    QCOMPARE(save("again.csv"), run_table);
 }
 
 // Nothing flagged: leaving the flagged out leaves every value as the plot report gives it.

@@ -259,7 +259,9 @@ void ResultsWindowTest::badRowNamedWhileOkAndTheRunGoOn() {
              (QStringList{MemoTitle} + SmallResults + QStringList{" ", JobComplete}));
     const QList<test_support::BoxSeen> after = boxes_->Take();
     QCOMPARE(after.size(), 1);
-    QCOMPARE(after.front().text, named);
+    // The flags of a row measured where the scans have no step come after, as a group of their
+    // own.
+    QCOMPARE(after.front().text.section(QStringLiteral("\n\n"), 0, 0), named);
     QCOMPARE(PeakProblems(Review())->toPlainText(), named);
 }
 
