@@ -203,25 +203,30 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
         << std::vector<File>{{"a1.scn", a1}, {"a2.scn", a2}, {"a3.scn", FlatScan("F3")}} << Typed{}
         << QStringList{FileSentence("a3.scn", "O2: " + flat),
                        SampleSentence(1, "a3.scn", FlaggedReplicate)};
+    // The doubtful scan first, as the omitted replicate: its sample counts no flagged one.
     QTest::newRow("no falling step in the Vf window")
-        << std::vector<File>{{"s.scn",
-                              Sweep("S1", [](int i) { return i == 20 ? 50.0 : i; }).Text()}}
-        << Typed{QStringLiteral("1"), QStringLiteral("0")}
-        << QStringList{FileSentence("s.scn", "O2: " + VfNoStep)};
-    QTest::newRow("a negative height") << std::vector<File>{{"n.scn", PeakScan("N1", -5.0).Text()}}
-                                       << Typed{QStringLiteral("1"), QStringLiteral("0")}
-                                       << QStringList{FileSentence("n.scn", "O2: " + Negative)};
+        << std::vector<File>{{"a0.scn",
+                              Sweep("S1", [](int i) { return i == 20 ? 50.0 : i; }).Text()},
+                             {"a1.scn", a1},
+                             {"a2.scn", a2}}
+        << Typed{} << QStringList{FileSentence("a0.scn", "O2: " + VfNoStep)};
+    QTest::newRow("a negative height")
+        << std::vector<File>{{"a0.scn", PeakScan("N1", -5.0).Text()},
+                             {"a1.scn", a1},
+                             {"a2.scn", a2}}
+        << Typed{} << QStringList{FileSentence("a0.scn", "O2: " + Negative)};
+    const QString wrong_sign =
+        "O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
+        "; the Vi window holds no point of the scan; the Vf window holds no point of the scan "
+        "(the file's potentials run from -1 to 0 V; Vi and Vf are typed with the sign inverted, "
+        "so that Vi -0.17 and Vf -0.66 stand for 0.17 and 0.66 V in the file); Vi is above Vf";
     QTest::newRow("Vi and Vf typed with the file's own sign")
-        << std::vector<File>{{"w.scn", a1}}
-        << Typed{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-0.17"),
+        << std::vector<File>{{"a0.scn", a1}, {"a1.scn", a1}, {"a2.scn", a2}}
+        << Typed{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("-0.17"),
                  QStringLiteral("-0.66")}
-        << QStringList{FileSentence(
-               "w.scn",
-               "O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
-                   "; the Vi window holds no point of the scan; the Vf window holds no point of "
-                   "the scan (the file's potentials run from -1 to 0 V; Vi and Vf are typed with "
-                   "the sign inverted, so that Vi -0.17 and Vf -0.66 stand for 0.17 and 0.66 V "
-                   "in the file); Vi is above Vf")};
+        << QStringList{FileSentence("a0.scn", wrong_sign), FileSentence("a1.scn", wrong_sign),
+                       FileSentence("a2.scn", wrong_sign),
+                       SampleSentence(1, "a2.scn", FlaggedReplicate)};
     QTest::newRow("a file that is not a scan mid-sample, too few kept replicates")
         << std::vector<File>{{"a1.scn", a1}, {"b.txt", "Notes, not a scan.\n"}, {"c2.scn", a2}}
         << Typed{}
