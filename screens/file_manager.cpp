@@ -35,9 +35,9 @@ void TFileScreen::CreateControls() {
     drive_bar_ = Place<QFrame>(this, "Panel1", {8, 30, 480, 30});
     drive_bar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     // A dark bar, so that its white labels can be read: white on it reaches a contrast of about
-    // 10:1, well past the 4.5:1 that small type needs.
-    // The bar would take the screen's background role, Button, and fill with the light grey
-    // of buttons whatever its Window colour.
+    // 10:1, well past the 4.5:1 that small type needs. Left to itself the bar would take the
+    // screen's background role, Button, and fill with the light grey of buttons whatever its
+    // Window colour.
     drive_bar_->setBackgroundRole(QPalette::Window);
     drive_bar_->setAutoFillBackground(true);
     QPalette bar = drive_bar_->palette();
