@@ -183,6 +183,9 @@ void RunUnderLoadTest::exitDuringRun_data() {
 void RunUnderLoadTest::exitDuringRun() {
     QFETCH(Moment, moment);
     QFETCH(int, file);
+    // The load's scans have no falling steps: the box after Job Complete names their flags, and
+    // is closed as a user would.
+    const ModalWatch boxes;
     QPointer<QWidget> review;
     QPointer<QPlainTextEdit> memo;
     bool running_at_exit = false;
