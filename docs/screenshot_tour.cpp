@@ -164,6 +164,9 @@ std::vector<Step> Steps(const QString& output) {
         {"the profile", [] { Click("ReviewScreen", "ShowProfile"); },
          [] { return Shown("ProfileWindow"); }},
         Shot(output, "ProfileWindow", "profile.png"),
+        {"the results table", [] { Click("ReviewScreen", "ShowResults"); },
+         [] { return Shown("ResultsWindow"); }},
+        Shot(output, "ResultsWindow", "results.png"),
         {"exit", [] { Click("ReviewScreen", "EndProgram"); }, always},
     };
 }

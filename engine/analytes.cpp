@@ -10,13 +10,6 @@
 namespace kelmarin {
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 class Chooser {
 public:
     Chooser(const AnalysisSettings& settings, std::string_view decimal_separator)
@@ -43,7 +36,7 @@ private:
     }
 
     void AddRow(const PeakRowTexts& row) {
-        const std::string name(Trimmed(row.Name));
+        const std::string name(TrimmedName(row.Name));
         if (name.empty()) return Refuse("A ticked peak row", "it has no name");
         if (Taken(name)) return Refuse(QuotedName(name), "another row has that name");
         const std::optional<float> vi = Potential(row.ViText);
@@ -60,8 +53,8 @@ private:
 
     std::optional<Calibration> TakeCalibration(const std::string& name,
                                                const CalibrationTexts& texts) {
-        if (Trimmed(texts.SlopeText).empty()) {
-            if (!Trimmed(texts.ZeroText).empty())
+        if (TrimmedName(texts.SlopeText).empty()) {
+            if (!TrimmedName(texts.ZeroText).empty())
                 Note(QuotedName(name) +
                      ": its calibration has a zero current but no slope; it "
                      "is shown in nA only.");
@@ -74,7 +67,7 @@ private:
             return std::nullopt;
         }
         std::optional<double> zero = 0.0;
-        if (!Trimmed(texts.ZeroText).empty()) zero = ParseFloat(texts.ZeroText, separator_);
+        if (!TrimmedName(texts.ZeroText).empty()) zero = ParseFloat(texts.ZeroText, separator_);
         if (!zero || !std::isfinite(*zero)) {
             Note(QuotedName(name) + ": its calibration zero " + QuotedName(texts.ZeroText) +
                  NotANumber + "; it is shown in nA only.");
@@ -108,6 +101,13 @@ private:
 };
 
 }  // namespace
+
+std::string_view TrimmedName(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 bool AnalyteChoice::NeedsPeaksTable() const {
     return std::any_of(Analytes.begin(), Analytes.end(), [](const Analyte& analyte) {

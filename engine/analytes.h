@@ -48,6 +48,9 @@ struct AnalyteChoice {
 // they convert: their errors belong to the run.
 AnalyteChoice ChooseAnalytes(const AnalysisSettings& settings, std::string_view decimal_separator);
 
+// A row's name, or a calibration's text, without the blanks and tabs around it.
+std::string_view TrimmedName(std::string_view text);
+
 // (height - zero) / slope, in extended precision and rounded to double.
 double Concentration(double height, const Calibration& calibration);
 

@@ -34,10 +34,14 @@ TFileScreen::TFileScreen(const QString& start_directory) {
 void TFileScreen::CreateControls() {
     drive_bar_ = Place<QFrame>(this, "Panel1", {8, 30, 480, 30});
     drive_bar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    // A darker bar, so that its white labels can be read.
+    // A dark bar, so that its white labels can be read: white on it reaches a contrast of about
+    // 10:1, well past the 4.5:1 that small type needs. Left to itself the bar would take the
+    // screen's background role, Button, and fill with the light grey of buttons whatever its
+    // Window colour.
+    drive_bar_->setBackgroundRole(QPalette::Window);
     drive_bar_->setAutoFillBackground(true);
     QPalette bar = drive_bar_->palette();
-    bar.setColor(QPalette::Window, Qt::gray);
+    bar.setColor(QPalette::Window, DarkBar);
     drive_bar_->setPalette(bar);
     file_list_ =
         Place<FileListBox>(this, "FileListBox1", {186, 88, 150, 188}, QStringLiteral("Files:"));

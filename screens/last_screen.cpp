@@ -10,12 +10,14 @@
 #include <memory>
 #include <utility>
 
+#include "engine/analytes.h"
 #include "engine/batch_run.h"
 #include "engine/protected_files.h"
 #include "framework/error_box.h"
 #include "framework/file_name_text.h"
 #include "framework/fonts.h"
 #include "framework/handler.h"
+#include "plots/profile_data.h"
 #include "screens/controls.h"
 #include "screens/palette.h"
 
@@ -23,6 +25,10 @@ namespace kelmarin {
 namespace {
 
 constexpr qsizetype MaxProblemsShown = 10;
+// Memo1 gives up the top of its place while peak rows are named above it.
+constexpr QRect MemoPlace{8, 110, 314, 302};
+constexpr QRect ProblemsPlace{8, 104, 314, 46};
+constexpr QRect MemoBelowProblems{8, 154, 314, 258};
 
 class HandOverSink final : public ResultSink {
 public:
@@ -30,11 +36,11 @@ public:
     void AppendLine(const std::string& line) override {
         results_.Add(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
-    // Only the profile reads records: every file's, since a profile that leaves flagged
-    // replicates out recounts each sample from its replicates.
-    void FileDone(const FileRecord& record) override { profile_records.push_back(record); }
+    // The results window lists every file of the run; the profile takes those that complete a
+    // sample from them.
+    void FileDone(const FileRecord& record) override { records.push_back(record); }
 
-    std::vector<FileRecord> profile_records;
+    std::vector<FileRecord> records;
 
 private:
     ResultHandOver& results_;
@@ -73,7 +79,7 @@ void TRedDog::Execute(std::stop_token stop, ResultHandOver& results, EngineState
     } catch (const std::exception& error) {
         outcome.failure = error.what();
     }
-    results.Finish(std::move(outcome), std::move(sink.profile_records));
+    results.Finish(std::move(outcome), std::move(sink.records));
 }
 
 TReviewScreen::TReviewScreen(EngineState& engine_state, SettingsSource settings)
@@ -91,6 +97,7 @@ TReviewScreen::TReviewScreen(EngineState& engine_state, SettingsSource settings)
     Bind(run_button_, &QPushButton::clicked, this, &TReviewScreen::RunClick);
     Bind(exit_button_, &QPushButton::clicked, this, &TReviewScreen::EndProgramClick);
     Bind(profile_button_, &QPushButton::clicked, this, &TReviewScreen::ShowProfileClick);
+    Bind(results_button_, &QPushButton::clicked, this, &TReviewScreen::ShowResultsClick);
     connect(file_list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         RunHandler([&] { ListBox1DblClick(file_list_, item->text()); });
     });
@@ -106,9 +113,10 @@ void TReviewScreen::CreateControls() {
     files_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     files_heading_ = PlaceLabel(files_panel_, "Label2", QStringLiteral("For the following files:"),
                                 {8, 8, 170, 18});
+    // The flow's buttons under the left group, the windows of the run's results under the right.
     start_over_button_ =
-        PlaceButton(this, "BitBtn1", QStringLiteral("Start Over"), {96, 438, 100, 30});
-    run_button_ = PlaceButton(this, "Run", QStringLiteral("RUN"), {219, 438, 100, 30});
+        PlaceButton(this, "BitBtn1", QStringLiteral("Start Over"), {8, 438, 100, 30});
+    run_button_ = PlaceButton(this, "Run", QStringLiteral("RUN"), {116, 438, 100, 30});
     file_list_ = Place<QListWidget>(files_panel_, "ListBox1", {8, 32, 168, 380},
                                     QStringLiteral("For the following files:"));
     replicates_label_ = PlaceLabel(results_panel_, "Label4",
@@ -125,16 +133,24 @@ void TReviewScreen::CreateControls() {
     points_value_ = Place<QLabel>(results_panel_, "Smoothing_Num", {210, 84, 40, 16}, PointsRole);
     points_label_ =
         PlaceLabel(results_panel_, "Label7", QStringLiteral("points."), {254, 84, 60, 16});
-    exit_button_ = PlaceButton(this, "EndProgram", QStringLiteral("EXIT"), {342, 438, 100, 30});
-    result_memo_ = Place<QPlainTextEdit>(results_panel_, "Memo1", {8, 110, 314, 302},
-                                         QStringLiteral("Results"));
+    exit_button_ = PlaceButton(this, "EndProgram", QStringLiteral("EXIT"), {224, 438, 100, 30});
+    result_memo_ =
+        Place<QPlainTextEdit>(results_panel_, "Memo1", MemoPlace, QStringLiteral("Results"));
     profile_button_ =
-        PlaceButton(this, "ShowProfile", QStringLiteral("Profile"), {450, 438, 80, 30});
+        PlaceButton(this, "ShowProfile", QStringLiteral("Profile"), {362, 438, 80, 30});
     profile_button_->setAccessibleName(QStringLiteral("Show the profile of the run"));
     profile_button_->setToolTip(
         QStringLiteral("Plot each completed sample's AVG, with its error bars and kept "
                        "replicates, as the plot report gives them"));
     profile_button_->setEnabled(false);
+    results_button_ =
+        PlaceButton(this, "ShowResults", QStringLiteral("Results"), {450, 438, 80, 30});
+    results_button_->setAccessibleName(QStringLiteral("Show the results table of the run"));
+    results_button_->setToolTip(
+        QStringLiteral("List every file and analyte of the run with its height, concentration "
+                       "and sample statistics"));
+    results_button_->setEnabled(false);
+    CreateProblemsBox();
 
     SetType(info_heading_, SansSerif(13), Qt::black);
     SetType(files_heading_, SansSerif(13), Qt::black);
@@ -150,12 +166,34 @@ void TReviewScreen::CreateControls() {
     SetCancelButton(exit_button_);
 }
 
+// Hidden while every ticked row can be measured: the screen then looks as it always has.
+void TReviewScreen::CreateProblemsBox() {
+    problems_box_ = Place<QPlainTextEdit>(results_panel_, "PeakProblems", ProblemsPlace,
+                                          QStringLiteral("Peak rows not measured as set"));
+    problems_box_->setReadOnly(true);
+    problems_box_->setFrameStyle(QFrame::NoFrame);
+    problems_box_->setBackgroundRole(QPalette::Window);
+    problems_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetType(problems_box_, SansSerif(11), Maroon);
+    problems_box_->hide();
+}
+
+void TReviewScreen::ShowSettingProblems(const std::vector<std::string>& problems) {
+    QStringList lines;
+    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
+    problems_box_->setPlainText(lines.join(u'\n'));
+    problems_box_->setVisible(!problems.empty());
+    result_memo_->setGeometry(problems.empty() ? MemoPlace : MemoBelowProblems);
+}
+
 void TReviewScreen::ShowChoices(const QString& replicates, const QString& omit,
                                 const QString& points, const QStringList& files) {
     ShowValue(replicates_value_, ReplicatesRole, replicates);
     ShowValue(omit_value_, OmitRole, omit);
     ShowValue(points_value_, PointsRole, points);
     file_list_->addItems(files);
+    ShowSettingProblems(
+        ChooseAnalytes(settings_(), RunEnvironment::FromUserLocale().decimal_separator).Problems);
 }
 
 void TReviewScreen::HookNextRun(std::function<void(int)> before_file) {
@@ -169,10 +207,12 @@ void TReviewScreen::RunClick(QObject*) {
     if (RunInProgress()) return;
     run_button_->setEnabled(false);
     profile_button_->setEnabled(false);
+    results_button_->setEnabled(false);
     RunEnvironment environment = RunEnvironment::FromUserLocale();
     environment.before_file = std::exchange(next_run_hook_, {});
     // Every setting is taken here, on the user-interface thread, before the worker starts.
     AnalysisSettings settings = settings_();
+    ShowSettingProblems(ChooseAnalytes(settings, environment.decimal_separator).Problems);
     runs_.Add({settings, environment.decimal_separator, result_list_->NextLineNumber()});
     worker_ = std::make_unique<TRedDog>(results_, engine_state_, std::move(settings),
                                         std::move(environment));
@@ -199,12 +239,15 @@ QStringList Texts(std::initializer_list<const std::vector<std::string>*> lists) 
 }
 
 // Files that could not be read and reports that could not be written, then, after a blank line,
-// data that was not measured. Each group is cut short on its own, so that a long list of problems
-// does not hide that some results rest on less data than the files hold.
+// data that was not measured, then the peak rows the run could not take as set, then the doubtful
+// measurements, samples and settings the run flagged. Each group is cut short on its own, so that
+// a long list of problems does not hide that some results rest on less data than the files hold,
+// nor that a mean counts a doubtful replicate.
 QString ProblemsAndWarningsText(const RunOutcome& outcome) {
     QStringList groups;
     for (const QStringList& group :
-         {Texts({&outcome.file_problems, &outcome.report_problems}), Texts({&outcome.warnings})}) {
+         {Texts({&outcome.file_problems, &outcome.report_problems}), Texts({&outcome.warnings}),
+          Texts({&outcome.setting_problems}), Texts({&outcome.flag_warnings})}) {
         if (!group.isEmpty()) groups << Shortened(group).join(u'\n');
     }
     return groups.join(QStringLiteral("\n\n"));
@@ -218,7 +261,9 @@ void TReviewScreen::RunEnded() {
     // The thread has handed over its end and is returning; this waits for no more than that.
     worker_.reset();
     run_button_->setEnabled(true);
-    KeepProfile(outcome.completed, results_.TakeRecords());
+    // A run that failed before it looked at the peak rows leaves those RUN showed.
+    if (!outcome.setting_problems.empty()) ShowSettingProblems(outcome.setting_problems);
+    KeepRun(outcome.completed, results_.TakeRecords());
     if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
     const QString named = ProblemsAndWarningsText(outcome);
     if (!named.isEmpty()) ShowErrorBox(named);
@@ -235,36 +280,60 @@ void TReviewScreen::StartOverClick(QObject*) {
     emit StartOverAsked();
 }
 
-void TReviewScreen::KeepProfile(bool completed, std::vector<FileRecord> records) {
-    // A run that completed no sample has no profile to show.
-    const bool samples = std::any_of(records.begin(), records.end(), [](const FileRecord& record) {
-        return record.Statistics.has_value();
-    });
-    profile_records_ = completed && samples ? std::move(records) : std::vector<FileRecord>{};
-    profile_button_->setEnabled(!profile_records_.empty());
-    // An open profile follows the latest run; the reports it showed have been written anew.
-    if (profile_ == nullptr || !profile_->isVisible()) return;
-    if (profile_records_.empty()) {
-        profile_->hide();
-    } else {
-        profile_->ShowRun(profile_records_);
+// The profile and the results table show a run that completed a sample, and only such a run.
+// Both take every file's record: a profile that leaves flagged replicates out recounts each
+// sample from its replicates.
+void TReviewScreen::KeepRun(bool completed, std::vector<FileRecord> records) {
+    const bool samples = completed && std::any_of(records.begin(), records.end(), HasStatistics);
+    run_records_ =
+        samples ? std::make_shared<const std::vector<FileRecord>>(std::move(records)) : nullptr;
+    profile_button_->setEnabled(samples);
+    results_button_->setEnabled(samples);
+    // An open profile or table follows the latest run; the reports it showed have been written
+    // anew.
+    if (profile_ != nullptr && profile_->isVisible()) {
+        if (run_records_ == nullptr) {
+            profile_->hide();
+        } else {
+            profile_->ShowRun(*run_records_);
+        }
     }
+    if (results_window_ != nullptr && results_window_->isVisible()) {
+        if (run_records_ == nullptr) {
+            results_window_->hide();
+        } else {
+            results_window_->ShowRun(run_records_);
+        }
+    }
+}
+
+ProtectedFiles TReviewScreen::FilesOfLatestRun() const {
+    const RunSettings* run = runs_.Latest();
+    return run ? ProtectedFiles::OfRun(run->Settings) : ProtectedFiles();
 }
 
 void TReviewScreen::ShowProfileClick(QObject*) {
     if (profile_ == nullptr) {
         profile_ = std::make_unique<ProfileWindow>();
         profile_->Buttons()->SetErrorReporter(ShowErrorBox);
-        profile_->Buttons()->SetProtectedFiles([this] {
-            const RunSettings* run = runs_.Latest();
-            return run ? ProtectedFiles::OfRun(run->Settings) : ProtectedFiles();
-        });
+        profile_->Buttons()->SetProtectedFiles([this] { return FilesOfLatestRun(); });
         profile_->resize(760, 560);
     }
-    profile_->ShowRun(profile_records_);
+    if (run_records_ != nullptr) profile_->ShowRun(*run_records_);
     profile_->show();
     profile_->raise();
     profile_->activateWindow();
+}
+
+void TReviewScreen::ShowResultsClick(QObject*) {
+    if (results_window_ == nullptr) {
+        results_window_ = std::make_unique<ResultsWindow>();
+        results_window_->SetProtectedFiles([this] { return FilesOfLatestRun(); });
+    }
+    results_window_->ShowRun(run_records_);
+    results_window_->show();
+    results_window_->raise();
+    results_window_->activateWindow();
 }
 
 void TReviewScreen::ListBox1DblClick(QObject*, const QString& name) {

@@ -16,11 +16,13 @@
 #include "engine/analysis_settings.h"
 #include "engine/batch_run.h"
 #include "engine/engine_state.h"
+#include "engine/protected_files.h"
 #include "engine/run_environment.h"
 #include "framework/form.h"
 #include "plots/profile_window.h"
 #include "screens/result_hand_over.h"
 #include "screens/result_list.h"
+#include "screens/results_window.h"
 #include "screens/run_history.h"
 #include "screens/scan_plot_window.h"
 
@@ -48,7 +50,9 @@ private:
 
 // The review screen, last in the flow: shows the chosen settings and files, starts the run and
 // lists its results. A double-click on a file's name or result line plots that file as its run
-// analysed it; once a run has completed a sample, ShowProfile opens the run's profile.
+// analysed it; once a run has completed a sample, ShowProfile opens the run's profile and
+// ShowResults its table. Peak rows that a run cannot measure as set are named above the result
+// list, with the reason.
 //
 // Each control keeps the program's own name as its object name, which the tests and assistive
 // tools find it by:
@@ -71,6 +75,9 @@ private:
 //   EndProgram        exit_button_        EXIT
 //   Memo1             result_memo_        the result lines
 //   ShowProfile       profile_button_     Profile, beside EXIT
+//   ShowResults       results_button_     Results, beside Profile
+//   PeakProblems      problems_box_       the peak rows not measured as set, over Memo1; hidden
+//                                         while there are none
 class TReviewScreen : public Form {
     Q_OBJECT
 
@@ -86,6 +93,7 @@ public:
     void EndProgramClick(QObject* sender);
     void StartOverClick(QObject* sender);
     void ShowProfileClick(QObject* sender);
+    void ShowResultsClick(QObject* sender);
     // A double-click on a name of ListBox1 plots the file of that name in the latest run; on a
     // line of Memo1, after the double-click has selected its word as ever, the file of that
     // result line in its own run. Anything else (a name the latest run did not list, the title,
@@ -118,6 +126,7 @@ public:
     // The windows the double-clicks and ShowProfile open, once they have been opened.
     ScanPlotWindow* ScanPlot() const { return scan_plot_.get(); }
     ProfileWindow* Profile() const { return profile_.get(); }
+    ResultsWindow* ResultsTable() const { return results_window_.get(); }
 
 signals:
     // Start Over, once this window has closed: back to the file selection screen.
@@ -130,9 +139,14 @@ protected:
 
 private:
     void CreateControls();
+    void CreateProblemsBox();
+    // Names the peak rows and calibrations that cannot be taken as set, one a line.
+    void ShowSettingProblems(const std::vector<std::string>& problems);
+    ProtectedFiles FilesOfLatestRun() const;
     void PlotRunFile(const std::optional<RunFile>& file);
-    // The records of a run that has ended: the profile shows them when it completed a sample.
-    void KeepProfile(bool completed, std::vector<FileRecord> records);
+    // The records of a run that has ended: the profile and the results table show them when it
+    // completed a sample.
+    void KeepRun(bool completed, std::vector<FileRecord> records);
 
     QFrame* results_panel_;
     QLabel* info_heading_;
@@ -151,6 +165,8 @@ private:
     QPushButton* exit_button_;
     QPlainTextEdit* result_memo_;
     QPushButton* profile_button_;
+    QPushButton* results_button_;
+    QPlainTextEdit* problems_box_;
 
     EngineState& engine_state_;
     SettingsSource settings_;
@@ -159,11 +175,11 @@ private:
     ResultList* result_list_;
     std::function<void(int)> next_run_hook_;
     RunHistory runs_;
-    // Of the latest run to end, the records of the files that completed a sample, when it
-    // completed.
-    std::vector<FileRecord> profile_records_;
+    // Of the latest run to end, when it completed a sample: the record of every file.
+    std::shared_ptr<const std::vector<FileRecord>> run_records_;
     std::unique_ptr<ScanPlotWindow> scan_plot_;
     std::unique_ptr<ProfileWindow> profile_;
+    std::unique_ptr<ResultsWindow> results_window_;
     // The worker of the latest RUN, until the screen has handled its end. The last member, it
     // is stopped and joined before anything it uses goes, the hand-over among them.
     std::unique_ptr<TRedDog> worker_;

@@ -41,7 +41,7 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& capti
 
 }  // namespace
 
-TAnalysisInput::TAnalysisInput() {
+TAnalysisInput::TAnalysisInput() : calibrations_(std::make_unique<TCalibrationDialog>()) {
     setObjectName(QStringLiteral("AnalysisInput"));
     setWindowTitle(QStringLiteral("Analysis Input"));
     resize(473, 402);
@@ -56,6 +56,7 @@ TAnalysisInput::TAnalysisInput() {
     Bind(replicates_edit_, &QLineEdit::textChanged, this, &TAnalysisInput::Edit1Change);
     Bind(omit_edit_, &QLineEdit::textChanged, this, &TAnalysisInput::Edit14Change);
     Bind(smoothing_box_, &QComboBox::currentTextChanged, this, &TAnalysisInput::ComboBox1Change);
+    Bind(calibration_button_, &QPushButton::clicked, this, &TAnalysisInput::CalibrationClick);
 }
 
 void TAnalysisInput::CreateUpperGroup() {
@@ -151,6 +152,12 @@ void TAnalysisInput::CreateButtons() {
     back_button_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     SetDefaultButton(next_button_);
     SetCancelButton(back_button_);
+    // In the free space left of Back: the table has no room beside it.
+    calibration_button_ =
+        PlaceButton(this, "CalibrationButton", QStringLiteral("Calibration..."), {8, 362, 110, 30});
+    calibration_button_->setAccessibleName(QStringLiteral("Calibration of the peaks"));
+    calibration_button_->setToolTip(QStringLiteral(
+        "Slopes and zero currents that turn the peaks' heights into concentrations"));
 }
 
 void TAnalysisInput::SetTabOrder() {
@@ -160,6 +167,8 @@ void TAnalysisInput::SetTabOrder() {
                  sulfide_vi_edit_, sulfide_vf_edit_, iron_sulfide_vi_edit_, iron_sulfide_vf_edit_,
                  other_check_,     other_name_edit_, other_vi_edit_,        other_vf_edit_,
                  next_button_,     back_button_});
+    // Calibration... comes last, so that the described order from Edit12 to Next and Back stands.
+    setTabOrder(back_button_, calibration_button_);
 }
 
 int TAnalysisInput::SelectedSmoothing() const {
@@ -188,7 +197,39 @@ AnalysisSettings TAnalysisInput::ChosenSettings() const {
     settings.OxygenChecked = oxygen_check_->isChecked();
     settings.ViText = vi_edit_->text().toStdString();
     settings.VfText = vf_edit_->text().toStdString();
+    settings.OxygenCalibration = calibrations_->Kept().front();
+    settings.OtherPeaks = OtherPeaks();
     return settings;
+}
+
+// Every row goes, ticked or not, with its texts as they stand: the run decides what it can
+// measure, and names what it cannot.
+std::vector<PeakRowTexts> TAnalysisInput::OtherPeaks() const {
+    const QStringList names = RowNames();
+    const auto row = [&](const QCheckBox* check, int index, const QLineEdit* vi,
+                         const QLineEdit* vf) {
+        return PeakRowTexts{check->isChecked(), names.at(index).toStdString(),
+                            vi->text().toStdString(), vf->text().toStdString(),
+                            calibrations_->Kept()[static_cast<std::size_t>(index)]};
+    };
+    std::vector<PeakRowTexts> rows = {
+        row(peroxide_check_, 1, peroxide_vi_edit_, peroxide_vf_edit_),
+        row(sulfide_check_, 2, sulfide_vi_edit_, sulfide_vf_edit_),
+        row(iron_sulfide_check_, 3, iron_sulfide_vi_edit_, iron_sulfide_vf_edit_),
+        row(other_check_, 4, other_vi_edit_, other_vf_edit_)};
+    // The free row's name goes as typed: the run trims it and refuses it when empty.
+    rows.back().Name = other_name_edit_->text().toStdString();
+    return rows;
+}
+
+QStringList TAnalysisInput::RowNames() const {
+    const QString other = other_name_edit_->text().trimmed();
+    return {oxygen_check_->text(), peroxide_check_->text(), sulfide_check_->text(),
+            iron_sulfide_check_->text(), other.isEmpty() ? other_check_->accessibleName() : other};
+}
+
+void TAnalysisInput::CalibrationClick(QObject*) {
+    calibrations_->Edit(RowNames());
 }
 
 void TAnalysisInput::BackClick(QObject*) {

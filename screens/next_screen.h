@@ -7,14 +7,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
+#include <memory>
+#include <vector>
 
 #include "engine/analysis_settings.h"
 #include "framework/form.h"
+#include "screens/calibration_dialog.h"
 
 namespace kelmarin {
 
 // The analysis settings screen, second in the flow: smoothing, replicates, omitted scans and
-// the peak windows. Its entries keep their values for the life of the program.
+// the peak windows. Its entries keep their values for the life of the program, the calibrations
+// of the peak table's rows among them, which its Calibration... button edits in a dialog.
 //
 // Each control keeps the program's own name as its object name, which the tests and assistive
 // tools find it by:
@@ -53,6 +58,7 @@ namespace kelmarin {
 //   Edit13      half_width_edit_        the half-width h (plus or minus points)
 //   Label9      points_label_           "points."
 //   Edit14      omit_edit_              scans omitted per sample
+//   CalibrationButton calibration_button_ Calibration...: opens the calibration dialog
 class TAnalysisInput : public Form {
     Q_OBJECT
 
@@ -64,12 +70,16 @@ public:
     void Edit1Change(QObject* sender);
     void Edit14Change(QObject* sender);
     void ComboBox1Change(QObject* sender);
+    void CalibrationClick(QObject* sender);
 
     // The item of ComboBox1 whose text its box shows, or -1.
     int SelectedSmoothing() const;
     // What a run takes from here, the texts as they stand; the directory and the files are
     // left empty.
     AnalysisSettings ChosenSettings() const;
+
+    // The calibration dialog, which Calibration... shows.
+    TCalibrationDialog& Calibrations() const { return *calibrations_; }
 
 signals:
     // Next, once its numbers have converted: the review screen, please, showing these texts
@@ -81,6 +91,9 @@ private:
     void CreatePeakTable();
     void CreateButtons();
     void SetTabOrder();
+    // The rows' names as the calibration dialog shows them, in the table's order.
+    QStringList RowNames() const;
+    std::vector<PeakRowTexts> OtherPeaks() const;
 
     QFrame* counts_panel_;
     QFrame* peaks_panel_;
@@ -115,6 +128,8 @@ private:
     QLineEdit* half_width_edit_;
     QLabel* points_label_;
     QLineEdit* omit_edit_;
+    QPushButton* calibration_button_;
+    std::unique_ptr<TCalibrationDialog> calibrations_;
 };
 
 }  // namespace kelmarin

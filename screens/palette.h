@@ -11,6 +11,8 @@ namespace kelmarin {
 inline const QColor Maroon(128, 0, 0);
 inline const QColor Teal(0, 128, 128);
 inline const QColor Lime(0, 255, 0);
+// The fill of a bar that holds white labels.
+inline const QColor DarkBar(64, 64, 72);
 
 // Gives `widget` the font and the text colour of every role a control draws its text with.
 inline void SetType(QWidget* widget, const QFont& font, const QColor& colour) {

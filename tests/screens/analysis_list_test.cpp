@@ -97,10 +97,16 @@ void AnalysisListTest::operations_data() {
     QTest::newRow("add all one after clear stays disabled")
         << L{"all a|b", "clear", "all a"} << L{"a"} << false;
 
-    // The reports of an earlier run are left out, and the names after them move up: entry i of
-    // the file list without them goes to position i.
+    // The reports and the peaks table of an earlier run are left out, and the names after them
+    // move up: entry i of the file list without them goes to position i.
     QTest::newRow("add all leaves out both reports")
         << L{"all a|b|KelmarinPlot.txt|KelmarinSummary.txt|x"} << L{"a", "b", "x"} << true;
+    QTest::newRow("add all leaves out the peaks table")
+        << L{"all KelmarinPeaks.csv|a|KelmarinPlot.txt|b|KelmarinSummary.txt"} << L{"a", "b"}
+        << true;
+    QTest::newRow("add all keeps names that only resemble the peaks table")
+        << L{"all kelmarinpeaks.csv|KelmarinPeaks.csv.bak|KelmarinPeaks"}
+        << L{"kelmarinpeaks.csv", "KelmarinPeaks.csv.bak", "KelmarinPeaks"} << true;
     QTest::newRow("add all over drops: names after a report fill its position")
         << L{"drop w", "drop x", "drop y", "all KelmarinPlot.txt|a|KelmarinSummary.txt"}
         << L{"a", "x", "y"} << true;

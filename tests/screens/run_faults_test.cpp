@@ -212,9 +212,22 @@ void RunFaultsTest::readOnlyDirectoryNamedAfterJobComplete() {
 void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete_data() {
     QTest::addColumn<int>("removed");
     QTest::addColumn<QString>("last_line");
-    QTest::newRow("one file") << 1 << QString();
+    QTest::addColumn<QString>("flagged");  // the flags' group
+    // Every sample of three that holds a missing file, on the file completing it.
+    const auto shifted = [](int sample, const QString& completing) {
+        return QStringLiteral(
+                   "Sample %1, completed by '%2', is flagged: O2: a file that is not a "
+                   "scan file takes a replicate's place; fewer kept replicates than "
+                   "the settings ask for.")
+            .arg(sample)
+            .arg(completing);
+    };
+    QTest::newRow("one file") << 1 << QString() << shifted(1, "c.scn");
     // Beyond ten, the box says how many more there are instead of naming them.
-    QTest::newRow("twelve files") << 12 << QStringLiteral("... and 2 more.");
+    QTest::newRow("twelve files") << 12 << QStringLiteral("... and 2 more.")
+                                  << QStringList{shifted(1, "b01.scn"), shifted(2, "b04.scn"),
+                                                 shifted(3, "b07.scn"), shifted(4, "b10.scn")}
+                                         .join(u'\n');
 }
 
 // Files chosen and then removed are listed as not scan files, and the box after "Job Complete"
@@ -222,6 +235,7 @@ void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete_data() {
 void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete() {
     QFETCH(int, removed);
     QFETCH(QString, last_line);
+    QFETCH(QString, flagged);
     TempDir dir;
     dir.Write("a.scn", test_support::PeakScan("A", 9.0).Text());
     QStringList gone;
@@ -251,10 +265,10 @@ void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete() {
                      "': No such file or directory";
     }
     if (!last_line.isEmpty()) named << last_line;
-    QString expected_text = named.join(u'\n');
-    // The error box ends every message with a full stop.
-    if (!expected_text.endsWith(u'.')) expected_text += u'.';
-    QCOMPARE(boxes.Boxes().front().text, expected_text);
+    // The problems first; then, as a group of its own, the sample the missing files shifted.
+    const QString text = boxes.Boxes().front().text;
+    QCOMPARE(text.section(QStringLiteral("\n\n"), 0, 0), named.join(u'\n'));
+    QCOMPARE(text.section(QStringLiteral("\n\n"), 1), flagged);
 }
 
 void RunFaultsTest::dataLeftOutNamedAfterJobComplete_data() {

@@ -183,6 +183,9 @@ void RunUnderLoadTest::exitDuringRun_data() {
 void RunUnderLoadTest::exitDuringRun() {
     QFETCH(Moment, moment);
     QFETCH(int, file);
+    // The load's scans have no falling steps: the box after Job Complete names their flags, and
+    // is closed as a user would.
+    const ModalWatch boxes;
     QPointer<QWidget> review;
     QPointer<QPlainTextEdit> memo;
     bool running_at_exit = false;
@@ -276,7 +279,10 @@ void RunUnderLoadTest::startOverDuringRun() {
 
     QVERIFY2(end.ended, "the run or the program did not end");
     QCOMPARE(end.code, 0);
-    QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.front().text));
+    // No problem is named; the load's scans, which have no falling steps, are flagged.
+    for (const auto& box : boxes)
+        QVERIFY2(box.text.startsWith(QStringLiteral("The scan file 'L0000.scn' is flagged")),
+                 qPrintable(box.text));
     QCOMPARE(memo_lines.size(), Files + 2);
     for (int i = 0; i < Files; ++i) QVERIFY(memo_lines[i].startsWith(Label(i) + "   "));
     QCOMPARE(memo_lines[Files], QStringLiteral(" "));

@@ -526,7 +526,8 @@ void ScreenFlowTest::endingTheProgram() {
         // Let the run finish: ending the program during a run is the review screen's matter.
         QTRY_VERIFY_WITH_TIMEOUT(!Review()->RunInProgress(), HangBoundMs);
         QVERIFY(Run(*Review())->isEnabled());
-        QCOMPARE(watch.Count(), 0);
+        // The one box after Job Complete: the two files, neither a scan, form a flagged sample.
+        QCOMPARE(watch.Count(), 1);
     }
     const int closed_before = static_cast<int>(closing_->count());
 

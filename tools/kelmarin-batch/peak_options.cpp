@@ -18,14 +18,6 @@ std::vector<std::string> SplitAtColons(std::string_view text) {
     }
 }
 
-// The engine trims a row's name of blanks, so a name is compared, and found empty, as trimmed.
-std::string Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::string Malformed(std::string_view option, std::string_view value, std::string_view form) {
     return "option '" + std::string(option) + "' needs " + std::string(form) + ", not '" +
            std::string(value) + "'";
@@ -36,7 +28,7 @@ std::string Malformed(std::string_view option, std::string_view value, std::stri
 std::optional<std::string> PeakOptions::AddPeak(std::string_view value) {
     const std::vector<std::string> parts = SplitAtColons(value);
     if (parts.size() != 3) return Malformed("--peak", value, "NAME:VI:VF, three texts without ':'");
-    if (Trimmed(parts[0]).empty()) return Malformed("--peak", value, "a NAME before VI:VF");
+    if (TrimmedName(parts[0]).empty()) return Malformed("--peak", value, "a NAME before VI:VF");
     rows_.push_back({true, parts[0], parts[1], parts[2], {}});
     return std::nullopt;
 }
@@ -45,9 +37,9 @@ std::optional<std::string> PeakOptions::AddSlope(std::string_view value) {
     const std::vector<std::string> parts = SplitAtColons(value);
     if (parts.size() != 2 && parts.size() != 3)
         return Malformed("--slope", value, "NAME:NA_PER_UM or NAME:NA_PER_UM:ZERO_NA");
-    const std::string name = Trimmed(parts[0]);
+    const std::string name(TrimmedName(parts[0]));
     if (name.empty()) return Malformed("--slope", value, "a NAME before NA_PER_UM");
-    if (Trimmed(parts[1]).empty()) return Malformed("--slope", value, "a slope NA_PER_UM");
+    if (TrimmedName(parts[1]).empty()) return Malformed("--slope", value, "a slope NA_PER_UM");
     const bool given = std::any_of(slopes_.begin(), slopes_.end(),
                                    [&](const Slope& slope) { return slope.Name == name; });
     if (given) return "option '--slope' is given twice for '" + name + "'";
@@ -67,7 +59,7 @@ std::optional<std::string> PeakOptions::ApplyTo(AnalysisSettings& settings) cons
         // The first row of that name: the engine refuses any later one as a duplicate.
         const auto row = std::find_if(
             settings.OtherPeaks.begin(), settings.OtherPeaks.end(),
-            [&](const PeakRowTexts& peak) { return Trimmed(peak.Name) == slope.Name; });
+            [&](const PeakRowTexts& peak) { return TrimmedName(peak.Name) == slope.Name; });
         if (row == settings.OtherPeaks.end())
             return "option '--slope' names '" + slope.Name + "', which no --peak measures";
         row->Calibration = slope.Texts;

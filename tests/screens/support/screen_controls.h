@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 
 #include "framework/directory_list_box.h"
@@ -17,10 +18,12 @@
 #include "framework/drop_list_box.h"
 #include "framework/file_list_box.h"
 #include "framework/filter_combo_box.h"
+#include "screens/calibration_dialog.h"
 #include "screens/file_manager.h"
 #include "screens/last_screen.h"
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
+#include "screens/results_window.h"
 #include "screens/scan_file_panel.h"
 
 // The windows' controls as the suites reach them: by the object name each keeps, the program's
@@ -214,6 +217,27 @@ inline QLabel* Label9(const TAnalysisInput& window) {
 inline QLineEdit* Edit14(const TAnalysisInput& window) {
     return test_support::Control<QLineEdit>(window, "Edit14");
 }
+inline QPushButton* CalibrationButton(const TAnalysisInput& window) {
+    return test_support::Control<QPushButton>(window, "CalibrationButton");
+}
+
+// TCalibrationDialog: `row` counts the peak table's rows from 1 (oxygen) to 5 (the free row).
+inline QLabel* RowName(const TCalibrationDialog& window, int row) {
+    return test_support::Control<QLabel>(window, ("RowName" + QByteArray::number(row)).constData());
+}
+inline QLineEdit* Slope(const TCalibrationDialog& window, int row) {
+    return test_support::Control<QLineEdit>(window,
+                                            ("Slope" + QByteArray::number(row)).constData());
+}
+inline QLineEdit* Zero(const TCalibrationDialog& window, int row) {
+    return test_support::Control<QLineEdit>(window, ("Zero" + QByteArray::number(row)).constData());
+}
+inline QPushButton* CalibrationOK(const TCalibrationDialog& window) {
+    return test_support::Control<QPushButton>(window, "CalibrationOK");
+}
+inline QPushButton* CalibrationCancel(const TCalibrationDialog& window) {
+    return test_support::Control<QPushButton>(window, "CalibrationCancel");
+}
 
 // TReviewScreen
 inline QFrame* Panel1(const TReviewScreen& window) {
@@ -266,6 +290,26 @@ inline QPlainTextEdit* Memo1(const TReviewScreen& window) {
 }
 inline QPushButton* ShowProfile(const TReviewScreen& window) {
     return test_support::Control<QPushButton>(window, "ShowProfile");
+}
+inline QPushButton* ShowResults(const TReviewScreen& window) {
+    return test_support::Control<QPushButton>(window, "ShowResults");
+}
+inline QPlainTextEdit* PeakProblems(const TReviewScreen& window) {
+    return test_support::Control<QPlainTextEdit>(window, "PeakProblems");
+}
+
+// ResultsWindow
+inline QTableView* ResultsTable(const ResultsWindow& window) {
+    return test_support::Control<QTableView>(window, "ResultsTable");
+}
+inline QPushButton* SaveCsv(const ResultsWindow& window) {
+    return test_support::Control<QPushButton>(window, "SaveCsv");
+}
+inline QCheckBox* LeaveOutFlagged(const ResultsWindow& window) {
+    return test_support::Control<QCheckBox>(window, "LeaveOutFlagged");
+}
+inline QLabel* LeftOutNote(const ResultsWindow& window) {
+    return test_support::Control<QLabel>(window, "LeftOutNote");
 }
 
 // TListFileForm

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QVariant>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/batch_run.h"
+#include "engine/sample_recount.h"
+
+namespace kelmarin {
+
+// The records of a run as a table: a row per listed file and analyte, in the run's order,
+// oxygen first, as the peaks table lists them. Cells show the numbers as the reports round them;
+// SortRole gives each cell's value itself (a number for a number), so that a column sorts by
+// value, and cells without one sort last.
+//
+// A flagged row carries a "⚑" before its flags' codes, their meanings as its tooltip and a pale
+// amber ground. The tick of a kept replicate says whether the statistics count it; unticking
+// leaves that file out of its sample's statistics of every analyte, as does leaving out the
+// flagged ones for the analytes a file is flagged in. The statistics columns then show the
+// engine's recount instead of the run's.
+class ResultsTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int SortRole = Qt::UserRole;
+
+    enum Column {
+        Position,
+        File,
+        Sample,
+        Replicate,
+        Kept,
+        Counted,
+        AnalyteName,
+        Height,
+        Concentration,
+        Status,
+        Flags,
+        AverageHeight,
+        DeviationHeight,
+        ErrorHeight,
+        AverageConcentration,
+        DeviationConcentration,
+        ErrorConcentration,
+        ColumnCount
+    };
+
+    void SetRecords(std::shared_ptr<const std::vector<FileRecord>> records);
+    // Leaves the flagged replicates out of the statistics, or counts them again.
+    void SetLeaveOutFlagged(bool leave_out);
+    const LeaveOut& LeftOut() const { return leave_out_; }
+
+    // The kept replicates of completed samples that the statistics leave out, of any analyte:
+    // those unticked by hand, and the others left out for a flag.
+    struct LeftOutCount {
+        int flagged = 0;
+        int unticked = 0;
+    };
+    LeftOutCount LeftOutReplicates() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // The replicates the statistics leave out changed.
+    void LeaveOutChanged();
+
+private:
+    // A row of the table: a record and one of its analytes (none when the run had none).
+    struct Row {
+        std::size_t record;
+        std::size_t analyte;
+    };
+
+    QVariant Text(const Row& row, int column) const;
+    QVariant Value(const Row& row, int column) const;
+    QVariant Decoration(const Row& row, int column, int role) const;
+    QVariant StatisticValue(const Row& row, int column) const;
+    bool Tickable(const Row& row) const;
+    void Recount();
+
+    std::shared_ptr<const std::vector<FileRecord>> records_;
+    std::vector<Row> rows_;
+    LeaveOut leave_out_;
+    // Per analyte, the engine's recount of each completed sample by its completing record; empty
+    // while nothing is left out.
+    std::vector<std::map<const FileRecord*, RecountedSample>> recounted_;
+};
+
+}  // namespace kelmarin
