@@ -89,6 +89,7 @@ private:
     std::vector<std::string> file_problems_;
     std::vector<std::string> warnings_;
     std::vector<std::string> flag_warnings_;
+    int flag_warnings_not_kept_ = 0;
     // The kept replicates of the current sample that were scan files, in position order.
     std::array<double, MaxReplicates> kept_{};
     int kept_count_ = 0;
@@ -146,6 +147,7 @@ RunOutcome BatchRun::Run() {
     outcome.setting_problems = std::move(analytes_.Problems);
     outcome.flags = run_flags_;
     outcome.flag_warnings = std::move(flag_warnings_);
+    outcome.flag_warnings_not_kept = flag_warnings_not_kept_;
     outcome.file_problems = std::move(file_problems_);
     outcome.warnings = std::move(warnings_);
     return outcome;
@@ -378,7 +380,12 @@ void BatchRun::CompleteAnalytes(FileRecord& record) {
 }
 
 void BatchRun::NoteFlags(std::optional<std::string> sentence) {
-    if (sentence) flag_warnings_.push_back(std::move(*sentence));
+    if (!sentence) return;
+    if (flag_warnings_.size() < MaxKeptFlagWarnings) {
+        flag_warnings_.push_back(std::move(*sentence));
+    } else {
+        ++flag_warnings_not_kept_;
+    }
 }
 
 void BatchRun::CompleteSampleFlags(FileRecord& record) {

@@ -22,6 +22,7 @@ inline constexpr const char* SummaryReportName = "KelmarinSummary.txt";
 inline constexpr const char* PlotReportName = "KelmarinPlot.txt";
 // Written only by a run that measures more than oxygen, or calibrates.
 inline constexpr const char* PeaksTableName = "KelmarinPeaks.csv";
+inline constexpr std::size_t MaxKeptFlagWarnings = 1000;
 
 // A completed sample's statistics of one analyte, over its kept replicates that have a height.
 struct AnalyteStatistics {
@@ -91,9 +92,12 @@ struct RunOutcome {
     std::vector<std::string> setting_problems;
     // Flags of the run's settings: replicate and omit counts that leave no statistics.
     QualityFlags flags;
-    // Every flag the run found, one sentence each in list order: the settings', then each
-    // flagged scan file's and each flagged sample's. They change no result.
+    // The flags the run found, one sentence each in list order: the settings', then each
+    // flagged scan file's and each flagged sample's, up to MaxKeptFlagWarnings of them, so that
+    // a campaign of flagged files takes no memory per file. They change no result.
     std::vector<std::string> flag_warnings;
+    // The flagged files and samples beyond those; the peaks table's flag columns name them all.
+    int flag_warnings_not_kept = 0;
 
     bool Succeeded() const { return completed && report_problems.empty() && file_problems.empty(); }
 };

@@ -221,10 +221,11 @@ void TReviewScreen::RunClick(QObject*) {
 namespace {
 
 // A directory removed during a run makes every later file a problem; the box stays short.
-QStringList Shortened(QStringList lines) {
-    if (lines.size() > MaxProblemsShown) {
-        const qsizetype more = lines.size() - MaxProblemsShown;
-        lines.resize(MaxProblemsShown);
+// `not_kept` more lines were not even handed over.
+QStringList Shortened(QStringList lines, qsizetype not_kept = 0) {
+    if (lines.size() > MaxProblemsShown || not_kept > 0) {
+        const qsizetype more = std::max<qsizetype>(lines.size() - MaxProblemsShown, 0) + not_kept;
+        lines.resize(std::min<qsizetype>(lines.size(), MaxProblemsShown));
         lines << QStringLiteral("... and %1 more.").arg(more);
     }
     return lines;
@@ -247,9 +248,11 @@ QString ProblemsAndWarningsText(const RunOutcome& outcome) {
     QStringList groups;
     for (const QStringList& group :
          {Texts({&outcome.file_problems, &outcome.report_problems}), Texts({&outcome.warnings}),
-          Texts({&outcome.setting_problems}), Texts({&outcome.flag_warnings})}) {
+          Texts({&outcome.setting_problems})}) {
         if (!group.isEmpty()) groups << Shortened(group).join(u'\n');
     }
+    const QStringList flags = Texts({&outcome.flag_warnings});
+    if (!flags.isEmpty()) groups << Shortened(flags, outcome.flag_warnings_not_kept).join(u'\n');
     return groups.join(QStringLiteral("\n\n"));
 }
 

@@ -107,12 +107,16 @@ class BatchList(unittest.TestCase):
         listed = SCANS[:3] + [NOTES] * (CAMPAIGN - 7) + SCANS[3:6]
         expected = (scan_lines[:3] + [NOT_SCAN] * (CAMPAIGN - 7) + scan_lines[3:]
                     + CLOSING + [b""])
-        # Every sample of notes alone is flagged, in list order, and nothing else is said.
+        # Every sample of notes alone is flagged, in list order, and nothing else is said: the
+        # first thousand in words, the rest counted, so that their sentences take no memory.
+        samples_of_notes = (CAMPAIGN - 7) // 3
         flagged = b"".join(
             b"kelmarin-batch: warning: Sample %d, completed by '%s', is flagged: O2: a file that "
             b"is not a scan file takes a replicate's place; fewer kept replicates than the "
             b"settings ask for.\n" % (sample, NOTES)
-            for sample in range(2, 2 + (CAMPAIGN - 7) // 3))
+            for sample in range(2, 2 + 1000)) + (
+            b"kelmarin-batch: warning: %d more flagged files and samples are not listed here; "
+            b"the flags columns of --details name every one.\n" % (samples_of_notes - 1000))
         lines = b"".join(name + b"\n" for name in listed)
         nul = b"".join(name + b"\0" for name in listed)
         cases = [

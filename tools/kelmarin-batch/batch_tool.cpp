@@ -96,6 +96,11 @@ int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, i
          {&outcome.setting_problems, &outcome.warnings, &outcome.flag_warnings}) {
         for (const std::string& warning : *list) Say(errors, "warning: " + warning);
     }
+    if (outcome.flag_warnings_not_kept > 0) {
+        Say(errors, "warning: " + std::to_string(outcome.flag_warnings_not_kept) +
+                        " more flagged files and samples are not listed here; the flags columns "
+                        "of --details name every one.");
+    }
     if (beside) {
         for (const std::string& note : beside->Notes()) Say(errors, note);
     }

@@ -51,7 +51,8 @@ public:
           settings_(settings),
           state_(state),
           decimal_separator_(decimal_separator),
-          names_([this, &kept](const std::string& name) {
+          // A copy: the names are asked for until the last picture, whoever made `kept`.
+          names_([this, kept](const std::string& name) {
               return kept.Match(directory_ + "/" + name).has_value();
           }),
           row_problems_(ChooseAnalytes(settings, decimal_separator).Problems) {
