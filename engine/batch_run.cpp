@@ -59,7 +59,18 @@ private:
     void MeasureAnalytes(FileRecord& record);
     void CompleteAnalytes(FileRecord& record);
     void CompleteSampleFlags(FileRecord& record);
-    void NoteFlags(std::optional<std::string> sentence);
+    // Keeps the sentence of something flagged, worded only while there is room for it: a
+    // campaign of flagged files then allocates nothing for the sentences it does not keep.
+    template <class Sentence>
+    void NoteFlags(bool flagged, Sentence sentence) {
+        if (!flagged) return;
+        if (flag_warnings_.size() >= MaxKeptFlagWarnings) {
+            ++flag_warnings_not_kept_;
+            return;
+        }
+        if (std::optional<std::string> text = sentence())
+            flag_warnings_.push_back(std::move(*text));
+    }
     void OpenPeaksTable();
     void ClosePeaksTable();
     void WritePlotLine(const FileRecord& record);
@@ -166,7 +177,8 @@ void BatchRun::Start() {
     CheckSampleSettings();
     asked_replicates_ = std::min(replicates_, MaxReplicates) - omit_count_;
     if (asked_replicates_ < 2) run_flags_.Add(QualityFlag::NoStatistics);
-    NoteFlags(RunFlagSentence(run_flags_, replicates_, omit_count_));
+    NoteFlags(run_flags_.Any(),
+              [this] { return RunFlagSentence(run_flags_, replicates_, omit_count_); });
     flagged_kept_.assign(analytes_.Analytes.size(), 0);
     OpenReports();
     OpenPeaksTable();
@@ -282,7 +294,7 @@ void BatchRun::ProcessFile(int index) {
     record.Peak = state_.Peak;
     record.Status = PeakStatus(state_.Peak);
     MeasureAnalytes(record);
-    NoteFlags(FileFlagSentence(record));
+    NoteFlags(FileFlagged(record), [&record] { return FileFlagSentence(record); });
     // A sample needs two scans among its kept replicates for a standard deviation.
     if (position_ == replicates_ && kept_count_ >= 2)
         record.Statistics.emplace(StatisticsOf(kept_.data(), kept_count_));
@@ -379,15 +391,6 @@ void BatchRun::CompleteAnalytes(FileRecord& record) {
     CompleteSampleFlags(record);
 }
 
-void BatchRun::NoteFlags(std::optional<std::string> sentence) {
-    if (!sentence) return;
-    if (flag_warnings_.size() < MaxKeptFlagWarnings) {
-        flag_warnings_.push_back(std::move(*sentence));
-    } else {
-        ++flag_warnings_not_kept_;
-    }
-}
-
 void BatchRun::CompleteSampleFlags(FileRecord& record) {
     record.SampleFlags.resize(analyte_list_->size());
     for (std::size_t k = 0; k < analyte_list_->size(); ++k) {
@@ -397,7 +400,7 @@ void BatchRun::CompleteSampleFlags(FileRecord& record) {
         if (static_cast<int>(kept_heights_[k].size()) < asked_replicates_)
             flags.Add(QualityFlag::FewReplicates);
     }
-    NoteFlags(SampleFlagSentence(record));
+    NoteFlags(SampleFlagged(record), [&record] { return SampleFlagSentence(record); });
 }
 
 // Beside the reports, once their locks are held: a run refused by them leaves it alone.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/flag_sentences.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "engine/number_format.h"
@@ -56,8 +58,20 @@ void Join(std::string& text, const std::string& part) {
 
 }  // namespace
 
+bool FileFlagged(const FileRecord& record) {
+    return record.IsScan &&
+           (record.Check.Flags.Any() ||
+            std::any_of(record.Values.begin(), record.Values.end(),
+                        [](const AnalyteValue& value) { return value.Flags.Any(); }));
+}
+
+bool SampleFlagged(const FileRecord& completing) {
+    return std::any_of(completing.SampleFlags.begin(), completing.SampleFlags.end(),
+                       [](QualityFlags flags) { return flags.Any(); });
+}
+
 std::optional<std::string> FileFlagSentence(const FileRecord& record) {
-    if (!record.IsScan) return std::nullopt;
+    if (!FileFlagged(record)) return std::nullopt;
     std::string flags;
     if (record.Check.Flags.Any()) Join(flags, FlagMeanings(record.Check.Flags));
     for (std::size_t k = 0; k < record.Values.size(); ++k) {
@@ -68,6 +82,7 @@ std::optional<std::string> FileFlagSentence(const FileRecord& record) {
 }
 
 std::optional<std::string> SampleFlagSentence(const FileRecord& completing) {
+    if (!SampleFlagged(completing)) return std::nullopt;
     std::string flags;
     for (std::size_t k = 0; k < completing.SampleFlags.size(); ++k) {
         if (completing.SampleFlags[k].Any())

@@ -8,6 +8,11 @@
 
 namespace kelmarin {
 
+// Whether a scan file, or the sample `completing` completes, carries any flag: cheap, for a run
+// that words only as many flags as it keeps.
+bool FileFlagged(const FileRecord& record);
+bool SampleFlagged(const FileRecord& completing);
+
 // The flags of a scan file's measurements in one sentence naming the file, each analyte and
 // its flags in words; nothing when none is flagged. A window that holds no point of the scan
 // also gets the span of the scan's potentials, with the sign the file writes and the sign Vi and
