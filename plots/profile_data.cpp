@@ -29,11 +29,13 @@ const std::vector<Analyte>* AnalytesOf(const std::vector<FileRecord>& records) {
     return nullptr;
 }
 
-std::optional<std::size_t> PlaceOf(const std::vector<Analyte>& analytes, std::string_view name) {
-    for (std::size_t k = 0; k < analytes.size(); ++k) {
-        if (analytes[k].Name == name) return k;
-    }
-    return std::nullopt;
+// The analyte of that name among the run's, or none.
+const Analyte* Named(const std::vector<Analyte>* analytes, std::string_view name) {
+    if (analytes == nullptr) return nullptr;
+    const auto found =
+        std::find_if(analytes->begin(), analytes->end(),
+                     [name](const Analyte& analyte) { return analyte.Name == name; });
+    return found == analytes->end() ? nullptr : &*found;
 }
 
 // The statistics a profile of the analyte at `place` shows on `record`, if it has them.
@@ -195,17 +197,17 @@ Profile ProfileOfRun(const std::vector<FileRecord>& records, const ProfileChoice
 Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
                   const ProfileChoice& choice) {
     const std::vector<Analyte>* analytes = AnalytesOf(records);
-    const std::optional<std::size_t> place =
-        analytes ? PlaceOf(*analytes, name) : std::optional<std::size_t>();
+    const Analyte* analyte = Named(analytes, name);
     // Oxygen in nA is the plot report's, whether or not the run measured it: measured, its
     // recount leaving nothing out gives the plot report's statistics.
-    if (name == OxygenName && !place) return OxygenHeights(records, choice);
-    if (!place) {
+    if (name == OxygenName && analyte == nullptr) return OxygenHeights(records, choice);
+    if (analyte == nullptr) {
         Profile none;
         none.Analyte = name;
         return none;
     }
-    return ProfileAt(records, (*analytes)[*place], *place, choice);
+    return ProfileAt(records, *analyte, static_cast<std::size_t>(analyte - analytes->data()),
+                     choice);
 }
 
 }  // namespace kelmarin
