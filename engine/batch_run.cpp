@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/analyte_values.h"
 #include "engine/extended_math.h"
 #include "engine/file_workers.h"
 #include "engine/flag_sentences.h"
@@ -87,7 +88,7 @@ private:
     // With more than one job: the threads that analyse the files ahead of the run, and the work
     // of the file in hand.
     std::optional<FileWorkers> workers_;
-    const FileWork* work_ = nullptr;
+    FileWork* work_ = nullptr;
     // How far from slot 0 the files of this run may have written the state's arrays (the last
     // slot aside); before the first file, nothing is known.
     int state_extent_ = MaxScanPoints;
@@ -192,7 +193,7 @@ void BatchRun::StartWorkers() {
     const int jobs = std::min(environment_.jobs, file_count_);
     if (jobs < 2) return;
     // Each file in flight has arrays of its own: no more of them than there are files.
-    workers_.emplace(settings_.Directory, settings_.FileNames, scan_settings_,
+    workers_.emplace(settings_.Directory, settings_.FileNames, scan_settings_, *analyte_list_,
                      environment_.before_reading, jobs,
                      std::min(jobs * FilesPerWorker, file_count_));
 }
@@ -280,11 +281,13 @@ void BatchRun::ProcessFile(int index) {
         return;
     }
     const int half_width = scan_settings_.HalfWidth.Value();
-    if (!workers_) {
+    if (workers_) {
+        record.Check = work_->check;
+    } else {
         SmoothScanStep(half_width, state_);
         state_extent_ = SmoothedExtent(state_.Scan.ScanPointCount, half_width);
+        record.Check = CheckScan(state_.Scan, half_width, irregular_data_);
     }
-    record.Check = CheckScan(state_.Scan, half_width, irregular_data_);
     summary_.Write(SummaryFields(header));
     Measure();
     record.Kept = position_ > omit_count_ && kept_count_ < MaxReplicates;
@@ -358,18 +361,17 @@ void BatchRun::KeepReplicate() {
         kept_[static_cast<std::size_t>(kept_count_++)] = state_.Peak.PeakHeight;
 }
 
-// Oxygen's value is the peak the summary report writes; every other analyte is measured on the
-// same smoothed scan. The kept replicates' values wait for the sample's statistics.
+// A worker has measured them already. The kept replicates' values wait for the sample's
+// statistics.
 void BatchRun::MeasureAnalytes(FileRecord& record) {
-    const std::vector<Analyte>& analytes = *analyte_list_;
-    record.Values.reserve(analytes.size());
-    for (std::size_t k = 0; k < analytes.size(); ++k) {
-        const Analyte& analyte = analytes[k];
-        AnalyteValue& value =
-            record.Values.emplace_back(analyte.IsOxygen ? ValueOfPeak(state_.Peak, analyte)
-                                                        : MeasureAnalyte(state_.Scan, analyte));
-        value.Flags = MeasurementFlags(state_.Scan, analyte, value);
-        if (!record.Kept) continue;
+    if (workers_) {
+        record.Values = std::move(work_->values);
+    } else {
+        MeasureAnalyteValues(state_.Scan, state_.Peak, *analyte_list_, record.Values);
+    }
+    if (!record.Kept) return;
+    for (std::size_t k = 0; k < record.Values.size(); ++k) {
+        const AnalyteValue& value = record.Values[k];
         if (value.Height && record.FlagsOf(k).Any()) flagged_kept_[k] = 1;
         if (value.Height) kept_heights_[k].push_back(*value.Height);
         if (value.Concentration) kept_concentrations_[k].push_back(*value.Concentration);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/analyte_values.h"
 #include "engine/scan_analysis.h"
 #include "engine/smoothing.h"
 
@@ -19,7 +20,8 @@ void CopyAndClear(const Slots& from, Slots& to, int copied, int cleared) {
 
 }  // namespace
 
-void AnalyseFile(const std::string& path, const ScanSettings& settings, FileWork& work) {
+void AnalyseFile(const std::string& path, const ScanSettings& settings,
+                 const std::vector<Analyte>& analytes, FileWork& work) {
     EngineState& area = work.area;
     const int written = std::exchange(work.extent, MaxScanPoints);
     work.is_scan = ReadScanStep(path, area, written);
@@ -28,8 +30,10 @@ void AnalyseFile(const std::string& path, const ScanSettings& settings, FileWork
     const int half_width = settings.HalfWidth.Value();
     SmoothScanStep(half_width, area);
     work.extent = SmoothedExtent(area.Scan.ScanPointCount, half_width);
+    work.check = CheckScan(area.Scan, half_width, area.Reader.IrregularData());
     if (settings.OxygenChecked && !(settings.Vi.Ok() && settings.Vf.Ok())) return;
     MeasureScanStep(settings, area);
+    MeasureAnalyteValues(area.Scan, area.Peak, analytes, work.values);
 }
 
 void TakeOverRead(const FileWork& work, EngineState& state, int& state_extent) {

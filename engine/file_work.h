@@ -2,8 +2,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "engine/analyte_measurement.h"
+#include "engine/analytes.h"
 #include "engine/engine_state.h"
+#include "engine/scan_checks.h"
 #include "engine/scan_settings.h"
 
 namespace kelmarin {
@@ -17,11 +21,17 @@ struct FileWork {
     bool is_scan = false;
     // The slots from 0 that may hold anything but zero in the work area's arrays, but the last.
     int extent = 0;
+    // For a scan file once smoothed, what makes its measurements doubtful; once measured, every
+    // analyte's value with its flags. The run takes `values` over, so they are left moved from.
+    ScanCheck check;
+    std::vector<AnalyteValue> values;
 };
 
-// Reads the file into the work area and smooths and measures it as far as the settings allow:
-// a half-width, Vi or Vf that does not convert stops the analysis where the run will stop.
-void AnalyseFile(const std::string& path, const ScanSettings& settings, FileWork& work);
+// Reads the file into the work area and smooths and measures it for `analytes` as far as the
+// settings allow: a half-width, Vi or Vf that does not convert stops the analysis where the run
+// will stop.
+void AnalyseFile(const std::string& path, const ScanSettings& settings,
+                 const std::vector<Analyte>& analytes, FileWork& work);
 
 // Makes `state` hold what it would hold had the file been read into it, without the smoothing
 // and measuring: the arrays, the point count and the header, with a file that is not a scan file

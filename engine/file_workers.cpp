@@ -28,17 +28,18 @@ private:
 }  // namespace
 
 FileWorkers::FileWorkers(std::string directory, const std::vector<std::string>& names,
-                         const ScanSettings& settings, std::function<void(int)> before_reading,
-                         int jobs, int window)
+                         const ScanSettings& settings, const std::vector<Analyte>& analytes,
+                         std::function<void(int)> before_reading, int jobs, int window)
     : directory_(std::move(directory)),
       names_(names),
       settings_(settings),
+      analytes_(analytes),
       before_reading_(std::move(before_reading)),
       count_(static_cast<int>(names.size())) {
     for (int i = 0; i < window; ++i) slots_.push_back(std::make_unique<Slot>());
     const AllSignalsBlocked blocked;
-    for (int i = 0; i < jobs; ++i) {
-        threads_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
+    for (int i = 1; i < jobs; ++i) {
+        threads_.emplace_back([this](const std::stop_token& stop) { Help(stop); });
     }
 }
 
@@ -48,42 +49,55 @@ FileWorkers::~FileWorkers() {
     threads_.clear();
 }
 
-void FileWorkers::Work(const std::stop_token& stop) {
-    const int window = static_cast<int>(slots_.size());
+void FileWorkers::Help(const std::stop_token& stop) {
     // One path for every file this thread reads: no allocation per file once it is long enough.
     std::string path;
     while (true) {
-        int index = 0;
+        int index = -1;
         {
             std::unique_lock lock(mutex_);
-            if (!work_ready_.wait(lock, stop,
-                                  [&] { return next_ < count_ && next_ < first_held_ + window; })) {
-                return;
-            }
-            index = next_++;
+            if (!work_ready_.wait(lock, stop, [&] { return (index = Claim()) >= 0; })) return;
         }
-        Slot& slot = SlotOf(index);
-        std::exception_ptr failure;
-        try {
-            if (before_reading_) before_reading_(index);
-            path.assign(directory_).append("/").append(names_[static_cast<std::size_t>(index)]);
-            AnalyseFile(path, settings_, slot.work);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            slot.failure = failure;
-            slot.done = index;
-        }
+        Analyse(index, path);
         done_.notify_one();
     }
 }
 
-const FileWork& FileWorkers::Take(int index) {
+int FileWorkers::Claim() {
+    const int window = static_cast<int>(slots_.size());
+    if (next_ >= count_ || next_ >= first_held_ + window) return -1;
+    return next_++;
+}
+
+void FileWorkers::Analyse(int index, std::string& path) {
+    Slot& slot = SlotOf(index);
+    std::exception_ptr failure;
+    try {
+        if (before_reading_) before_reading_(index);
+        path.assign(directory_).append("/").append(names_[static_cast<std::size_t>(index)]);
+        AnalyseFile(path, settings_, analytes_, slot.work);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const std::lock_guard lock(mutex_);
+    slot.failure = failure;
+    slot.done = index;
+}
+
+FileWork& FileWorkers::Take(int index) {
     Slot& slot = SlotOf(index);
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return slot.done == index; });
+    while (slot.done != index) {
+        const int claimed = Claim();
+        if (claimed < 0) {
+            // Every file the window lets in is taken; only a helper can bring `index` now.
+            done_.wait(lock, [&] { return slot.done == index; });
+            break;
+        }
+        lock.unlock();
+        Analyse(claimed, path_);
+        lock.lock();
+    }
     if (slot.failure) std::rethrow_exception(slot.failure);
     return slot.work;
 }
@@ -94,7 +108,8 @@ void FileWorkers::Release(int index) {
         SlotOf(index).done = -1;
         first_held_ = index + 1;
     }
-    work_ready_.notify_all();
+    // One more file fits in the window.
+    work_ready_.notify_one();
 }
 
 }  // namespace kelmarin

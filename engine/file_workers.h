@@ -14,25 +14,32 @@
 
 namespace kelmarin {
 
-// Worker threads that analyse the files of a list ahead of the run, which takes their work in
-// list order. At most `window` files are in flight: taken by a worker, or done and not yet
-// released by the run; each has a work area of its own, so memory does not grow with the list.
+// Analyses the files of a list ahead of the run, which takes their work in list order. `jobs`
+// threads share the analysis: the run's own and `jobs` - 1 helper threads. The run's thread
+// analyses whenever the file it needs is not done yet and a file is free to take, so that it
+// waits only when every file it could take is in hand, and `jobs` threads keep `jobs` cores
+// busy without a thread more.
 //
-// The threads hold every signal blocked: a signal meant to interrupt the run (a write blocked on
-// a reader, a stop) reaches the run's own thread.
+// At most `window` files are in flight: taken by a thread, or done and not yet released by the
+// run; each has a work area of its own, so memory does not grow with the list.
+//
+// The helper threads hold every signal blocked: a signal meant to interrupt the run (a write
+// blocked on a reader, a stop) reaches the run's own thread.
 class FileWorkers {
 public:
     FileWorkers(std::string directory, const std::vector<std::string>& names,
-                const ScanSettings& settings, std::function<void(int)> before_reading, int jobs,
-                int window);
-    // Waits for the file a worker is analysing, if any, and ends the threads.
+                const ScanSettings& settings, const std::vector<Analyte>& analytes,
+                std::function<void(int)> before_reading, int jobs, int window);
+    // Waits for the files the helpers are analysing, if any, and ends the threads.
     ~FileWorkers();
     FileWorkers(const FileWorkers&) = delete;
     FileWorkers& operator=(const FileWorkers&) = delete;
 
-    // Waits until file `index` has been analysed. Files are taken in list order, each once, and
-    // each released before the next is taken; what went wrong in a worker is raised here.
-    const FileWork& Take(int index);
+    // Returns once file `index` has been analysed, analysing files on the calling thread
+    // meanwhile. Files are taken in list order, each once, and each released before the next is
+    // taken; what went wrong in its analysis is raised here. The run may take the work's values
+    // over until it releases the file.
+    FileWork& Take(int index);
     // The run is done with the file it took last: its work area may take another file.
     void Release(int index);
 
@@ -44,12 +51,17 @@ private:
         std::exception_ptr failure;
     };
 
-    void Work(const std::stop_token& stop);
+    void Help(const std::stop_token& stop);
+    // The next file to analyse, when the window lets one in; -1 when it does not.
+    int Claim();
+    // Analyses file `index` into its slot, with the lock not held, and marks it done.
+    void Analyse(int index, std::string& path);
     Slot& SlotOf(int index) { return *slots_[static_cast<std::size_t>(index) % slots_.size()]; }
 
     const std::string directory_;
     const std::vector<std::string>& names_;
     const ScanSettings settings_;
+    const std::vector<Analyte>& analytes_;
     const std::function<void(int)> before_reading_;
     const int count_;
     std::vector<std::unique_ptr<Slot>> slots_;
@@ -57,6 +69,8 @@ private:
     std::mutex mutex_;
     std::condition_variable_any work_ready_;
     std::condition_variable done_;
+    // The run's thread's path to a file; each helper has its own.
+    std::string path_;
     // The next file to analyse, and the first one the run has not released.
     int next_ = 0;
     int first_held_ = 0;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,10 +301,11 @@ private:
     std::vector<int> reached_;
 };
 
-// The first file of each run is held back until the worker that has it knows another has taken
-// the last file the window lets in, so the files after the first are done before it: the lines,
-// records and reports still come in list order. No file is taken further ahead of the run than
-// its window of files in flight.
+// A file is held back until the thread that has it knows another has taken the last file the
+// window lets in at the start, so the files after it are done before it: the lines, records and
+// reports still come in list order. Whichever thread holds it, the run's own or a helper, the
+// others can reach that file without the run releasing any. No file is taken further ahead of
+// the run than its window of files in flight.
 TEST(ParallelRun, OrderHoldsWhenLaterFilesAreDoneFirst) {
     struct OrderCase {
         std::string name;
@@ -312,8 +314,8 @@ TEST(ParallelRun, OrderHoldsWhenLaterFilesAreDoneFirst) {
         int awaited;
     };
     const std::vector<OrderCase> cases = {
-        {"two workers, the first file held until the fourth is taken", 2, 0, 3},
-        {"three workers, the third file held until the eighth is taken", 3, 2, 7},
+        {"two jobs, the first file held until the fourth is taken", 2, 0, 3},
+        {"three jobs, the third file held until the sixth is taken", 3, 2, 5},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,9 +336,62 @@ TEST(ParallelRun, OrderHoldsWhenLaterFilesAreDoneFirst) {
                     if (index == c.held && !handoff.AwaitReached(c.awaited)) held_in_time = false;
                 };
             });
-        EXPECT_TRUE(held_in_time) << "no worker took file " << c.awaited;
+        EXPECT_TRUE(held_in_time) << "no other thread took file " << c.awaited;
         EXPECT_EQ(parallel, single);
         EXPECT_LT(furthest_ahead.load(), 2 * c.jobs) << "more files in flight than the window";
+    }
+}
+
+// With two jobs the run's own thread is the only other one: while the helper is held on the
+// first file it takes, the run's thread analyses the next three itself, and the run comes out
+// the same.
+TEST(ParallelRun, RunsOwnThreadAnalysesWhileTheHelperIsHeld) {
+    RunFixture run;
+    run.settings.SmoothingText = "1";
+    AddScans(run, "R", 12);
+    const RunResult single = RunWithJobs(run, 1);
+    const std::thread::id run_thread = std::this_thread::get_id();
+    Handoff on_run_thread;
+    std::atomic<int> taken_by_run_thread = 0;
+    std::atomic<bool> helper_held = false;
+    std::atomic<bool> held_in_time = true;
+    const RunResult parallel =
+        RunWithJobs(run, 2, [&](RunEnvironment& environment, RecordingSink&) {
+            environment.before_reading = [&](int) {
+                if (std::this_thread::get_id() == run_thread) {
+                    on_run_thread.Reach(++taken_by_run_thread);
+                } else if (!helper_held.exchange(true) && !on_run_thread.AwaitReached(3)) {
+                    held_in_time = false;
+                }
+            };
+        });
+    EXPECT_TRUE(held_in_time) << "the run's thread analysed " << taken_by_run_thread.load()
+                              << " files while the helper was held";
+    EXPECT_EQ(parallel, single);
+}
+
+// A file whose analysis fails stops the run at that file, with the lines of the files before it,
+// whichever thread analysed it and however far the others had gone.
+TEST(ParallelRun, FailedAnalysisStopsTheRunInListOrder) {
+    for (int failing : {0, 4, 9}) {
+        SCOPED_TRACE("analysis of file " + std::to_string(failing) + " fails");
+        RunFixture run;
+        run.settings.SmoothingText = "1";
+        AddScans(run, "F", 10);
+        const auto fail_at = [failing](RunEnvironment& environment, RecordingSink&) {
+            environment.before_reading = [failing](int index) {
+                if (index == failing) throw std::runtime_error("no memory for the file");
+            };
+        };
+        const RunResult single = RunWithJobs(run, 1, fail_at);
+        EXPECT_NE(single.outcome.find("files " + std::to_string(failing) +
+                                      " failure 'no memory for the file'"),
+                  std::string::npos)
+            << single.outcome;
+        for (int jobs : {2, 3, 7}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            EXPECT_EQ(RunWithJobs(run, jobs, fail_at), single);
+        }
     }
 }
 

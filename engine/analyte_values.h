@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+#include "engine/analyte_measurement.h"
+#include "engine/analytes.h"
+#include "engine/oxygen_peak.h"
+#include "engine/scan_data.h"
+
+namespace kelmarin {
+
+// Every analyte's value in one smoothed scan, with its flags, into `values` (whose storage is
+// reused): oxygen's is `peak`, the one the summary report writes, and every other analyte is
+// measured on the same scan. Depends on nothing but its arguments, so that a worker thread can
+// measure a file ahead of the run.
+void MeasureAnalyteValues(const ScanArrays& scan, const PeakResult& peak,
+                          const std::vector<Analyte>& analytes, std::vector<AnalyteValue>& values);
+
+}  // namespace kelmarin
