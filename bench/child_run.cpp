@@ -29,7 +29,10 @@ ChildFigures RunChild(const std::vector<std::string>& arguments) {
     if (child < 0) return figures;
     if (child == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) ::dup2(null, STDOUT_FILENO);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

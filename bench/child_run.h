@@ -16,7 +16,8 @@ struct ChildFigures {
     double cpu_seconds = 0.0;
 };
 
-// Runs `arguments` with standard output sent to /dev/null and waits for it. A child's
+// Runs `arguments` with standard output and standard error sent to /dev/null, so that the time
+// of a terminal showing its lines and warnings is not counted, and waits for it. A child's
 // ru_maxrss also counts the pages it shared with this process between fork and exec.
 ChildFigures RunChild(const std::vector<std::string>& arguments);
 

@@ -50,7 +50,8 @@ public:
                                        directory_, "--files-from", list_});
         if (!figures.ran || figures.exit_status != 0) {
             throw std::runtime_error("kelmarin-batch --jobs " + std::to_string(jobs) +
-                                     " failed with status " + std::to_string(figures.exit_status));
+                                     " failed with status " + std::to_string(figures.exit_status) +
+                                     "; run it by hand on " + directory_ + " to see why");
         }
         return figures;
     }
