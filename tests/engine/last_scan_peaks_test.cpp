@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,25 +55,6 @@ PeakTexts Texts(const ScanAnalysis& analysis) {
     }
     return texts;
 }
-
-// Describes each scan file from the run's own state as it is handed over.
-class DescribingSink final : public ResultSink {
-public:
-    DescribingSink(const EngineState& state, const AnalysisSettings& settings)
-        : state_(state), settings_(settings) {}
-
-    void AppendLine(const std::string&) override {}
-    void FileDone(const FileRecord& record) override {
-        if (record.IsScan)
-            peaks[record.Name] = Texts(DescribeLastScan(state_, record, settings_, "."));
-    }
-
-    std::map<std::string, PeakTexts> peaks;
-
-private:
-    const EngineState& state_;
-    const AnalysisSettings& settings_;
-};
 
 void AddAnalyteRun(RunFixture& run) {
     test_support::AddFiles(run, AnalyteRunFiles());
@@ -134,13 +114,14 @@ TEST(LastScanPeaks, AsTheFileAnalysedOnItsOwn) {
             c.add(run);
             run.environment.jobs = jobs;
             c.set(run.settings);
-            DescribingSink sink(*run.state, run.settings);
+            test_support::ScanDescriber sink(*run.state, run.settings);
 
             ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
 
-            ASSERT_EQ(sink.peaks.size(), c.scans);
-            for (const auto& [name, described] : sink.peaks) {
+            ASSERT_EQ(sink.described.size(), c.scans);
+            for (const auto& [name, analysis] : sink.described) {
                 SCOPED_TRACE(name);
+                const PeakTexts described = Texts(analysis);
                 const auto state = std::make_unique<EngineState>();
                 const ScanAnalysis alone =
                     AnalyseScanFile(run.dir.str() + "/" + name, run.settings, ".", *state);

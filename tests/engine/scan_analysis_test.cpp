@@ -245,22 +245,6 @@ TEST(ScanAnalysis, FileThatIsNotAScan) {
     }
 }
 
-// A sink that describes every scan file from the run's state when the run hands it over.
-class DescribingSink final : public ResultSink {
-public:
-    DescribingSink(const EngineState& state, const AnalysisSettings& settings)
-        : state_(state), settings_(settings) {}
-    void AppendLine(const std::string&) override {}
-    void FileDone(const FileRecord& record) override {
-        if (record.IsScan) described.push_back(DescribeLastScan(state_, record, settings_, "."));
-    }
-    std::vector<ScanAnalysis> described;
-
-private:
-    const EngineState& state_;
-    const AnalysisSettings& settings_;
-};
-
 // What a run's sink sees of each scan file is what the analysis of that file alone gives.
 TEST(ScanAnalysis, DescriptionDuringARunEqualsTheAnalysis) {
     RunFixture run;
@@ -268,13 +252,14 @@ TEST(ScanAnalysis, DescriptionDuringARunEqualsTheAnalysis) {
     run.Add("a.txt", PeakScan("S1", 20.0));
     run.Add("b.txt", "not a scan");
     run.Add("c.txt", Sweep("S3", [](int i) { return i == 60 ? 1000.0 : i; }));
-    DescribingSink sink(*run.state, run.settings);
+    test_support::ScanDescriber sink(*run.state, run.settings);
     ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
     ASSERT_EQ(sink.described.size(), 2u);
     const std::string names[] = {"a.txt", "c.txt"};
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(names[i]);
-        const ScanAnalysis& described = sink.described[i];
+        EXPECT_EQ(sink.described[i].name, names[i]);
+        const ScanAnalysis& described = sink.described[i].analysis;
         const ScanAnalysis analysed = Analyse(run.dir.str() + "/" + names[i], run.settings);
         EXPECT_EQ(described.Header.FileLabel, analysed.Header.FileLabel);
         EXPECT_EQ(described.Potential, analysed.Potential);

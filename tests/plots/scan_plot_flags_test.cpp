@@ -9,6 +9,7 @@
 #include "plots/scan_plot.h"
 #include "tests/plots/plot_parts.h"
 #include "tests/plots/two_peak_scan.h"
+#include "tests/support/run_fixture.h"
 
 namespace kelmarin {
 namespace {
@@ -30,22 +31,6 @@ std::string Unwrapped(std::string text) {
     for (std::size_t at; (at = text.find(";\n")) != std::string::npos;) text.replace(at, 2, "; ");
     return text;
 }
-
-// Describes the file as the run measured it, the way the batch tool's pictures see it.
-class DescribingSink final : public ResultSink {
-public:
-    DescribingSink(const EngineState& state, const AnalysisSettings& settings)
-        : state_(state), settings_(settings) {}
-    void AppendLine(const std::string&) override {}
-    void FileDone(const FileRecord& record) override {
-        if (record.IsScan) described.push_back(DescribeLastScan(state_, record, settings_, "."));
-    }
-    std::vector<ScanAnalysis> described;
-
-private:
-    const EngineState& state_;
-    const AnalysisSettings& settings_;
-};
 
 struct FlagCase {
     const char* name;
@@ -97,11 +82,11 @@ TEST(ScanPlotFlags, InTheHeading) {
         for (const std::string& line : test_support::Lines(ItemText(analysed, "flags")))
             EXPECT_LE(line.size(), 100u) << line;
 
-        DescribingSink sink(*run.state, run.settings);
+        test_support::ScanDescriber sink(*run.state, run.settings);
         ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
         ASSERT_EQ(sink.described.size(), 1u);
         ScanPlot described;
-        described.ShowAnalysis(sink.described.front());
+        described.ShowAnalysis(sink.described.front().analysis);
         EXPECT_EQ(ItemText(described, "flags"), ItemText(analysed, "flags"));
         if (!c.heading.empty()) {
             EXPECT_TRUE(

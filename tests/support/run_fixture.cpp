@@ -41,4 +41,9 @@ std::string RunFixture::SummaryBody() const {
     return at == std::string::npos ? std::string() : summary.substr(at + dashes.size());
 }
 
+void ScanDescriber::FileDone(const FileRecord& record) {
+    if (record.IsScan)
+        described.push_back({record.Name, DescribeLastScan(state_, record, settings_, ".")});
+}
+
 }  // namespace kelmarin::test_support

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "engine/scan_analysis.h"
 #include "tests/support/scan_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,6 +25,27 @@ public:
     void AppendLine(const std::string&) override {}
     void FileDone(const FileRecord& record) override { records.push_back(record); }
     std::vector<FileRecord> records;
+};
+
+// Describes each scan file as the screens do while a run hands it over: from the file's record
+// and the state the run has just left.
+class ScanDescriber final : public ResultSink {
+public:
+    ScanDescriber(const EngineState& state, const AnalysisSettings& settings)
+        : state_(state), settings_(settings) {}
+    void AppendLine(const std::string&) override {}
+    void FileDone(const FileRecord& record) override;
+
+    struct Described {
+        std::string name;
+        ScanAnalysis analysis;
+    };
+    // Every scan file of the run, in list order.
+    std::vector<Described> described;
+
+private:
+    const EngineState& state_;
+    const AnalysisSettings& settings_;
 };
 
 // A scan on potentials 0.00, 0.05, ..., 1.00 V with one falling step in each default window:
