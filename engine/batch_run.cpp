@@ -35,9 +35,9 @@ constexpr std::string_view Title = "Kelmarin Summary Analysis (V 1.01)          
 constexpr std::string_view Heading =
     "File Name      Date       Time      AUX2    Vi      Vf      O2(na)  AVG   SD   SE   status";
 constexpr std::size_t RuleWidth = 90;
-// Files in flight per worker: enough that a worker finds the next file free while the run
+// Files in flight per job: enough that a thread finds a file free to analyse while the run
 // writes the lines of an earlier one.
-constexpr int FilesPerWorker = 2;
+constexpr int FilesPerJob = 2;
 
 class BatchRun {
 public:
@@ -194,8 +194,7 @@ void BatchRun::StartWorkers() {
     if (jobs < 2) return;
     // Each file in flight has arrays of its own: no more of them than there are files.
     workers_.emplace(settings_.Directory, settings_.FileNames, scan_settings_, *analyte_list_,
-                     environment_.before_reading, jobs,
-                     std::min(jobs * FilesPerWorker, file_count_));
+                     environment_.before_reading, jobs, std::min(jobs * FilesPerJob, file_count_));
 }
 
 // The replicate slots hold at most MaxReplicates values and omitting a negative number of
@@ -313,7 +312,8 @@ void BatchRun::ProcessFile(int index) {
     ++position_;
 }
 
-// Into the state, directly or from the work a worker did ahead of the run.
+// Into the state: read here with one job, taken over from the work analysed ahead of the run with
+// more.
 bool BatchRun::ReadFile(int index) {
     // One path for every file of the run: no allocation per file once it is long enough.
     std::string& path = path_;
@@ -342,8 +342,8 @@ bool BatchRun::ReadFile(int index) {
     return is_scan;
 }
 
-// A worker has measured already; the settings' errors are raised here all the same, in the
-// order the measurement would raise them.
+// With more than one job the file was measured when it was analysed; the settings' errors are
+// raised here all the same, in the order the measurement would raise them.
 void BatchRun::Measure() {
     if (!workers_) {
         MeasureScanStep(scan_settings_, state_);
@@ -361,8 +361,8 @@ void BatchRun::KeepReplicate() {
         kept_[static_cast<std::size_t>(kept_count_++)] = state_.Peak.PeakHeight;
 }
 
-// A worker has measured them already. The kept replicates' values wait for the sample's
-// statistics.
+// With more than one job, the thread that analysed the file has measured them already. The kept
+// replicates' values wait for the sample's statistics.
 void BatchRun::MeasureAnalytes(FileRecord& record) {
     if (workers_) {
         record.Values = std::move(work_->values);
