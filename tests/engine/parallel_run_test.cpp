@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run with its files analysed on worker threads: the same results, in the same order, as
-// on the run's own thread, whatever order the workers finish in.
+// The run with its files analysed on several threads: the same results, in the same order, as
+// on the run's own thread alone, whatever order the threads finish in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -278,7 +278,7 @@ TEST(ParallelRun, EveryJobCountGivesTheSameRun) {
     }
 }
 
-// Blocks a worker until another one has begun a later file.
+// Holds a thread that analyses a file until another has begun a later file.
 class Handoff {
 public:
     void Reach(int index) {
@@ -286,7 +286,7 @@ public:
         reached_.push_back(index);
         changed_.notify_all();
     }
-    // False when `index` was not reached within the bound: a run that holds one worker must
+    // False when `index` was not reached within the bound: a run that holds one thread must
     // still let another go ahead.
     bool AwaitReached(int index) {
         std::unique_lock lock(mutex_);
