@@ -86,7 +86,7 @@ void MeasureScans(const std::string& tool, const kelmarin::bench::Corpus& corpus
     kelmarin::bench::ReadConvertLimit limit(corpus.scan_directory, corpus.scan_names,
                                             corpus.scan_names.size());
     std::vector<double> one_to_limit, all_to_limit, one_to_two, limit_times, one_times, two_times,
-        all_times;
+        all_times, one_cpu, two_cpu, two_busy;
     long one_peak = 0;
     long all_peak = 0;
     for (int round = 0; round < Rounds; ++round) {
@@ -118,6 +118,9 @@ void MeasureScans(const std::string& tool, const kelmarin::bench::Corpus& corpus
         one_to_limit.push_back(one.wall_seconds / limit_seconds);
         all_to_limit.push_back(all.wall_seconds / limit_seconds);
         one_to_two.push_back(one.wall_seconds / two.wall_seconds);
+        one_cpu.push_back(one.cpu_seconds);
+        two_cpu.push_back(two.cpu_seconds);
+        two_busy.push_back(two.cpu_seconds / two.wall_seconds);
         one_peak = std::max(one_peak, one.peak_kib);
         all_peak = std::max(all_peak, all.peak_kib);
     }
@@ -134,6 +137,12 @@ void MeasureScans(const std::string& tool, const kelmarin::bench::Corpus& corpus
                 Verdict(b < 1.0));
     std::printf("  --jobs 2 speed-up over 1  = %.2f (goal >= 1.70 on 2 cores): %s\n", c,
                 Verdict(c >= 1.7));
+    // Steadier than wall time on a shared machine: what a second thread costs in all, and how
+    // much of both cores it keeps busy.
+    std::printf(
+        "  CPU time medians: --jobs 1 %.3f s, --jobs 2 %.3f s (%.2f cores busy in its wall "
+        "time)\n",
+        Median(one_cpu), Median(two_cpu), Median(two_busy));
     std::printf(
         "  peak resident set: --jobs 1 %.1f MiB (goal < 16): %s; --jobs %d %.1f MiB "
         "(goal < 32): %s\n",
