@@ -56,7 +56,9 @@ void FileWorkers::Help(const std::stop_token& stop) {
         int index = -1;
         {
             std::unique_lock lock(mutex_);
-            if (!work_ready_.wait(lock, stop, [&] { return (index = Claim()) >= 0; })) return;
+            // Once the run has ended, no file is taken, even one the window would still let in.
+            const auto claimed = [&] { return !stop.stop_requested() && (index = Claim()) >= 0; };
+            if (!work_ready_.wait(lock, stop, claimed)) return;
         }
         Analyse(index, path);
         done_.notify_one();
