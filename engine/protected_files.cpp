@@ -45,6 +45,14 @@ std::optional<std::string> ProtectedFiles::Match(const std::string& path) const 
     return std::nullopt;
 }
 
+std::optional<std::string> ProtectedFiles::RefusalToSave(const std::string& path,
+                                                         const std::string& output) const {
+    const std::optional<std::string> taken = Match(path);
+    if (!taken) return std::nullopt;
+    return "The " + output + " was not saved: " + QuotedName(path) + " is " + *taken +
+           ", which a " + output + " never replaces";
+}
+
 ProtectedFiles ProtectedFiles::OfRun(const AnalysisSettings& settings) {
     ProtectedFiles files;
     const std::string directory = settings.Directory + "/";

@@ -22,6 +22,10 @@ public:
     void Add(const std::string& path, const std::string& what);
     // What `path` would overwrite, or nothing when it is none of the protected files.
     std::optional<std::string> Match(const std::string& path) const;
+    // Why a saved `output` ("table", "picture") must not be written at `path`, in a sentence for
+    // the user; nothing when it may.
+    std::optional<std::string> RefusalToSave(const std::string& path,
+                                             const std::string& output) const;
 
     // The listed files of a run and its two reports.
     static ProtectedFiles OfRun(const AnalysisSettings& settings);

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/quoted_excerpt.h"
-
 namespace kelmarin {
 
 PlotButtons::PlotButtons(ExplorablePlot* plot, QWidget* parent)
@@ -37,11 +35,10 @@ void PlotButtons::SaveClick() {
         const QString name = choose_name_(window());
         if (name.isEmpty()) return;
         const std::string path = name.toStdString();
-        const auto taken = protected_files_ ? protected_files_().Match(path) : std::nullopt;
-        if (taken) {
-            report_error_(QString::fromStdString("The picture was not saved: " + QuotedName(path) +
-                                                 " is " + *taken +
-                                                 ", which a picture never replaces"));
+        const auto refusal =
+            protected_files_ ? protected_files_().RefusalToSave(path, "picture") : std::nullopt;
+        if (refusal) {
+            report_error_(QString::fromStdString(*refusal));
             return;
         }
         SavePlot(*plot_, name);

@@ -11,7 +11,6 @@
 
 #include "engine/output_file.h"
 #include "engine/peaks_table.h"
-#include "engine/quoted_excerpt.h"
 #include "engine/sample_recount.h"
 #include "framework/error_box.h"
 #include "framework/file_name_text.h"
@@ -127,11 +126,10 @@ void ResultsWindow::SaveClick() {
         const QString name = choose_name_(this);
         if (name.isEmpty()) return;
         const std::string path = FileNameBytes(name).toStdString();
-        const auto taken = protected_files_ ? protected_files_().Match(path) : std::nullopt;
-        if (taken) {
-            report_error_(QString::fromStdString("The table was not saved: " + QuotedName(path) +
-                                                 " is " + *taken +
-                                                 ", which a table never replaces"));
+        const auto refusal =
+            protected_files_ ? protected_files_().RefusalToSave(path, "table") : std::nullopt;
+        if (refusal) {
+            report_error_(QString::fromStdString(*refusal));
             return;
         }
         Save(path);

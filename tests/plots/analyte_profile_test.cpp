@@ -2,7 +2,6 @@
 // The profile of each analyte: its AVG, SD and SE of heights in nA, or of concentrations in uM
 // when calibrated, against an independent computation; oxygen's still the plot report's; the
 // chooser of analyte driven by the keyboard and reached by Tab.
-#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "engine/extended_math.h"
 #include "engine/number_format.h"
 #include "plots/profile_window.h"
+#include "tests/plots/names_along_tab.h"
 #include "tests/plots/plot_parts.h"
 #include "tests/plots/two_peak_scan.h"
 #include "tests/support/textbook_statistics.h"
@@ -177,19 +177,9 @@ TEST_F(AnalyteProfile, ChooserByKeyboard) {
     EXPECT_TRUE(analyte->isVisible());
     window.DepthDownwards()->setFocus();
 
-    // A combo box on Linux gives its current text as its accessible name, and its label by a
-    // relation: the name set on the widget is the one to read.
-    QStringList order;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* focused = QApplication::focusWidget();
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(focused);
-        order << (!focused->accessibleName().isEmpty() ? focused->accessibleName()
-                  : accessible != nullptr              ? accessible->text(QAccessible::Name)
-                                                       : QString());
-    }
-    EXPECT_EQ(order, (QStringList{"Profile along", "Leave out flagged", "Full view",
-                                  "Save picture...", "Analyte"}));
+    EXPECT_EQ(test_support::NamesAlongTab(5),
+              (QStringList{"Profile along", "Leave out flagged", "Full view", "Save picture...",
+                           "Analyte"}));
 
     analyte->setFocus();
     QTest::keyClick(analyte, Qt::Key_Down);

@@ -4,7 +4,6 @@
 // without them, equal to an independent computation, and the plot saying how many it leaves
 // out; with nothing flagged, the plot report to the digit; the axis along Aux1, Aux2 or the
 // sample number, named in its title; the new controls reached by Tab with their names.
-#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "engine/extended_math.h"
 #include "engine/number_format.h"
 #include "plots/profile_window.h"
+#include "tests/plots/names_along_tab.h"
 #include "tests/plots/plot_parts.h"
 #include "tests/plots/two_peak_scan.h"
 #include "tests/support/textbook_statistics.h"
@@ -27,6 +27,7 @@ using test_support::GraphPoints;
 using test_support::Has;
 using test_support::ItemText;
 using test_support::Lines;
+using test_support::NamesAlongTab;
 using test_support::Number;
 using test_support::PeakScan;
 using test_support::Points;
@@ -304,18 +305,7 @@ TEST_F(ProfileFlags, NewControlsByKeyboard) {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window.DepthDownwards()->setFocus();
-    QStringList order;
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        // The name set on a widget first (a combo box's interface gives its current text), a
-        // button's text otherwise.
-        QWidget* focused = QApplication::focusWidget();
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(focused);
-        order << (!focused->accessibleName().isEmpty() ? focused->accessibleName()
-                  : accessible != nullptr              ? accessible->text(QAccessible::Name)
-                                                       : QString());
-    }
-    EXPECT_EQ(order, (QStringList{"Profile along", "Leave out flagged", "Full view"}));
+    EXPECT_EQ(NamesAlongTab(3), (QStringList{"Profile along", "Leave out flagged", "Full view"}));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), window.LeaveOutFlagged());

@@ -35,6 +35,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reference"))
 import differential_check  # noqa: E402  (the generated cases)
 from spreadsheet_cells import number, without_flags  # noqa: E402
+from tool_arguments import without_options  # noqa: E402
 
 K = differential_check.K  # the independent model
 
@@ -130,13 +131,7 @@ class GeneratedCase:
         """The case's command with `extra` before its file names."""
         options = self.case.options
         if not own_oxygen:
-            kept, k = [], 0
-            while k < len(options):
-                step = OXYGEN_OPTIONS.get(options[k], 0)
-                if step == 0:
-                    kept.append(options[k])
-                k += max(step, 1)
-            options = kept
+            options = without_options(options, OXYGEN_OPTIONS)
         return ([b"--dir", self.case.dirtext] + options + [text(e) for e in extra] + [b"--"]
                 + self.case.names)
 

@@ -31,6 +31,7 @@ import tempfile
 import unittest
 
 from spreadsheet_cells import FLAG_WARNING, guarded, number
+from tool_arguments import without_options
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The Python that reads the table with pandas: this one when it has pandas, otherwise Debian's
@@ -154,13 +155,7 @@ def tool(args, directory):
 
 
 def model(args, directory):
-    kept, k = [], 0
-    while k < len(args):
-        step = TOOL_ONLY.get(args[k], 0)
-        if step == 0:
-            kept.append(args[k])
-        k += max(step, 1)
-    return Run([sys.executable, MODEL], kept, directory)
+    return Run([sys.executable, MODEL], without_options(args, TOOL_ONLY), directory)
 
 
 def table(path):
