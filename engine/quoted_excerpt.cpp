@@ -82,4 +82,15 @@ std::string QuotedName(std::string_view name) {
     return quoted + '\'';
 }
 
+std::string ShownName(std::string_view name) {
+    std::size_t end = 0;
+    for (std::size_t shown = 0; end < name.size() && shown < ShownNameLength; ++shown) {
+        char32_t code = 0;
+        const std::size_t length = MultiByteCharacter(name.substr(end), code);
+        end += length == 0 ? 1 : length;
+    }
+    if (end == name.size()) return std::string(name);
+    return std::string(name.substr(0, end)) + "\u2026";
+}
+
 }  // namespace kelmarin

@@ -20,4 +20,12 @@ std::string QuotedExcerpt(std::string_view bytes, std::size_t limit);
 // not part of a well-formed character.
 std::string QuotedName(std::string_view name);
 
+// The most characters of a name that a sentence, a picture's file name or a plot's label shows.
+// A name the user typed may be of any length; the tables keep it whole.
+inline constexpr std::size_t ShownNameLength = 60;
+
+// `name` cut after ShownNameLength characters, with "…" after it when cut. A character is
+// a well-formed UTF-8 sequence or else a single byte, so that a cut never splits a character.
+std::string ShownName(std::string_view name);
+
 }  // namespace kelmarin

@@ -67,5 +67,38 @@ TEST(QuotedName, KeepsCharactersAndEscapesWhatMovesTheCursor) {
     }
 }
 
+std::string Repeated(const std::string& text, std::size_t times) {
+    std::string repeated;
+    for (std::size_t k = 0; k < times; ++k) repeated += text;
+    return repeated;
+}
+
+TEST(ShownName, CutsLongNamesBetweenCharacters) {
+    const std::string a_ring = "\xc3\xa5";  // one character, two bytes
+    const std::string ellipsis = "\xe2\x80\xa6";
+    const std::string almost = std::string(ShownNameLength - 1, 'n');
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"short", "H2O2", "H2O2"},
+        {"empty", "", ""},
+        {"exactly the length", almost + "n", almost + "n"},
+        {"one past the length", almost + "nn", almost + "n" + ellipsis},
+        {"two-byte characters count once", Repeated(a_ring, ShownNameLength),
+         Repeated(a_ring, ShownNameLength)},
+        {"a two-byte character at the cut", almost + a_ring + a_ring, almost + a_ring + ellipsis},
+        // A lone lead byte is a character of its own and takes nothing after it along.
+        {"a broken character at the cut", almost + "\xc3zz", almost + "\xc3" + ellipsis},
+        {"120 KB", std::string(120 * 1024, 'x'), std::string(ShownNameLength, 'x') + ellipsis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShownName(c.bytes), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace kelmarin
