@@ -336,16 +336,27 @@ class Case:
     pass
 
 
+class NoCommaLocale(RuntimeError):
+    pass
+
+
 def comma_locale():
+    """A locale whose decimal separator is a comma, or None when the machine
+    has none.  Where KELMARIN_REQUIRE_COMMA_LOCALE is set (scripts/test, which
+    installs one) a missing one is an error, so that the comma cases are never
+    skipped without a word."""
     try:
         out = subprocess.run(["locale", "-a"], capture_output=True, text=True,
                              timeout=10).stdout.split()
     except (OSError, subprocess.SubprocessError):
-        return None
+        out = []
     for name in ("de_DE.utf8", "de_DE.UTF-8", "fr_FR.utf8", "fr_FR.UTF-8",
                  "nl_NL.utf8", "es_ES.utf8", "it_IT.utf8", "ru_RU.utf8"):
         if name in out:
             return name
+    if os.environ.get("KELMARIN_REQUIRE_COMMA_LOCALE"):
+        raise NoCommaLocale("no locale with a decimal comma (locale -a lists %s); "
+                            "scripts/install-deps generates de_DE.UTF-8" % (out or "nothing"))
     return None
 
 

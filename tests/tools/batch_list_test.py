@@ -249,7 +249,8 @@ class BatchList(unittest.TestCase):
 
         with open(os.path.join(self.work, b"err"), "wb") as err:
             result = subprocess.run([BATCH, b"--dir", self.data, *names], stdout=subprocess.PIPE,
-                                    stderr=err, timeout=PATIENCE)
+                                    stderr=err, timeout=PATIENCE,
+                                    env=dict(os.environ, LC_ALL="C.UTF-8"))
         self.assertEqual(result.stdout, results)
         self.assertEqual(read(os.path.join(self.work, b"err")), b"", "no progress into a file")
 

@@ -127,6 +127,16 @@ class GeneratedCase:
     def number(self, value):
         return value.replace(".", self.separator)
 
+    def converts(self, *texts):
+        """Whether each text reads as a number in the case's locale, by the
+        independent model's conversion."""
+        for text in texts:
+            try:
+                K.text_to_float(text.encode(), self.separator.encode())
+            except K.ConversionError:
+                return False
+        return True
+
     def arguments(self, extra, own_oxygen=True):
         """The case's command with `extra` before its file names."""
         options = self.case.options
@@ -313,15 +323,19 @@ class SharedRule(unittest.TestCase):
                 rows = table(os.path.join(run.directory, PEAKS.encode()))
                 scans = [os.path.join(run.directory, name) for name in generated.case.names]
                 for k, (a, b) in enumerate(windows):
+                    mine = by_analyte(rows, "X%d" % k)
+                    # A row whose Vi or Vf does not convert is refused when the run starts, with
+                    # a warning, whether or not a scan file would need it; oxygen's own texts
+                    # are converted only once a scan file needs them, as the reports have it.
+                    if not generated.converts(a, b):
+                        self.assertEqual(mine, [])
+                        self.assertIn(WARNING + b"'X%d' is not measured: its V" % k, run.err)
+                        continue
                     details = os.path.join(self.work, "o2.csv")
                     oxygen = generated.run(os.path.join(self.work, "oxygen"),
                                            ["--vi", a, "--vf", b, "--details", details],
                                            own_oxygen=False)
-                    mine = by_analyte(rows, "X%d" % k)
-                    if not oxygen.completed:  # a Vi or Vf that does not convert
-                        self.assertEqual(mine, [])
-                        self.assertIn(WARNING + b"'X%d' is not measured: its V" % k, run.err)
-                        continue
+                    self.assertTrue(oxygen.completed, oxygen.err)
                     files = [scan if row["points"] else None
                              for scan, row in zip(scans, table(details))]
                     self.compare(mine, table(details), files)
