@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <random>
+#include <tuple>
+#include <utility>
 
 #include "engine/quoted_excerpt.h"
 #include "engine/system_error_text.h"
@@ -27,10 +29,11 @@ std::string TemporaryName(std::mt19937_64& random) {
     return name + ".tmp";
 }
 
-std::string DirectoryOf(const std::string& path) {
+// The directory part of `path` and the name in it.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 const char* KindRefused(mode_t mode) {
@@ -57,29 +60,40 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Open(std::string path) {
+    Discard();
     path_ = std::move(path);
     problem_.reset();
     reason_.clear();
     if (const auto refused = OutputNameRefused(path_)) {
         return Fail("create", *refused + "; an output is only written into a plain file");
     }
-    return CreateTemporary();
+    std::string directory;
+    std::tie(directory, name_) = SplitPath(path_);
+    // Held for the file's life: the temporary file is created, renamed and removed through it,
+    // so that a directory renamed meanwhile neither strands the temporary file nor sends the
+    // output elsewhere.
+    directory_ = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory_ < 0) return Fail("create", SystemErrorText(errno));
+    return CreateTemporary(directory);
 }
 
 // O_EXCL and O_NOFOLLOW: the temporary name is never one somebody else prepared. The mode is
 // that of any new file, so that the umask decides as it does for the reports.
-bool OutputFile::CreateTemporary() {
+bool OutputFile::CreateTemporary(const std::string& directory) {
     std::mt19937_64 random(std::random_device{}());
-    const std::string directory = DirectoryOf(path_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = directory + "/" + TemporaryName(random);
-        descriptor_ = ::open(temporary_.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-        if (descriptor_ >= 0) return true;
+        temporary_name_ = TemporaryName(random);
+        descriptor_ =
+            ::openat(directory_, temporary_name_.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (descriptor_ >= 0) {
+            temporary_ = directory + "/" + temporary_name_;
+            return true;
+        }
         if (errno != EEXIST) break;
     }
     const int error = errno;
-    temporary_.clear();
+    temporary_name_.clear();
     return Fail("create", SystemErrorText(error));
 }
 
@@ -100,21 +114,34 @@ bool OutputFile::Commit() {
     if (closed != 0) return Fail("write", SystemErrorText(errno));
     // The name may have been taken meanwhile: rename() would replace a link or a FIFO itself,
     // harmlessly, but the rule is the same at both ends.
-    if (const auto refused = OutputNameRefused(path_)) {
-        return Fail("write", *refused + "; an output is only written into a plain file");
+    struct stat named {};
+    if (::fstatat(directory_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (const char* kind = KindRefused(named.st_mode)) {
+            return Fail("write",
+                        std::string(kind) + "; an output is only written into a plain file");
+        }
     }
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (::renameat(directory_, temporary_name_.c_str(), directory_, name_.c_str()) != 0) {
         return Fail("write", SystemErrorText(errno));
     }
+    temporary_name_.clear();
     temporary_.clear();
+    CloseDirectory();
     return true;
 }
 
 void OutputFile::Discard() {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_name_.empty()) ::unlinkat(directory_, temporary_name_.c_str(), 0);
+    temporary_name_.clear();
     temporary_.clear();
+    CloseDirectory();
+}
+
+void OutputFile::CloseDirectory() {
+    if (directory_ >= 0) ::close(directory_);
+    directory_ = -1;
 }
 
 bool OutputFile::Fail(std::string_view action, std::string_view reason) {

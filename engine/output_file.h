@@ -15,6 +15,10 @@ namespace kelmarin {
 // An output is only ever a plain file: a symbolic link, a FIFO, a socket, a device or a
 // directory at the final name is refused without being followed or opened, when the file is
 // opened and again just before it takes the name.
+//
+// The file holds its directory open from Open to Commit or Discard and reaches the temporary
+// file only through it: renamed meanwhile, the directory takes the output along, and nothing
+// is left behind in it under a temporary name.
 class OutputFile {
 public:
     // `title` names the output in messages after "the", as in "details table".
@@ -27,7 +31,8 @@ public:
     // reason in Problem(), when the output cannot be written there.
     bool Open(std::string path);
     bool IsOpen() const { return descriptor_ >= 0; }
-    // Where the bytes go until Commit: for a writer that can only write to a named file.
+    // Where the bytes go until Commit: for a writer that can only write to a named file. It
+    // names the directory as it was called at Open.
     const std::string& TemporaryPath() const { return temporary_; }
 
     // Appends `bytes`; on a failure the file is discarded and takes no more.
@@ -43,12 +48,17 @@ public:
     const std::string& Reason() const { return reason_; }
 
 private:
-    bool CreateTemporary();
+    bool CreateTemporary(const std::string& directory);
+    void CloseDirectory();
     bool Fail(std::string_view action, std::string_view reason);
 
     std::string title_;
     std::string path_;
+    // The final name and the temporary one within the directory, and the temporary one's path.
+    std::string name_;
+    std::string temporary_name_;
     std::string temporary_;
+    int directory_ = -1;
     int descriptor_ = -1;
     std::optional<std::string> problem_;
     std::string reason_;

@@ -9,4 +9,10 @@ namespace kelmarin {
 // Ends the process when /dev/null cannot be opened, as it could not then go on safely.
 void OpenStandardDescriptors();
 
+// Makes a write past the file size limit (ulimit -f) fail with EFBIG, as a write to a full disk
+// fails, instead of ending the process with SIGXFSZ: the outputs then take the way of a failed
+// write (the reports say what they lost, other outputs keep their old files and leave no
+// temporary file). Call it in main before anything is written.
+void IgnoreFileSizeSignal();
+
 }  // namespace kelmarin

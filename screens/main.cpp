@@ -38,6 +38,7 @@ std::optional<int> Answer(const kelmarin::ProgramCommand& command) {
 
 int main(int argc, char** argv) {
     kelmarin::OpenStandardDescriptors();
+    kelmarin::IgnoreFileSizeSignal();
     // Answered before Qt looks for a display, so that they work without one.
     if (const auto answered = Answer(ParseArguments(argc, argv))) return *answered;
     // Assistive tools reach the windows through AT-SPI even when no screen reader asked first.

@@ -10,7 +10,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +161,53 @@ TEST(OutputFile, NameTakenBeforeCommitIsLeftAlone) {
     EXPECT_FALSE(file.Commit());
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(Names(dir), std::set<std::string>{"out.png"});
+}
+
+// The directory renamed while the file is written: the file keeps to it, so that a commit puts
+// the output under its name there and a file given up leaves nothing behind, in either name.
+TEST(OutputFile, DirectoryRenamedMeanwhileTakesTheOutputAlong) {
+    struct Case {
+        std::string name;
+        std::function<bool(OutputFile&)> finish;
+        // What the renamed directory holds afterwards.
+        std::set<std::string> left;
+    };
+    const std::vector<Case> cases = {
+        {"committed", [](OutputFile& file) { return file.Commit(); }, {"out.csv"}},
+        {"discarded",
+         [](OutputFile& file) {
+             file.Discard();
+             return false;
+         },
+         {}},
+        {"write failure",
+         [](OutputFile& file) {
+             const test_support::FileSizeLimit limit(4);
+             return file.Write("more than four bytes");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempDir dir;
+        fs::create_directory(dir.path() / "old");
+        OutputFile file("details table");
+        ASSERT_TRUE(file.Open(dir.str() + "/old/out.csv"));
+        ASSERT_TRUE(file.Write("table"));
+        fs::rename(dir.path() / "old", dir.path() / "new");
+
+        EXPECT_EQ(c.finish(file), c.left.contains("out.csv"));
+
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "new"))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, c.left);
+        if (c.left.contains("out.csv")) {
+            std::ifstream in(dir.path() / "new" / "out.csv");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "table");
+        }
+        EXPECT_EQ(Names(dir), std::set<std::string>{"new"});
+    }
 }
 
 TEST(OutputFile, TemporaryFitsBesideTheLongestName) {

@@ -2,12 +2,15 @@
 #include "engine/standard_descriptors.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,30 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ChildExitStatus(closed), 0);
     }
+}
+
+// In a child process with SIGXFSZ at its default, which ends the process: past the file size
+// limit, a write fails with EFBIG once the signal is ignored, as on a full disk.
+TEST(IgnoreFileSizeSignal, WritePastTheLimitFailsInsteadOfEndingTheProcess) {
+    char path[] = "/tmp/kelmarin-fsize-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    unlink(path);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4, 4};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        IgnoreFileSizeSignal();
+        const ssize_t written = write(fd, "more than four bytes", 20);
+        if (written != 4) _exit(20);
+        _exit(write(fd, "more", 4) < 0 && errno == EFBIG ? 0 : 30);
+    }
+    close(fd);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ int SayUsageError(const kelmarin::UsageError& error) {
 
 int main(int argc, char** argv) {
     kelmarin::OpenStandardDescriptors();
+    kelmarin::IgnoreFileSizeSignal();
     // The user's locale decides the result lines' decimal separator and the time format.
     std::setlocale(LC_ALL, "");
     auto environment = kelmarin::RunEnvironment::FromUserLocale();
