@@ -73,7 +73,9 @@ private:
             flag_warnings_.push_back(std::move(*text));
     }
     void OpenPeaksTable();
+    void AddPeaksRows(const FileRecord& record);
     void ClosePeaksTable();
+    void RemoveEarlierTable(std::string_view why);
     void WritePlotLine(const FileRecord& record);
     void Finish();
 
@@ -112,6 +114,12 @@ private:
     std::vector<std::vector<double>> kept_heights_;
     std::vector<std::vector<double>> kept_concentrations_;
     std::optional<PeaksTableFile> peaks_table_;
+    // Both reports were opened and emptied: this run's other outputs may stand beside them.
+    bool reports_fresh_ = false;
+    // A report could not be: the run writes nothing else.
+    bool outputs_withheld_ = false;
+    std::vector<std::string> withheld_;
+    bool earlier_table_looked_at_ = false;
     // The file in hand's reader found lines of its data section that hold other than a pair.
     bool irregular_data_ = false;
     // How many kept replicates the settings ask of a sample.
@@ -151,6 +159,9 @@ RunOutcome BatchRun::Run() {
     for (const ReportFile* report : {&summary_, &plot_}) {
         if (report->Problem()) outcome.report_problems.push_back(*report->Problem());
     }
+    outcome.outputs_withheld = outputs_withheld_;
+    outcome.report_problems.insert(outcome.report_problems.end(), withheld_.begin(),
+                                   withheld_.end());
     if (peaks_table_) {
         const std::vector<std::string>& problems = peaks_table_->Problems();
         outcome.report_problems.insert(outcome.report_problems.end(), problems.begin(),
@@ -224,9 +235,13 @@ void BatchRun::OpenReports() {
                        "; this run stopped before reading any file and left both reports as "
                        "they were.");
     }
-    if (environment_.reports_locked) environment_.reports_locked();
     summary_.Empty();
     plot_.Empty();
+    // A report that could not be opened or emptied holds an earlier run's lines, or none: no
+    // other output of this run may then stand beside the reports as if they agreed with it.
+    reports_fresh_ = !summary_.Problem() && !plot_.Problem();
+    outputs_withheld_ = !reports_fresh_;
+    if (reports_fresh_ && environment_.reports_locked) environment_.reports_locked();
 }
 
 void BatchRun::WriteSummaryHeader() {
@@ -274,7 +289,7 @@ void BatchRun::ProcessFile(int index) {
         sample_has_non_scan_ = true;
         if (position_ == replicates_) CompleteSampleFlags(record);
         sink_.AppendLine(header.FileLabel);
-        if (peaks_table_) peaks_table_->Add(record);
+        AddPeaksRows(record);
         sink_.FileDone(record);
         ++position_;
         return;
@@ -307,7 +322,7 @@ void BatchRun::ProcessFile(int index) {
     sink_.AppendLine(
         header.FileLabel + "   " +
         FormatGeneral(RoundUp4(state_.Peak.PeakHeight), environment_.decimal_separator));
-    if (peaks_table_) peaks_table_->Add(record);
+    AddPeaksRows(record);
     sink_.FileDone(record);
     ++position_;
 }
@@ -405,16 +420,48 @@ void BatchRun::CompleteSampleFlags(FileRecord& record) {
     NoteFlags(SampleFlagged(record), [&record] { return SampleFlagSentence(record); });
 }
 
-// Beside the reports, once their locks are held: a run refused by them leaves it alone.
+// Beside the reports, once their locks are held: a run refused by them leaves it alone. Once
+// both are emptied, a peaks table of an earlier run that this run will not replace goes at once,
+// before any file is read, so that even a run stopped part-way leaves no table of another run
+// beside its reports.
 void BatchRun::OpenPeaksTable() {
-    if (!analytes_.NeedsPeaksTable()) return;
-    peaks_table_.emplace(settings_.Directory + "/" + PeaksTableName, "peaks table");
+    const std::string path = settings_.Directory + "/" + PeaksTableName;
+    if (!reports_fresh_) {
+        if (analytes_.NeedsPeaksTable()) {
+            withheld_.push_back("The peaks table " + QuotedName(path) +
+                                " was not written, since a report could not be: a run writes "
+                                "no other output beside reports that are not all its own.");
+        }
+        return;
+    }
+    if (!analytes_.NeedsPeaksTable()) {
+        RemoveEarlierTable("this run writes none");
+        return;
+    }
+    peaks_table_.emplace(path, "peaks table");
+    if (peaks_table_->Failed()) RemoveEarlierTable("this run's peaks table could not be written");
+}
+
+// A table that fails part-way (a full disk) will not replace the earlier one, which goes then.
+void BatchRun::AddPeaksRows(const FileRecord& record) {
+    if (!peaks_table_) return;
+    peaks_table_->Add(record);
+    if (peaks_table_->Failed()) RemoveEarlierTable("this run's peaks table could not be written");
 }
 
 // Kept with the rows written so far, whether the run went through or stopped, as the reports
 // keep their lines.
 void BatchRun::ClosePeaksTable() {
-    if (peaks_table_) peaks_table_->Close(true);
+    if (!peaks_table_) return;
+    peaks_table_->Close(true);
+    if (peaks_table_->Failed()) RemoveEarlierTable("this run's peaks table could not be written");
+}
+
+// Once a run at most: the table's name is looked at only when the run has no table to give it.
+void BatchRun::RemoveEarlierTable(std::string_view why) {
+    if (std::exchange(earlier_table_looked_at_, true)) return;
+    if (auto said = RemoveEarlierPeaksTable(settings_.Directory + "/" + PeaksTableName, why))
+        warnings_.push_back(std::move(*said));
 }
 
 void BatchRun::WritePlotLine(const FileRecord& record) {

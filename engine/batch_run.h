@@ -78,14 +78,20 @@ struct RunOutcome {
     bool stopped = false;
     // The files it went through, from the start of the list.
     int files_done = 0;
-    // Reports that could not be created or written completely, and why.
+    // Reports that could not be created or written completely, and why; then the peaks table,
+    // when it could not be, or was not, written.
     std::vector<std::string> report_problems;
+    // A report could not be opened or emptied at the start, so the run wrote no other output
+    // and never called RunEnvironment::reports_locked: nothing stands beside reports that hold
+    // an earlier run's lines, or none, as if it agreed with them.
+    bool outputs_withheld = false;
     // Listed files that could not be read, and why. Each one was taken as not a scan file, so
     // its results are missing from the reports.
     std::vector<std::string> file_problems;
     // What scan files held that their measurement left out (a data section ended by a word that
     // is not a number, points beyond the arrays) or that makes it doubtful (a file that changed
-    // while it was read), one sentence each naming the file. They change no result.
+    // while it was read), one sentence each naming the file, and an earlier run's peaks table
+    // removed, or left, beside this run's reports. They change no result.
     std::vector<std::string> warnings;
     // Ticked rows of the peak table the run could not measure, and calibrations it could not
     // take, one sentence each naming the row. The run went on without them.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/batch_run.h"
@@ -23,6 +25,8 @@ public:
     void Close(bool keep);
 
     const std::vector<std::string>& Problems() const { return problems_; }
+    // The table could not be created or written, and will not take its name.
+    bool Failed() const { return !problems_.empty(); }
 
 private:
     void Flush();
@@ -33,5 +37,12 @@ private:
     std::string pending_;
     std::vector<std::string> problems_;
 };
+
+// Removes the peaks table an earlier run left at `path`, which would stand beside this run's
+// reports as if it were theirs: `why` says why this run leaves no table of its own there ("this
+// run writes none"). Only a plain file is removed; a symbolic link, FIFO, device or directory is
+// neither followed nor removed. Returns a sentence naming the file and what became of it, or
+// nothing when no file stands there.
+std::optional<std::string> RemoveEarlierPeaksTable(const std::string& path, std::string_view why);
 
 }  // namespace kelmarin

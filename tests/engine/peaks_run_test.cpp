@@ -146,7 +146,8 @@ TEST(PeaksRun, ReportsAndResultLinesUnchangedByOtherRows) {
 }
 
 // The table is written only by a run that measures more than oxygen or calibrates; any other
-// run leaves whatever stands at its name as it was, and no file of its own beside it.
+// run removes the table an earlier run left beside the reports it has written anew, and says
+// so, with no file of its own beside them.
 TEST(PeaksRun, TableWrittenOnlyWhenAnAnalyteBesidesOxygenOrACalibration) {
     struct Case {
         std::string name;
@@ -194,16 +195,23 @@ TEST(PeaksRun, TableWrittenOnlyWhenAnAnalyteBesidesOxygenOrACalibration) {
         run.dir.Write(PeaksTableName, earlier);
         c.set(run.settings);
 
-        ASSERT_TRUE(run.Run().Succeeded());
+        const RunOutcome outcome = run.Run();
+        ASSERT_TRUE(outcome.Succeeded());
 
-        const std::string table = run.dir.Read(PeaksTableName);
+        const std::string table_path = run.dir.str() + "/" + PeaksTableName;
         if (c.written) {
-            EXPECT_TRUE(table.starts_with("position,file,")) << table;
+            EXPECT_TRUE(run.dir.Read(PeaksTableName).starts_with("position,file,"));
+            EXPECT_TRUE(outcome.warnings.empty());
         } else {
-            EXPECT_EQ(table, earlier);
+            EXPECT_FALSE(std::filesystem::exists(table_path));
+            EXPECT_EQ(outcome.warnings,
+                      std::vector<std::string>{"The peaks table '" + table_path +
+                                               "' of an earlier run was removed, as this run "
+                                               "writes none: it does not belong with this run's "
+                                               "reports."});
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(run.dir.path()), {}),
-                  static_cast<long>(AnalyteRunFiles().size()) + 3);
+                  static_cast<long>(AnalyteRunFiles().size()) + (c.written ? 3 : 2));
     }
 }
 

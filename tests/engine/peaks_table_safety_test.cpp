@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,10 @@ Reports ReportsWithoutTheTable(RunFixture& run) {
     Reports reports = ReportsOf(run);
     run.sink.lines.clear();
     return reports;
+}
+
+void WriteEarlierTable(const fs::path& dir) {
+    std::ofstream(dir / PeaksTableName, std::ios::binary) << "earlier table\n";
 }
 
 std::string TablePath(const RunFixture& run) {
@@ -285,9 +290,9 @@ TEST(PeaksTableSafety, FailedRunKeepsTheWholeRowsOfTheFilesBefore) {
     }
 }
 
-// A disk that fills after the reports: the table is a report problem, the reports are whole and
-// the table that stood there stays, with no file left beside it.
-TEST(PeaksTableSafety, FullDiskIsAReportProblemAndKeepsTheEarlierTable) {
+// A disk that fills after the reports: the table is a report problem, the reports are whole, and
+// the table an earlier run left goes, said as a warning, with no file left beside the reports.
+TEST(PeaksTableSafety, FullDiskIsAReportProblemAndRemovesTheEarlierTable) {
     RunFixture run;
     Prepare(run);
     const Reports reports = ReportsWithoutTheTable(run);
@@ -308,9 +313,148 @@ TEST(PeaksTableSafety, FullDiskIsAReportProblemAndKeepsTheEarlierTable) {
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.report_problems,
               Lines{"Cannot write the peaks table '" + TablePath(run) + "': File too large"});
+    EXPECT_EQ(outcome.warnings, Lines{"The peaks table '" + TablePath(run) +
+                                      "' of an earlier run was removed, as this run's peaks table "
+                                      "could not be written: it does not belong with this run's "
+                                      "reports."});
     EXPECT_EQ(ReportsOf(run), reports);
-    EXPECT_EQ(run.dir.Read(PeaksTableName), "earlier table\n");
-    EXPECT_EQ(Listing(run.dir.path()), listing);
+    Lines without_table = listing;
+    std::erase(without_table, PeaksTableName);
+    EXPECT_EQ(Listing(run.dir.path()), without_table);
+}
+
+// A report that cannot be opened keeps an earlier run's lines: the run still lists every file
+// and writes the other report, but no other output, so that the peaks table there stays the
+// one that agrees with them. A run that would write a table says it did not; the callers' own
+// outputs, made once the reports are held, are never made.
+TEST(PeaksTableSafety, ReportThatCannotBeOpenedLeavesEveryOtherOutputAlone) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& dir)> take;
+        std::string problem;
+        bool second_analyte;
+    };
+    const std::vector<Case> cases = {
+        {"the summary report a link, with a second analyte",
+         [](const fs::path& d) {
+             fs::remove(d / SummaryReportName);
+             fs::create_symlink(d / "elsewhere.txt", d / SummaryReportName);
+         },
+         "Cannot create the summary report '%/KelmarinSummary.txt': it is a symbolic link; a "
+         "report is only written into a plain file",
+         true},
+        {"the plot report a FIFO, with a second analyte",
+         [](const fs::path& d) {
+             fs::remove(d / PlotReportName);
+             ASSERT_EQ(mkfifo((d / PlotReportName).c_str(), 0644), 0);
+         },
+         "Cannot create the plot report '%/KelmarinPlot.txt': it is a FIFO; a report is only "
+         "written into a plain file",
+         true},
+        {"the plot report a directory, oxygen alone",
+         [](const fs::path& d) {
+             fs::remove(d / PlotReportName);
+             fs::create_directory(d / PlotReportName);
+         },
+         "Cannot create the plot report '%/KelmarinPlot.txt': Is a directory", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        Prepare(run);
+        run.dir.Write("elsewhere.txt", "precious");
+        const Reports reports = ReportsWithoutTheTable(run);
+        run.dir.Write(PeaksTableName, "earlier table\n");
+        c.take(run.dir.path());
+        const Lines listing = Listing(run.dir.path());
+        if (c.second_analyte) run.settings.OtherPeaks = {SecondRow()};
+        bool outputs_made = false;
+        run.environment.reports_locked = [&] { outputs_made = true; };
+
+        const RunOutcome outcome = run.Run();
+
+        std::string problem = c.problem;
+        problem.replace(problem.find('%'), 1, run.dir.str());
+        Lines problems{problem};
+        if (c.second_analyte) {
+            problems.push_back("The peaks table '" + TablePath(run) +
+                               "' was not written, since a report could not be: a run writes no "
+                               "other output beside reports that are not all its own.");
+        }
+        EXPECT_TRUE(outcome.completed);
+        EXPECT_TRUE(outcome.outputs_withheld);
+        EXPECT_EQ(outcome.report_problems, problems);
+        EXPECT_TRUE(outcome.warnings.empty());
+        EXPECT_FALSE(outputs_made);
+        EXPECT_EQ(run.sink.lines, reports.lines);
+        EXPECT_EQ(run.dir.Read(PeaksTableName), "earlier table\n");
+        EXPECT_EQ(run.dir.Read("elsewhere.txt"), "precious");
+        EXPECT_EQ(Listing(run.dir.path()), listing);
+    }
+}
+
+// A run that writes no table (oxygen alone) removes one that an earlier run left, once it has
+// emptied its reports and before it reads a file, so that a run stopped at once leaves none
+// either; what is not a plain file there is named and left alone, and nothing it leads to
+// changes.
+TEST(PeaksTableSafety, EarlierTableGoesWhenTheRunWritesNone) {
+    const std::string why =
+        ", as this run writes none: it does not belong with this run's reports.";
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& dir)> leave;
+        bool stopped;
+        // The warning, with % for the directory; none when nothing stands at the name.
+        std::optional<std::string> warning;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"a plain file", WriteEarlierTable, false,
+         "The peaks table '%/KelmarinPeaks.csv' of an earlier run was removed" + why, true},
+        {"a plain file, the run stopped before its first file", WriteEarlierTable, true,
+         "The peaks table '%/KelmarinPeaks.csv' of an earlier run was removed" + why, true},
+        {"a link to a file elsewhere",
+         [](const fs::path& d) { fs::create_symlink(d / "elsewhere.txt", d / PeaksTableName); },
+         false,
+         "'%/KelmarinPeaks.csv' was left as it is, it is a symbolic link, which a run neither "
+         "follows nor removes, although this run writes none: it does not belong with this "
+         "run's reports.",
+         false},
+        {"a FIFO nobody reads",
+         [](const fs::path& d) { ASSERT_EQ(mkfifo((d / PeaksTableName).c_str(), 0644), 0); }, false,
+         "'%/KelmarinPeaks.csv' was left as it is, it is a FIFO, which a run neither follows nor "
+         "removes, although this run writes none: it does not belong with this run's reports.",
+         false},
+        {"nothing", [](const fs::path&) {}, false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        Prepare(run);
+        run.dir.Write("elsewhere.txt", "precious");
+        const Reports reports = ReportsWithoutTheTable(run);
+        c.leave(run.dir.path());
+        Lines listing = Listing(run.dir.path());
+        if (c.removed) std::erase(listing, PeaksTableName);
+        run.environment.stop_requested = [&] { return c.stopped; };
+
+        const RunOutcome outcome = run.Run();
+
+        EXPECT_EQ(outcome.completed, !c.stopped);
+        EXPECT_TRUE(outcome.report_problems.empty());
+        Lines warnings;
+        if (c.warning) {
+            std::string warning = *c.warning;
+            warning.replace(warning.find('%'), 1, run.dir.str());
+            warnings.push_back(warning);
+        }
+        EXPECT_EQ(outcome.warnings, warnings);
+        if (!c.stopped) {
+            EXPECT_EQ(ReportsOf(run), reports);
+        }
+        EXPECT_EQ(run.dir.Read("elsewhere.txt"), "precious");
+        EXPECT_EQ(Listing(run.dir.path()), listing);
+    }
 }
 
 }  // namespace

@@ -96,10 +96,11 @@ class Case:
 
 
 def files_too_large(limit):
-    """Before the tool starts: no file grows past `limit` bytes, and a write past it
-    fails with EFBIG as on a full disk, instead of ending the process."""
+    """Before the tool starts: no file grows past `limit` bytes.  SIGXFSZ is left at its
+    default, which ends the process: the tool itself must turn it away, so that a write
+    past the limit fails with EFBIG as on a full disk."""
     def limited():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
     return limited
 
@@ -307,6 +308,121 @@ class OutputSafetyTest(unittest.TestCase):
                  plots=True, outputs=REPORTS + ["p"], limit=300, check=nothing_cut,
                  said=r"Cannot write the picture 'p/st01_r1.txt.png': File too large"),
         ])
+
+    def test_earlier_peaks_table(self):
+        """A peaks table of an earlier run never stands beside reports of another without a
+        word: a run that writes none, or whose own fails, removes a plain file there and
+        says so; anything else there is named and left alone."""
+        def tree(root):
+            scans_in(root)
+            write(os.path.join(root, "d", "KelmarinPeaks.csv"), b"an earlier table\r\n")
+
+        def linked(root):
+            scans_in(root)
+            write(os.path.join(root, "other", "victim.csv"), b"precious")
+            os.symlink("../other/victim.csv", os.path.join(root, "d", "KelmarinPeaks.csv"))
+
+        def removed(test, root, before, after):
+            test.assertNotIn("d/KelmarinPeaks.csv", after)
+
+        listed = ["--dir", "d"] + LISTED
+        self.check_table([
+            Case("oxygen alone", tree, listed, 0, outputs=REPORTS + ["d/KelmarinPeaks.csv"],
+                 said=r"warning: The peaks table 'd/KelmarinPeaks\.csv' of an earlier run was "
+                      r"removed, as this run writes none", check=removed),
+            Case("oxygen alone, a link at the table's name", linked, listed, 0, outputs=REPORTS,
+                 said=r"warning: 'd/KelmarinPeaks\.csv' was left as it is, it is a symbolic "
+                      r"link"),
+            Case("a second analyte on a full disk", tree, ["--peak", "H:0.97:1.30"] + listed, 1,
+                 outputs=REPORTS + ["d/KelmarinPeaks.csv"], limit=300, check=removed,
+                 said=r"Cannot write the peaks table 'd/KelmarinPeaks\.csv': File too large"
+                      r"(.|\n)*warning: The peaks table 'd/KelmarinPeaks\.csv' of an earlier "
+                      r"run was removed, as this run's peaks table could not be written"),
+        ])
+
+    def test_report_that_cannot_be_opened(self):
+        """A report refused at the start keeps an earlier run's lines: the run goes on with
+        the other report, but writes none of its other outputs, and says so."""
+        def tree(root):
+            scans_in(root)
+            old_reports(root)
+            write(os.path.join(root, "other", "victim.txt"), b"precious")
+            os.remove(os.path.join(root, "d", "KelmarinSummary.txt"))
+            os.symlink("../other/victim.txt", os.path.join(root, "d", "KelmarinSummary.txt"))
+            write(os.path.join(root, "d", "KelmarinPeaks.csv"), b"an earlier table\r\n")
+            write(os.path.join(root, "t.csv"), b"an earlier details table\r\n")
+
+        def plot_written(test, root, before, after):
+            # The time and Aux1 of the sample's last scan, st01_r3.txt.
+            test.assertTrue(read(os.path.join(root, "d", "KelmarinPlot.txt")).startswith(
+                b"9:45:20 AM\tSt01\t"))
+
+        listed = ["--dir", "d"] + LISTED
+        withheld = (r"Cannot create the summary report 'd/KelmarinSummary\.txt': it is a "
+                    r"symbolic link(.|\n)*The peaks table 'd/KelmarinPeaks\.csv' was not "
+                    r"written, since a report could not be(.|\n)*")
+        self.check_table([
+            Case("with a second analyte and the details table", tree,
+                 ["--peak", "H:0.97:1.30", "--details", "t.csv"] + listed, 1,
+                 outputs=["d/KelmarinPlot.txt"], check=plot_written,
+                 said=withheld + r"The details table 't\.csv' was not written, since a report "
+                                 r"could not be"),
+            Case("with the details table and the pictures", tree,
+                 ["--peak", "H:0.97:1.30", "--details", "t.csv", "--plots", "p"] + listed, 1,
+                 plots=True, outputs=["d/KelmarinPlot.txt"], check=plot_written,
+                 said=withheld + r"The details table 't\.csv' and the pictures of 'p' were "
+                                 r"not written"),
+        ])
+
+    def test_details_in_the_plots_directory(self):
+        """--details may name a file in the directory that --plots creates."""
+        def tree(root):
+            scans_in(root)
+
+        def both_written(test, root, before, after):
+            test.assertTrue(read(os.path.join(root, "p", "t.csv")).startswith(b"position,file,"))
+            test.assertTrue(read(os.path.join(root, "p", "profile.png")).startswith(b"\x89PNG"))
+
+        self.check_table([
+            Case("details inside the pictures' new directory", tree,
+                 ["--plots", "p", "--details", "p/t.csv", "--dir", "d"] + LISTED, 0, plots=True,
+                 outputs=REPORTS + ["p", "p/t.csv", "p/profile.png"] +
+                 ["p/%s.png" % name for name in LISTED], check=both_written),
+        ])
+
+    def test_directory_renamed_during_the_run(self):
+        """The temporary files go with their directory: a run whose directory is renamed
+        part-way gives its tables their names in the directory's new place and leaves no
+        temporary file anywhere."""
+        names = [LISTED[k % 3] for k in range(2000)]
+        root = os.path.join(self.work, "renamed")
+        scans_in(root)
+        write(os.path.join(root, "names"), "\n".join(names).encode())
+        # The result lines go into a pipe of one page, read only once the directory is
+        # renamed: the run cannot finish before, and its first line says it has begun.
+        reading, writing = os.pipe()
+        self.addCleanup(os.close, reading)
+        fcntl.fcntl(writing, fcntl.F_SETPIPE_SZ, 4096)
+        # Standard error into a file: the files read after the rename fill more than a pipe.
+        with open(os.path.join(self.work, "renamed.err"), "wb") as errors:
+            run = subprocess.Popen(
+                [BATCH, "--peak", "H:0.97:1.30", "--details", "d/t.csv", "--dir", "d",
+                 "--files-from", "names"], cwd=root, stdout=writing, stderr=errors,
+                env=dict(os.environ, LC_ALL="C.UTF-8"))
+        os.close(writing)
+        self.addCleanup(lambda: run.poll() is None and run.kill())
+        self.assertEqual(len(os.read(reading, 1)), 1)
+        os.rename(os.path.join(root, "d"), os.path.join(root, "e"))
+        while os.read(reading, 65536):
+            pass
+        status = run.wait(timeout=HANG)
+        err = read(os.path.join(self.work, "renamed.err")).decode("utf-8", "backslashreplace")
+        self.assertEqual(status, 1, err)
+        self.assertIn("Cannot read the scan file 'd/st01_r", err)
+        after = snapshot(root)
+        self.assertEqual([p for p in after if TEMPORARY.search(p)], [])
+        for table in ("e/t.csv", "e/KelmarinPeaks.csv"):
+            self.assertTrue(read(os.path.join(root, table)).startswith(b"position,file,"), table)
 
     def test_names_in_messages_and_result_lines(self):
         """Control bytes of a name reach no message raw; in the result lines they

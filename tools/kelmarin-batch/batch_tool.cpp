@@ -74,6 +74,8 @@ int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, i
     if (beside) {
         beside->Finish(outcome.completed);
         output_problems = beside->Problems();
+    } else if (outcome.outputs_withheld && !options.record_outputs_withheld.empty()) {
+        output_problems.push_back(options.record_outputs_withheld);
     }
 
     const int signal = StopSignals::Received();

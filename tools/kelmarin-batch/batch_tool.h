@@ -31,8 +31,11 @@ struct BatchToolOptions {
     // No progress line, even on a terminal.
     bool quiet = false;
     // Makes the outputs beside the reports for the run's engine state, once the run holds the
-    // reports' locks; none when empty.
+    // reports' locks and has emptied both; none when empty.
     std::function<std::unique_ptr<RecordOutputs>(const EngineState&)> record_outputs;
+    // Said when a report could not be opened, so that those outputs were never made; nothing
+    // when empty.
+    std::string record_outputs_withheld;
 };
 
 // The batch tool's run: analyses the files of `settings`, writes the result lines to the
@@ -41,7 +44,8 @@ struct BatchToolOptions {
 // is used as given. Returns the exit status: 0 when every file was read, both reports written
 // and every result line delivered; 1 when anything failed; 128 + the signal when one stopped
 // the run. Unless quiet, a terminal on standard error shows the run's progress on one line. An
-// output beside the reports that cannot be written makes the status 1 too. Every flag the run
+// output beside the reports that cannot be written makes the status 1 too; none is made when a
+// report cannot be opened, which is said as such a problem. Every flag the run
 // found is a warning, after the others; no flag changes the status.
 int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, int output,
                  std::FILE* errors, const BatchToolOptions& options = {});

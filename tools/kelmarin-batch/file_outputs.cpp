@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/kelmarin-batch/file_outputs.h"
 
+#include "engine/quoted_excerpt.h"
+
 namespace kelmarin {
 namespace {
 
@@ -13,15 +15,32 @@ std::string ViewsOf(const OutputOptions& options) {
 
 }  // namespace
 
+std::string OutputsWithheld(const OutputOptions& options) {
+    std::string named;
+    if (!options.details_file.empty())
+        named = "the details table " + QuotedName(options.details_file);
+    if (!options.plots_directory.empty()) {
+        if (!named.empty()) named += " and ";
+        named += "the pictures of " + QuotedName(options.plots_directory);
+    }
+    if (named.empty()) return {};
+    named[0] = 'T';
+    const bool one = options.plots_directory.empty();
+    return named + (one ? " was" : " were") +
+           " not written, since a report could not be: a run writes no other output beside "
+           "reports that are not all its own.";
+}
+
 FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& settings,
                          const EngineState& state, const std::string& decimal_separator,
                          const ProtectedFiles& kept)
     : views_(ViewsOf(options)) {
     if (options.leave_out_flagged) left_out_.emplace();
-    if (!options.details_file.empty()) details_.emplace(options.details_file, "details table");
+    // The pictures first: they create their directory, which may be where the table goes.
     if (!options.plots_directory.empty()) {
         pictures_ = MakePictureOutput(options, settings, state, decimal_separator, kept);
     }
+    if (!options.details_file.empty()) details_.emplace(options.details_file, "details table");
 }
 
 void FileOutputs::FileDone(const FileRecord& record) {

@@ -42,4 +42,7 @@ private:
     std::unique_ptr<PictureOutput> pictures_;
 };
 
+// Says that the outputs the options ask for were not written because a report could not be.
+std::string OutputsWithheld(const OutputOptions& options);
+
 }  // namespace kelmarin

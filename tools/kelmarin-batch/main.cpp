@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
         return std::make_unique<kelmarin::FileOutputs>(options, request.settings, state,
                                                        environment.decimal_separator, kept);
     };
-    return kelmarin::RunBatchTool(request.settings, environment, STDOUT_FILENO, stderr,
-                                  {request.quiet, make_outputs});
+    return kelmarin::RunBatchTool(
+        request.settings, environment, STDOUT_FILENO, stderr,
+        {request.quiet, make_outputs, kelmarin::OutputsWithheld(options)});
 }
