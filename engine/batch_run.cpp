@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/batch_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -13,6 +15,7 @@
 
 #include "engine/analyte_values.h"
 #include "engine/extended_math.h"
+#include "engine/file_identity.h"
 #include "engine/file_workers.h"
 #include "engine/flag_sentences.h"
 #include "engine/number_format.h"
@@ -203,9 +206,20 @@ void BatchRun::Start() {
 void BatchRun::StartWorkers() {
     const int jobs = std::min(environment_.jobs, file_count_);
     if (jobs < 2) return;
+    // What the run writes while it reads its list changes under a file read ahead of its turn:
+    // the reports line by line, and an earlier peaks table, removed should this run's fail.
+    FileIdentities own_outputs;
+    for (const ReportFile* report : {&summary_, &plot_}) {
+        if (const auto identity = report->Identity()) own_outputs.Add(*identity);
+    }
+    struct stat table {};
+    const std::string table_path = settings_.Directory + "/" + PeaksTableName;
+    if (::lstat(table_path.c_str(), &table) == 0 && S_ISREG(table.st_mode))
+        own_outputs.Add(IdentityOf(table));
     // Each file in flight has arrays of its own: no more of them than there are files.
     workers_.emplace(settings_.Directory, settings_.FileNames, scan_settings_, *analyte_list_,
-                     environment_.before_reading, jobs, std::min(jobs * FilesPerJob, file_count_));
+                     environment_.before_reading, std::move(own_outputs), jobs,
+                     std::min(jobs * FilesPerJob, file_count_));
 }
 
 // The replicate slots hold at most MaxReplicates values and omitting a negative number of

@@ -21,10 +21,12 @@ void CopyAndClear(const Slots& from, Slots& to, int copied, int cleared) {
 }  // namespace
 
 void AnalyseFile(const std::string& path, const ScanSettings& settings,
-                 const std::vector<Analyte>& analytes, FileWork& work) {
+                 const std::vector<Analyte>& analytes, FileWork& work,
+                 const FileIdentities* held_back) {
     EngineState& area = work.area;
     const int written = std::exchange(work.extent, MaxScanPoints);
-    work.is_scan = ReadScanStep(path, area, written);
+    work.is_scan = ReadScanStep(path, area, written, held_back);
+    work.held_back = area.Reader.HeldBack();
     work.extent = work.is_scan ? area.Scan.ScanPointCount : 0;
     if (!work.is_scan || !settings.HalfWidth.Ok()) return;
     const int half_width = settings.HalfWidth.Value();

@@ -7,6 +7,7 @@
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
 #include "engine/engine_state.h"
+#include "engine/file_identity.h"
 #include "engine/scan_checks.h"
 #include "engine/scan_settings.h"
 
@@ -19,6 +20,8 @@ namespace kelmarin {
 struct FileWork {
     EngineState area;
     bool is_scan = false;
+    // The file was one of the run's own outputs, reached ahead of its turn and left unread.
+    bool held_back = false;
     // The slots from 0 that may hold anything but zero in the work area's arrays, but the last.
     int extent = 0;
     // For a scan file once smoothed, what makes its measurements doubtful; once measured, every
@@ -29,9 +32,10 @@ struct FileWork {
 
 // Reads the file into the work area and smooths and measures it for `analytes` as far as the
 // settings allow: a half-width, Vi or Vf that does not convert stops the analysis where the run
-// will stop.
+// will stop. A file that is one of `held_back` is left unread, marked held_back.
 void AnalyseFile(const std::string& path, const ScanSettings& settings,
-                 const std::vector<Analyte>& analytes, FileWork& work);
+                 const std::vector<Analyte>& analytes, FileWork& work,
+                 const FileIdentities* held_back = nullptr);
 
 // Makes `state` hold what it would hold had the file been read into it, without the smoothing
 // and measuring: the arrays, the point count and the header, with a file that is not a scan file

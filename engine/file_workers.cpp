@@ -29,12 +29,14 @@ private:
 
 FileWorkers::FileWorkers(std::string directory, const std::vector<std::string>& names,
                          const ScanSettings& settings, const std::vector<Analyte>& analytes,
-                         std::function<void(int)> before_reading, int jobs, int window)
+                         std::function<void(int)> before_reading, FileIdentities own_outputs,
+                         int jobs, int window)
     : directory_(std::move(directory)),
       names_(names),
       settings_(settings),
       analytes_(analytes),
       before_reading_(std::move(before_reading)),
+      own_outputs_(std::move(own_outputs)),
       count_(static_cast<int>(names.size())) {
     for (int i = 0; i < window; ++i) slots_.push_back(std::make_unique<Slot>());
     const AllSignalsBlocked blocked;
@@ -60,7 +62,7 @@ void FileWorkers::Help(const std::stop_token& stop) {
             const auto claimed = [&] { return !stop.stop_requested() && (index = Claim()) >= 0; };
             if (!work_ready_.wait(lock, stop, claimed)) return;
         }
-        Analyse(index, path);
+        Analyse(index, path, false);
         done_.notify_one();
     }
 }
@@ -71,13 +73,15 @@ int FileWorkers::Claim() {
     return next_++;
 }
 
-void FileWorkers::Analyse(int index, std::string& path) {
+void FileWorkers::Analyse(int index, std::string& path, bool at_turn) {
     Slot& slot = SlotOf(index);
+    slot.work.held_back = false;
     std::exception_ptr failure;
     try {
         if (before_reading_) before_reading_(index);
         path.assign(directory_).append("/").append(names_[static_cast<std::size_t>(index)]);
-        AnalyseFile(path, settings_, analytes_, slot.work);
+        const bool hold_back = !at_turn && !own_outputs_.Empty();
+        AnalyseFile(path, settings_, analytes_, slot.work, hold_back ? &own_outputs_ : nullptr);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -97,7 +101,15 @@ FileWork& FileWorkers::Take(int index) {
             break;
         }
         lock.unlock();
-        Analyse(claimed, path_);
+        // The run's thread taking the very file it needs reads it at its turn.
+        Analyse(claimed, path_, claimed == index);
+        lock.lock();
+    }
+    if (slot.work.held_back) {
+        // One of the run's own outputs, reached ahead: read now, with every earlier file's lines
+        // written. The slot is the run's until it releases the file; no helper touches it.
+        lock.unlock();
+        Analyse(index, path_, true);
         lock.lock();
     }
     if (slot.failure) std::rethrow_exception(slot.failure);

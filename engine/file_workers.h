@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/file_identity.h"
 #include "engine/file_work.h"
 
 namespace kelmarin {
@@ -25,11 +26,17 @@ namespace kelmarin {
 //
 // The helper threads hold every signal blocked: a signal meant to interrupt the run (a write
 // blocked on a reader, a stop) reaches the run's own thread.
+//
+// A listed file that is one of `own_outputs` (a report the run is writing, by whatever name) is
+// read only at its turn, on the run's own thread once every earlier file's lines are written,
+// as a run on one thread reads it: a thread that reaches it ahead leaves it unread, and
+// before_reading is called again when it is read.
 class FileWorkers {
 public:
     FileWorkers(std::string directory, const std::vector<std::string>& names,
                 const ScanSettings& settings, const std::vector<Analyte>& analytes,
-                std::function<void(int)> before_reading, int jobs, int window);
+                std::function<void(int)> before_reading, FileIdentities own_outputs, int jobs,
+                int window);
     // Waits for the files the helpers are analysing, if any, and ends the threads.
     ~FileWorkers();
     FileWorkers(const FileWorkers&) = delete;
@@ -54,8 +61,9 @@ private:
     void Help(const std::stop_token& stop);
     // The next file to analyse, when the window lets one in; -1 when it does not.
     int Claim();
-    // Analyses file `index` into its slot, with the lock not held, and marks it done.
-    void Analyse(int index, std::string& path);
+    // Analyses file `index` into its slot, with the lock not held, and marks it done; one of the
+    // run's own outputs is read only `at_turn`.
+    void Analyse(int index, std::string& path, bool at_turn);
     Slot& SlotOf(int index) { return *slots_[static_cast<std::size_t>(index) % slots_.size()]; }
 
     const std::string directory_;
@@ -63,6 +71,7 @@ private:
     const ScanSettings settings_;
     const std::vector<Analyte>& analytes_;
     const std::function<void(int)> before_reading_;
+    const FileIdentities own_outputs_;
     const int count_;
     std::vector<std::unique_ptr<Slot>> slots_;
 

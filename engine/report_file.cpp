@@ -92,6 +92,12 @@ void ReportFile::Release() {
     line_.clear();
 }
 
+std::optional<FileIdentity> ReportFile::Identity() const {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return std::nullopt;
+    return IdentityOf(info);
+}
+
 void ReportFile::EndLine() {
     line_ += "\r\n";
     Flush();

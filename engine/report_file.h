@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_identity.h"
+
 namespace kelmarin {
 
 // A text report written line by line: every line ends in CR LF and goes to the operating system
@@ -38,6 +40,8 @@ public:
 
     // Why the report is incomplete, in words for the user; empty while all is well.
     const std::optional<std::string>& Problem() const { return problem_; }
+    // The file the report is writing, while it is open.
+    std::optional<FileIdentity> Identity() const;
 
 private:
     bool OpenPlainFile();

@@ -93,9 +93,10 @@ AnalytePeak DescribePeak(const Analyte& analyte, const AnalyteValue& value) {
     return described;
 }
 
-bool ReadScanStep(const std::string& path, EngineState& state, int written) {
+bool ReadScanStep(const std::string& path, EngineState& state, int written,
+                  const FileIdentities* held_back) {
     state.Scan.ClearBelow(written);
-    state.Reader.ReadScanFile(path, state.Scan, state.Header);
+    state.Reader.ReadScanFile(path, state.Scan, state.Header, held_back);
     return state.Header.FileLabel != NotScanDataFile;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
 #include "engine/engine_state.h"
+#include "engine/file_identity.h"
 #include "engine/quality_flags.h"
 #include "engine/scan_settings.h"
 
@@ -23,8 +24,10 @@ struct FileRecord;
 // Clears the scan arrays and reads the file into them and into the header, unsmoothed. False when
 // it is not a scan file (the reader's Problem() then says why, if it could not be read).
 // `written` says how far an earlier file may have written the arrays, from slot 0: the slots
-// after it but the last are known to be zero, and are not cleared again.
-bool ReadScanStep(const std::string& path, EngineState& state, int written = MaxScanPoints);
+// after it but the last are known to be zero, and are not cleared again. A file that is one of
+// `held_back` is not read (the reader's HeldBack() says so).
+bool ReadScanStep(const std::string& path, EngineState& state, int written = MaxScanPoints,
+                  const FileIdentities* held_back = nullptr);
 // Smooths the scan just read over `half_width` (0 or more).
 void SmoothScanStep(int half_width, EngineState& state);
 // Measures the oxygen peak between the windows around the settings' Vi and Vf. Without the oxygen

@@ -32,13 +32,21 @@ std::string DataEndWarning(const std::string& path, const ScanTextStream::NonNum
 
 }  // namespace
 
-void ScanReader::ReadScanFile(const std::string& path, ScanArrays& scan, ScanHeader& header) {
+void ScanReader::ReadScanFile(const std::string& path, ScanArrays& scan, ScanHeader& header,
+                              const FileIdentities* held_back) {
     header.FileLabel = NotScanDataFile;
     problem_.clear();
     warnings_.clear();
     irregular_data_ = false;
+    held_back_ = false;
     if (!stream_.Open(path)) {
         problem_ = stream_.Problem();
+        return;
+    }
+    // Known from the open's own fstat: no call more for a file that is read.
+    if (held_back != nullptr && held_back->Holds(stream_.OpenedFile())) {
+        stream_.Close();
+        held_back_ = true;
         return;
     }
     // Only compared, so a longer first word is not gathered whole.

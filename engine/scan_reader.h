@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file_identity.h"
 #include "engine/scan_data.h"
 #include "engine/scan_text_stream.h"
 
@@ -25,7 +26,13 @@ inline constexpr std::size_t HeaderWordLimit = 64 * 1024;
 // them before the file. A header word longer than HeaderWordLimit counts as such a failure.
 class ScanReader {
 public:
-    void ReadScanFile(const std::string& path, ScanArrays& scan, ScanHeader& header);
+    // A file that turns out, once open, to be one of `held_back` is left unread, as if it could
+    // not be opened but with no problem: HeldBack() says so.
+    void ReadScanFile(const std::string& path, ScanArrays& scan, ScanHeader& header,
+                      const FileIdentities* held_back = nullptr);
+
+    // The last file was one of those held back, and was not read.
+    bool HeldBack() const { return held_back_; }
 
     // Why the last file could not be read, such as "Permission denied"; empty when it was read
     // to its end, whether or not it turned out to be a scan file.
@@ -51,6 +58,7 @@ private:
     std::string problem_;
     std::vector<std::string> warnings_;
     bool irregular_data_ = false;
+    bool held_back_ = false;
 };
 
 }  // namespace kelmarin

@@ -80,6 +80,8 @@ public:
 
     // Whether the file's size or modification time now differs from when it was opened.
     bool ChangedSinceOpen() const;
+    // What fstat said of the file when it was opened.
+    const struct stat& OpenedFile() const { return opened_; }
 
     // Consumes characters up to and including the next line feed, at most 100 of them.
     void SkipLine();

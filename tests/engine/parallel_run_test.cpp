@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,8 @@
 #include "engine/peaks_table.h"
 #include "engine/quality_flags.h"
 #include "engine/summary_line.h"
+#include "tests/support/analyte_run.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/run_fixture.h"
 
 namespace kelmarin {
@@ -46,6 +49,14 @@ ScanFile Sweep(const std::string& label, int count, double scale) {
         currents.push_back(std::round(scale * (2.0 + std::sin(k / 7.0)) * 1000.0) / 1000.0);
     }
     return scan.WithPoints(potentials, currents);
+}
+
+// A scan whose time starts with "AIS": the plot line of the sample it completes starts with it,
+// so that the plot report, read once that line is in it, is a scan file, and read before, none.
+ScanFile TimedLikeAScan(const std::string& label, double height) {
+    ScanFile scan = PeakScan(label, height);
+    scan.time = "AIS " + label;
+    return scan;
 }
 
 std::string Describe(const PeakResult& peak) {
@@ -248,6 +259,21 @@ const std::vector<Case>& Cases() {
                  }
              }
          }},
+        {"the run's own reports among the files, by name and by links",
+         [](RunFixture& run) {
+             namespace fs = std::filesystem;
+             run.dir.Write(PlotReportName, "");
+             fs::create_hard_link(run.dir.path() / PlotReportName, run.dir.path() / "plot.hard");
+             fs::create_symlink(SummaryReportName, run.dir.path() / "summary.link");
+             run.Add("a.scn", TimedLikeAScan("A1", 9.0));
+             run.Add("b.scn", TimedLikeAScan("A2", 10.0));
+             run.Add("c.scn", TimedLikeAScan("A3", 12.0));
+             for (const char* name : {PlotReportName, SummaryReportName, "summary.link"})
+                 run.settings.FileNames.push_back(name);
+             run.Add("d.scn", TimedLikeAScan("A4", 4.0));
+             run.Add("e.scn", TimedLikeAScan("A5", 5.0));
+             run.settings.FileNames.push_back("plot.hard");
+         }},
         {"files that cannot be read and data the measurement leaves out",
          [](RunFixture& run) {
              run.Add("a.scn", PeakScan("A1", 9.0));
@@ -368,6 +394,86 @@ TEST(ParallelRun, RunsOwnThreadAnalysesWhileTheHelperIsHeld) {
     EXPECT_TRUE(held_in_time) << "the run's thread analysed " << taken_by_run_thread.load()
                               << " files while the helper was held";
     EXPECT_EQ(parallel, single);
+}
+
+// A listed file that the run itself writes is read at its turn, on the run's thread, as one job
+// reads it, however it is named: the run's thread waits before its first file until the helper
+// has gone past the third, so that the helper reaches the run's own output (the third file)
+// first. Read there, the plot report would still lack the first sample's line, and an earlier
+// peaks table that the run removes once its own has failed would still be there.
+TEST(ParallelRun, OwnOutputsAreReadAtTheirTurn) {
+    namespace fs = std::filesystem;
+    struct OwnCase {
+        std::string name;
+        // The third file of the list.
+        std::string listed;
+        // Lays out what the listed name stands for, before the files are added.
+        std::function<void(RunFixture&)> prepare;
+        // Puts back before each run what an earlier run removed.
+        std::function<void(RunFixture&)> before_run;
+        // Makes the run write more than the file size limit takes: the peaks table fails.
+        std::optional<std::size_t> file_size_limit;
+    };
+    const auto none = [](RunFixture&) {};
+    const std::vector<OwnCase> cases = {
+        {"the plot report by its name", PlotReportName, none, none, std::nullopt},
+        {"the plot report through a symbolic link", "plot.link",
+         [](RunFixture& run) { fs::create_symlink(PlotReportName, run.dir.path() / "plot.link"); },
+         none, std::nullopt},
+        {"the plot report by a hard link", "plot.hard",
+         [](RunFixture& run) {
+             run.dir.Write(PlotReportName, "");
+             fs::create_hard_link(run.dir.path() / PlotReportName, run.dir.path() / "plot.hard");
+         },
+         none, std::nullopt},
+        // The first file's label makes its rows more than the limit, which the reports' lines
+        // stay under: the table fails at the first file and the earlier one is removed then.
+        {"an earlier peaks table, removed when this run's fails part-way", PeaksTableName,
+         [](RunFixture& run) {
+             run.settings.OtherPeaks = {test_support::SecondRow()};
+             run.Add("long.scn", PeakScan(std::string(40000, 'L'), 9.0));
+         },
+         [](RunFixture& run) { run.dir.Write(PeaksTableName, TimedLikeAScan("T", 1.0).Text()); },
+         60000},
+    };
+    for (const OwnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture run;
+        run.settings.ReplicatesText = "2";
+        run.settings.OmitText = "0";
+        c.prepare(run);
+        if (run.settings.FileNames.empty()) run.Add("a.scn", TimedLikeAScan("A1", 9.0));
+        run.Add("b.scn", TimedLikeAScan("A2", 10.0));
+        run.settings.FileNames.push_back(c.listed);
+        run.Add("c.scn", TimedLikeAScan("A3", 12.0));
+        run.Add("d.scn", TimedLikeAScan("A4", 4.0));
+        run.Add("e.scn", TimedLikeAScan("A5", 5.0));
+        const auto run_with = [&](int jobs, const std::function<void(RunEnvironment&)>& hook) {
+            // From after the earlier run, whose full scan is larger, to the run's end.
+            std::optional<test_support::FileSizeLimit> limit;
+            return RunWithJobs(run, jobs, [&](RunEnvironment& environment, RecordingSink&) {
+                c.before_run(run);
+                if (c.file_size_limit) limit.emplace(*c.file_size_limit);
+                hook(environment);
+            });
+        };
+        const RunResult single = run_with(1, [](RunEnvironment&) {});
+
+        const std::thread::id run_thread = std::this_thread::get_id();
+        Handoff helper;
+        std::atomic<bool> held_in_time = true;
+        const RunResult parallel = run_with(2, [&](RunEnvironment& environment) {
+            environment.before_reading = [&](int index) {
+                if (std::this_thread::get_id() != run_thread) helper.Reach(index);
+            };
+            // The only helper takes the files in order: at the fourth, it is done with the third.
+            environment.before_file = [&](int index) {
+                if (index == 0 && !helper.AwaitReached(3)) held_in_time = false;
+            };
+        });
+        EXPECT_TRUE(held_in_time) << "the helper did not reach the fourth file";
+        EXPECT_EQ(parallel, single);
+    }
 }
 
 // A file whose analysis fails stops the run at that file, with the lines of the files before it,

@@ -6,7 +6,7 @@ result lines, standard error, reports and details table.
 The cases are the generated ones of the differential check (random settings, scans and
 malformed files, names that are not UTF-8, directories and missing files in the list, stale
 reports, a report name taken by a directory) and a table of cases that carry values from file
-to file or stop a run part-way. Each run gets its own copy of the files; only the time stamp of
+to file, stop a run part-way or list the run's own outputs (read at their turn, whatever N). Each run gets its own copy of the files; only the time stamp of
 the summary report is left out.
 
 Environment: KELMARIN_BATCH, the tool.
@@ -34,13 +34,18 @@ def header(label, time=b"10:15:30 AM", aux1=b"St01"):
     return b"\n".join(lines) + b"\n"
 
 
-def scan(label, points, scale=1.0, tail=b""):
+def scan(label, points, scale=1.0, tail=b"", time=b"10:15:30 AM"):
     """A scan over 0 to 1 V whose current waves, so both windows hold falling steps."""
     rows = []
     for k in range(points):
         wave = (k * 7919) % 23 - 11
         rows.append(b"%.6f %.6e" % (-k / points, scale * (30 + wave) * 1e-9))
-    return header(label, aux1=b"A" + label) + b"\n".join(rows) + b"\n" + tail
+    return header(label, time=time, aux1=b"A" + label) + b"\n".join(rows) + b"\n" + tail
+
+
+# Its time starts with "AIS", and so does the plot line of a sample it completes: the plot
+# report read after that line is a scan file, and read before it, none.
+TIMED_LIKE_A_SCAN = scan(b"P", 40, time=b"AIS 1")
 
 
 class TableCase:
@@ -73,6 +78,18 @@ TABLE = [
         b"f%03d" % k: (scan(b"F%d" % k, 20 + (k * 37) % 300, 1 + k / 50) if k % 9 else b"junk")
         for k in range(80)
     }, ["--replicates", "4", "--omit", "1", "--smoothing", "3"]),
+    TableCase("the run's own reports among the files", {
+        b"a": TIMED_LIKE_A_SCAN,
+    }, ["--replicates", "2", "--omit", "0"],
+        [b"a", b"a", b"KelmarinPlot.txt", b"KelmarinSummary.txt", b"a"]),
+    TableCase("an earlier peaks table among the files, with a second analyte", {
+        b"a": TIMED_LIKE_A_SCAN,
+        b"KelmarinPeaks.csv": scan(b"E", 40),
+    }, ["--peak", "H:0.3:0.8"], [b"a", b"a", b"KelmarinPeaks.csv", b"a", b"a"]),
+    TableCase("an earlier peaks table among the files of a run that writes none", {
+        b"a": TIMED_LIKE_A_SCAN,
+        b"KelmarinPeaks.csv": scan(b"E", 40),
+    }, [], [b"a", b"a", b"KelmarinPeaks.csv", b"a", b"a"]),
     TableCase("files that cannot be read and data left out", {
         b"a": scan(b"A", 40),
         b"dir": None,
