@@ -69,7 +69,11 @@ sign of Vi and Vf; the columns of KelmarinPeaks.csv end in their unit (_V, _nA, 
 KelmarinPeaks.csv: written into DIR beside the reports when a --peak row is measured or a
 --slope taken; the reports and result lines stay those of oxygen alone. A row or calibration
 that cannot be taken (an empty or repeated name, a VI or VF that is not a number, a slope
-that is not a number or is 0) is named in a warning and left out; the run goes on.
+that is not a number or is 0) is named in a warning and left out; the run goes on. A run that
+writes no KelmarinPeaks.csv, or whose table cannot be written, removes the one an earlier run
+left in DIR (a plain file only; a link or FIFO there is named and left alone) and says so in
+a warning. A run that cannot open a report writes neither KelmarinPeaks.csv nor --details
+nor --plots, and says so.
 --details FILE writes the same table for any run. CSV (RFC 4180: CR LF line ends, fields with
 a comma, a quote or a line break quoted), one header row, then one row per listed file and
 analyte, O2 first: position (in the list, from 1), file, sample, replicate (position in the
@@ -123,8 +127,9 @@ time elapsed and the rate; it is erased at the end. Standard output gets the res
 Exit status: 0 when the run completed with every file read, both reports written, every
 result line delivered (and the details and pictures asked for written), 1 when it failed, a
 file could not be read, a report, KelmarinPeaks.csv, the details, a picture or standard output
-could not be written, 2 for a wrong command line, no name to analyse, or a list of names
-that cannot be read, 130 or 143 when SIGINT or SIGTERM stopped it between two files. A file
+could not be written (a file size limit, ulimit -f, counts as a full disk), 2 for a wrong
+command line, no name to analyse, or a list of names that cannot be read, 130 or 143 when
+SIGINT or SIGTERM stopped it between two files. A file
 that cannot be read is listed as "Not scan data file" and named on stderr. Data a scan file
 holds that is not measured (a word that ends its data section, points beyond the first 10000)
 is named on stderr as a warning, and so is a --peak or --slope the run cannot take. File
