@@ -2,8 +2,9 @@
 // Runs started from the screens on files and directories that go wrong: odd file names chosen
 // on the file selection screen reach the run byte for byte; files that cannot be read, reports
 // that cannot be created and data that was not measured are named in the error box once the
-// results are listed; a run that finds the reports held by another stops at once; and a second
-// run in a directory does not take the first one's reports for scans.
+// results are listed; a run that finds the reports held by another stops at once; a second run
+// in a directory does not take the first one's reports for scans; and a peaks table an earlier
+// run left beside the reports is named there when the run removes it or leaves it alone.
 //
 // A file that changes while it is read is not among them: nothing but a hook inside the reader
 // could change it at a known point, and the engine's own tests cover it.
@@ -106,6 +107,8 @@ private slots:
     void reportNameTakenNamedAfterJobComplete();
     void reportsHeldElsewhereStopTheRunAtOnce_data();
     void reportsHeldElsewhereStopTheRunAtOnce();
+    void earlierPeaksTableNamedAfterJobComplete_data();
+    void earlierPeaksTableNamedAfterJobComplete();
     void secondRunInADirectoryLeavesItsReportsOut();
 
 private:
@@ -371,6 +374,50 @@ void RunFaultsTest::reportNameTakenNamedAfterJobComplete() {
     const std::string other = dir.Read(summary_taken ? PlotReportName : SummaryReportName);
     QVERIFY(other.starts_with(summary_taken ? "10:15:30 AM\tSt01\t11.000"
                                             : "Kelmarin Summary Analysis"));
+}
+
+void RunFaultsTest::earlierPeaksTableNamedAfterJobComplete_data() {
+    QTest::addColumn<bool>("link");  // else a plain file
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("a plain file, removed")
+        << false
+        << "The peaks table '%1/KelmarinPeaks.csv' of an earlier run was removed, as this run "
+           "writes none: it does not belong with this run's reports.";
+    QTest::newRow("a symbolic link, left alone")
+        << true
+        << "'%1/KelmarinPeaks.csv' was left as it is, it is a symbolic link, which a run neither "
+           "follows nor removes, although this run writes none: it does not belong with this "
+           "run's reports.";
+}
+
+// A run of oxygen alone writes no peaks table: the one an earlier run left beside the reports
+// goes, and the box after "Job Complete" says so; a link at its name, and what it leads to, stay.
+void RunFaultsTest::earlierPeaksTableNamedAfterJobComplete() {
+    QFETCH(bool, link);
+    QFETCH(QString, warning);
+    TempDir dir;
+    test_support::ThreeScanSample().WriteInto(dir);
+    TempDir elsewhere;
+    const std::string target = elsewhere.Write("table.csv", "an earlier table");
+    const std::filesystem::path table = dir.path() / PeaksTableName;
+
+    const ModalWatch boxes;
+    // Put there once the files are chosen, so that it is not among them.
+    StartRun(dir, [&] {
+        if (link) {
+            std::filesystem::create_symlink(target, table);
+        } else {
+            dir.Write(PeaksTableName, "an earlier table");
+        }
+    });
+    QVERIFY(RunEnded());
+    QCOMPARE(MemoLines(), MemoOf(SampleResults));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes().front().text, warning.arg(QString::fromStdString(dir.str())));
+    QCOMPARE(std::filesystem::is_symlink(table), link);
+    QCOMPARE(std::filesystem::exists(std::filesystem::symlink_status(table)), link);
+    QCOMPARE(elsewhere.Read("table.csv"), std::string("an earlier table"));
 }
 
 void RunFaultsTest::reportsHeldElsewhereStopTheRunAtOnce_data() {
