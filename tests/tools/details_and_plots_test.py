@@ -194,9 +194,11 @@ class Outputs(unittest.TestCase):
             shutil.copy(os.path.join(SAMPLES, sample), directory)
         return directory
 
-    def run_both(self, case_args, layout, cwd, env, extra):
+    def run_both(self, case_args, layout, cwd, env, extra, withheld=None):
         """The same run without and with the extra options, each on its own
-        copy: the result lines, the exit status and the reports must agree."""
+        copy: the result lines, the exit status and the reports must agree, and
+        standard error too but for the line `withheld`, when given, which the
+        run with them says once on top."""
         runs = {}
         for kind, options in (("plain", []), ("extra", extra)):
             root = os.path.join(self.work, kind)
@@ -206,7 +208,11 @@ class Outputs(unittest.TestCase):
         plain, with_extra = runs["plain"], runs["extra"]
         self.assertEqual(with_extra.status, plain.status, with_extra.err)
         self.assertEqual(with_extra.out, plain.out)
-        self.assertEqual(with_extra.err, plain.err)
+        err = with_extra.err
+        if withheld is not None:
+            self.assertEqual(err.count(withheld), 1, err)
+            err = err.replace(withheld, b"")
+        self.assertEqual(err, plain.err)
         return plain, with_extra
 
     def check_table(self, rows, names, summary, plot, replicates, omit, measured):
@@ -366,10 +372,21 @@ class Outputs(unittest.TestCase):
                     extra += [b"--plots", os.fsencode(pictures)]
                 for kind in ("plain", "extra"):
                     shutil.rmtree(os.path.join(self.work, kind), ignore_errors=True)
+                # A directory at a report's name: a run that gets as far as the reports
+                # writes neither the details nor the pictures, and says so.
+                refused = (case.report_dir is not None and case.names and
+                           self.settings(case) is not None)
+                withheld = None
+                if refused:
+                    withheld = (b"kelmarin-batch: The details table '" + os.fsencode(details) +
+                                (b"' and the pictures of '" + os.fsencode(pictures) + b"' were"
+                                 if HAS_PLOTS else b"' was") +
+                                b" not written, since a report could not be: a run writes no "
+                                b"other output beside reports that are not all its own.\n")
                 plain, run = self.run_both(differential_check.command_tail(case),
                                            lambda root: differential_check.build_tree(
                                                case, os.fsencode(root)),
-                                           "", environment(case.locale), extra)
+                                           "", environment(case.locale), extra, withheld)
                 directory = os.path.join(run.root, case.dirtext.decode("utf-8", "surrogateescape"))
                 reports = {}
                 for name in ("KelmarinSummary.txt", "KelmarinPlot.txt"):
@@ -383,7 +400,8 @@ class Outputs(unittest.TestCase):
                         self.assertEqual(reports[name], plain_report)
                 settings = self.settings(case)
                 completed = run.out.endswith(b"Job Complete\n")
-                if settings is None:  # the run stopped before its first file
+                # The run stopped before its first file, or wrote nothing beside a refused report.
+                if settings is None or refused:
                     self.assertFalse(os.path.lexists(details))
                     self.assertFalse(os.path.lexists(pictures))
                     continue

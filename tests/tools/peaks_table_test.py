@@ -127,6 +127,11 @@ class GeneratedCase:
     def number(self, value):
         return value.replace(".", self.separator)
 
+    def report_refused(self):
+        """A directory stands at a report's name: a run that gets as far as the reports
+        writes the other one, but no table."""
+        return self.case.report_dir is not None
+
     def converts(self, *texts):
         """Whether each text reads as a number in the case's locale, by the
         independent model's conversion."""
@@ -218,10 +223,17 @@ class ReportsUnchanged(unittest.TestCase):
                 plain = generated.run(os.path.join(self.work, "plain"), [])
                 with_extra = generated.run(os.path.join(self.work, "extra"), extra)
                 self.assert_same_outputs(plain, with_extra, lambda run: run.directory)
-                # The rows' warnings come on top of what the plain run says; the flags, which
-                # name every analyte, differ of course.
+                # The rows' warnings come on top of what the plain run says, and, when a report
+                # is refused, that the table was not written; the flags, which name every
+                # analyte, differ of course.
+                withheld = [line for line in with_extra.err.splitlines() if re.match(
+                    rb"kelmarin-batch: The peaks table '.*' was not written, since a report "
+                    rb"could not be", line)]
+                if with_extra.completed:
+                    self.assertEqual(len(withheld), 1 if generated.report_refused() else 0)
                 own = [line for line in without_flags(with_extra.err)
-                       if not re.match(WARNING + rb"'(HS-|FeS|bad)'", line)]
+                       if not re.match(WARNING + rb"'(HS-|FeS|bad)'", line) and
+                       line not in withheld]
                 self.assertEqual(own, without_flags(plain.err))
                 if with_extra.completed:
                     self.assertIn(WARNING + b"'HS-' is not measured: another row has that name.",
@@ -319,6 +331,10 @@ class SharedRule(unittest.TestCase):
                 run = generated.run(os.path.join(self.work, "rows"), ["--no-oxygen"] + peaks,
                                     own_oxygen=False)
                 if not run.completed:  # settings that stop the run, or no directory
+                    continue
+                if generated.report_refused():  # no table beside a refused report
+                    self.assertFalse(os.path.lexists(os.path.join(run.directory,
+                                                                  PEAKS.encode())))
                     continue
                 rows = table(os.path.join(run.directory, PEAKS.encode()))
                 scans = [os.path.join(run.directory, name) for name in generated.case.names]
@@ -425,6 +441,10 @@ class Calibration(unittest.TestCase):
                 run = generated.run(os.path.join(self.work, "case"), extra)
                 if not run.completed:
                     continue
+                if generated.report_refused():  # no table beside a refused report
+                    self.assertFalse(os.path.lexists(os.path.join(run.directory,
+                                                                  PEAKS.encode())))
+                    continue
                 replicates = int(options.get(b"--replicates", b"3"))
                 compared = self.check(table(os.path.join(run.directory, PEAKS.encode())),
                                       {"HS-": (2.5, 0.5), "FeS": (-0.125, 0.0)}, replicates)
@@ -472,16 +492,16 @@ class PeaksTableSafety(unittest.TestCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (4000, 4000))
 
-        # (case, layout, limit on file sizes, message)
+        # (case, layout, limit on file sizes, message, whether an earlier table goes)
         cases = [
             ("a symbolic link", link, None,
-             "Cannot create the peaks table './KelmarinPeaks.csv': it is a symbolic link"),
+             "Cannot create the peaks table './KelmarinPeaks.csv': it is a symbolic link", False),
             ("a FIFO without a reader", fifo, None,
-             "Cannot create the peaks table './KelmarinPeaks.csv': it is a FIFO"),
+             "Cannot create the peaks table './KelmarinPeaks.csv': it is a FIFO", False),
             ("a full disk", old_table, too_large,
-             "Cannot write the peaks table './KelmarinPeaks.csv': File too large"),
+             "Cannot write the peaks table './KelmarinPeaks.csv': File too large", True),
         ]
-        for name, layout, limit, message in cases:
+        for name, layout, limit, message, removed in cases:
             with self.subTest(case=name):
                 root = copy_samples(os.path.join(self.work, name))
                 layout(root)
@@ -496,7 +516,13 @@ class PeaksTableSafety(unittest.TestCase):
                 for report, part in ((SUMMARY, without_time), (PLOT, lambda whole: whole)):
                     self.assertEqual(part(read(os.path.join(root, report))),
                                      part(read(os.path.join(self.work, name + " plain", report))))
-                self.assertEqual(self.entry(root), before)
+                if removed:
+                    # Not this run's, it would stand beside this run's reports.
+                    self.assertFalse(os.path.lexists(os.path.join(root, PEAKS)))
+                    self.assertIn(WARNING + b"The peaks table './KelmarinPeaks.csv' of an earlier "
+                                  b"run was removed", run.err)
+                else:
+                    self.assertEqual(self.entry(root), before)
                 self.assertEqual([n for n in os.listdir(root) if TEMPORARY.match(n)], [])
 
     @staticmethod
@@ -561,7 +587,8 @@ class PeaksTableSafety(unittest.TestCase):
 
 class WhenWritten(unittest.TestCase):
     """The table is written only by a run that measures more than oxygen or
-    calibrates; any other run leaves what stands at its name."""
+    calibrates; any other run removes the one an earlier run left beside the
+    reports it writes anew, and says so."""
 
     def test_runs(self):
         work = tempfile.mkdtemp(prefix="kelmarin-peaks-when-")
@@ -583,10 +610,14 @@ class WhenWritten(unittest.TestCase):
                 write(os.path.join(root, PEAKS), old)
                 run = Run(["--dir", "."] + options + SAMPLE_NAMES, root)
                 self.assertEqual(run.status, 0, run.err)
-                table_now = read(os.path.join(root, PEAKS))
-                self.assertEqual(table_now != old, written)
+                removal = (WARNING + b"The peaks table './KelmarinPeaks.csv' of an earlier run "
+                           b"was removed, as this run writes none")
                 if written:
-                    self.assertTrue(table_now.startswith(b"position,file,"))
+                    self.assertTrue(read(os.path.join(root, PEAKS)).startswith(b"position,file,"))
+                    self.assertNotIn(removal, run.err)
+                else:
+                    self.assertFalse(os.path.lexists(os.path.join(root, PEAKS)))
+                    self.assertIn(removal, run.err)
 
 
 class Jobs(unittest.TestCase):
