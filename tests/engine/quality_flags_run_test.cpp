@@ -4,7 +4,9 @@
 // result lines stay what they always were; with one job or several, the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,6 +128,12 @@ std::vector<HostileCase> HostileCases() {
     const std::string clean2 = PeakScan("A2", 10.0).Text();
     // Flat: no falling step anywhere, and no point is more asymmetric than another.
     const std::string flat = Sweep("F3", [](int) { return 2.5; }).Text();
+    const auto valley_and_top = [](const std::string& label) {
+        return Sweep(
+                   label,
+                   [](int i) { return std::abs(i - 17) + std::max(0, 30 - 6 * std::abs(i - 66)); })
+            .Text();
+    };
     return {
         {"a flat scan among the kept replicates",
          {{"a1.txt", clean}, {"a2.txt", clean2}, {"a3.txt", flat}},
@@ -244,20 +252,20 @@ std::vector<HostileCase> HostileCases() {
         // walk runs on through the zeros past the scan; the falling step at the cut is no higher
         // than the one at slot 11, so the value stays.
         {"a scan cut inside the Vf window",
-         {{"c.txt", CutAfter(PeakScan("C1", 9.0), 14).Text()}},
+         {{"a1.txt", clean}, {"c.txt", CutAfter(PeakScan("C1", 9.0), 14).Text()}},
          defaults,
-         {"window-past-data"},
-         {""},
+         {"", "window-past-data"},
+         {"", ""},
          {"The scan file 'c.txt' is flagged: O2: " + PastData + "."},
-         {"C1   9"}},
+         {"A1   9", "C1   9"}},
         // -3e38 A at 0.75 V: the step into it, from 11 nA, becomes the maximum.
         {"a current of -3e38 A inside the Vf window",
-         {{"x.txt", WithCurrentAt(PeakScan("X3", 9.0), 15, "-3e38").Text()}},
+         {{"a1.txt", clean}, {"x.txt", WithCurrentAt(PeakScan("X3", 9.0), 15, "-3e38").Text()}},
          defaults,
-         {"absurd-current"},
-         {""},
+         {"", "absurd-current"},
+         {"", ""},
          {"The scan file 'x.txt' is flagged: O2: " + Absurd + "."},
-         {"X3   10"}},
+         {"A1   9", "X3   10"}},
         // The same current at 0.90 V lies past the slot the last falling-step test reads.
         {"a current of -3e38 A beyond what the measurement reads",
          {{"x.txt", WithCurrentAt(PeakScan("X4", 9.0), 18, "-3e38").Text()}},
@@ -269,14 +277,31 @@ std::vector<HostileCase> HostileCases() {
         // Vf 1.975: the second analyte's Vf window starts at 1.85 V, three points before the
         // scan's end (2.00 V), and runs on past it. Oxygen's windows lie well inside.
         {"a second analyte whose Vf window runs past the scan's last point",
-         {{"b.txt", TwoPeakScan("B1", 5.0, 3.0).Text()}},
+         {{"b1.txt", TwoPeakScan("B1", 5.0, 3.0).Text()},
+          {"b2.txt", TwoPeakScan("B2", 6.0, 2.0).Text()}},
          [](AnalysisSettings& s) {
              s.OtherPeaks = {{true, "EDGE", test_support::SecondVi, "1.975", {}}};
          },
-         {"/window-past-data"},
-         {""},
-         {"The scan file 'b.txt' is flagged: EDGE: " + PastData + "."},
-         {"B1   5"}},
+         {"/window-past-data", "/window-past-data"},
+         {"", ""},
+         {"The scan file 'b1.txt' is flagged: EDGE: " + PastData + ".",
+          "The scan file 'b2.txt' is flagged: EDGE: " + PastData + "."},
+         {"B1   5", "B2   6"}},
+        // A valley at 0.17 V and a triangle 30 nA high on 0.66 V, on a current rising 1 nA a
+        // point: smoothed over 1, the minimum is 2/3 nA (in single precision) and the maximum 75.
+        // The second analyte's Vi window (from 0.80 V) holds the scan's end: its last falling
+        // step lands on the one zero the smoothing leaves.
+        {"a second analyte whose Vi window holds the scan's end, smoothed over 1",
+         {{"e1.txt", valley_and_top("E1")}, {"e2.txt", valley_and_top("E2")}},
+         [](AnalysisSettings& s) {
+             s.SmoothingText = "1";
+             s.OtherPeaks = {{true, "END", "0.95", "0.97", {}}};
+         },
+         {"/window-past-data;unsmoothed-point", "/window-past-data;unsmoothed-point"},
+         {"", ""},
+         {"The scan file 'e1.txt' is flagged: END: " + PastData + "; " + Unsmoothed + ".",
+          "The scan file 'e2.txt' is flagged: END: " + PastData + "; " + Unsmoothed + "."},
+         {"E1   74.3334", "E2   74.3334"}},
         // Read in pairs, the columns give currents of 1 to 3 A.
         {"a data section of five columns",
          {{"c.txt", WithExtraColumns(PeakScan("C5", 20.0), "\t1\t2\t3").Text()}},

@@ -106,14 +106,18 @@ def sample_points(name, point):
 
 
 MADE = {
-    # Flat: no falling step anywhere; the Vi fallback finds no point, so 666 enters.
+    # Flat: no falling step anywhere; the Vi fallback finds no point, so 666 enters, and the Vf
+    # fallback takes the window's last point, as high as the one after it.
     "flat.txt": lambda: scan(lambda p: 2.5),
-    # Falls through the Vi window, rises through the Vf window.
+    # Falls through the Vi window, rises through the Vf window: the fallback takes its last
+    # point, and the current goes on rising.
     "no_vf_step.txt": lambda: scan(lambda p: 10 - 10 * p if p < 0.45 else 5.5 + 20 * (p - 0.45)),
-    # Rises, curved, through the Vi window; falls through the Vf window.
+    # Rises, curved, through the Vi window; falls through the Vf window from a top at 0.45 V,
+    # before it.
     "no_vi_step.txt": lambda: scan(
         lambda p: 5 + 30 * p * p if p < 0.45 else 5 + 30 * 0.45 ** 2 - 10 * (p - 0.45)),
-    # Falls all the way: the maximum near Vf lies below the minimum near Vi.
+    # Falls all the way: the maximum near Vf lies below the minimum near Vi, each on its
+    # window's edge.
     "negative.txt": lambda: scan(lambda p: 20 - 20 * p),
     # 3e38 A in the Vf window: beyond the range of a float once in nA.
     "huge.txt": lambda: scan(lambda p: 3e47 if 0.6 < p < 0.7 else 2.0),
@@ -204,14 +208,17 @@ GOOD = ["st01_r1.txt", "st01_r2.txt", "st01_r3.txt"]
 WRONG_SIGN = "vi-no-step;vf-no-step;no-point;vi-window-empty;vf-window-empty;vi-above-vf"
 CASES = [
     Case("a flat scan among the kept replicates", GOOD[:2] + ["flat.txt"],
-         file_flags={3: {"O2": "vi-no-step;vf-no-step;no-point;negative"}},
+         file_flags={3: {"O2": "vi-no-step;vf-no-step;no-point;negative;edge-extremum"}},
          sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("no falling step in the Vf window", GOOD[:2] + ["no_vf_step.txt"],
-         file_flags={3: {"O2": "vf-no-step"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
+         file_flags={3: {"O2": "vf-no-step;edge-extremum"}},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("no falling step in the Vi window", GOOD[:2] + ["no_vi_step.txt"],
-         file_flags={3: {"O2": "vi-no-step"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
+         file_flags={3: {"O2": "vi-no-step;edge-extremum"}},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("a negative height", GOOD[:2] + ["negative.txt"],
-         file_flags={3: {"O2": "negative"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
+         file_flags={3: {"O2": "negative;edge-extremum"}},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("windows typed with the scan file's own sign", GOOD,
          ["--vi", "-0.17", "--vf", "-0.66"],
          file_flags={k: {"O2": WRONG_SIGN} for k in (1, 2, 3)},
@@ -230,12 +237,13 @@ CASES = [
     Case("a label that starts with \"=\", one that is a number", GOOD[:1] + [
         "number_label.txt", "formula.txt"], sample_flags={3: {"O2": ""}}),
     Case("currents beyond the range of a float", GOOD[:2] + ["huge.txt"],
-         file_flags={3: {"O2": "vi-no-step;no-point;not-finite"}},
+         file_flags={3: {"O2": "vi-no-step;no-point;not-finite;absurd-current"}},
          sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("five numbers on each data line", GOOD[:2] + ["five_columns.txt"],
-         file_flags={3: {"O2": "irregular-data"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
+         file_flags={3: {"O2": "unsmoothed-point;absurd-current;irregular-data"}},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("a half-width past half the points", GOOD, ["--smoothing", "900"],
-         file_flags={k: {"O2": "wide-smoothing"} for k in (1, 2, 3)},
+         file_flags={k: {"O2": "unsmoothed-point;wide-smoothing"} for k in (1, 2, 3)},
          sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("a scan file cut inside the Vf window", ["st01_r1.txt", "cut.txt", "st01_r3.txt"],
          file_flags={2: {"O2": "window-past-data"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
