@@ -21,18 +21,12 @@ constexpr std::array<FlagText, 18> Texts = {{
     {"vf-window-empty", "the Vf window holds no point of the scan"},
     {"vi-above-vf", "Vi is above Vf"},
     {"not-finite", "a potential, a current or the height is not a finite number"},
-    {"window-past-data",
-     "the measurement read past the scan's last smoothed point: the scan ends inside a window, "
-     "or a window reaches the last h points, which the smoothing leaves at zero"},
+    {"window-past-data", "the measurement read past the scan's last smoothed point"},
     {"unsmoothed-point",
-     "a chosen point lies in the scan's first h points, which the smoothing averages over fewer "
-     "points, or in its last h, which it leaves at zero"},
-    {"absurd-current",
-     "a current the measurement reads, directly or through the smoothing, is 1 A or more in size "
-     "or not a finite number"},
+     "a chosen point lies among the scan's first or last h points, not a full mean"},
+    {"absurd-current", "a current the measurement reads is 1 A or more in size, or not a number"},
     {"edge-extremum",
-     "a chosen maximum or minimum lies on its window's edge and the current beyond that edge is "
-     "as high or higher (as low or lower), so the peak may lie outside the window"},
+     "a chosen point is on its window's edge: the peak may lie outside the window"},
     {"wide-smoothing", "the smoothing half-width reaches past half the scan's points"},
     {"irregular-data", "the data lines do not hold two numbers each"},
     {"not-scan-in-sample", "a file that is not a scan file takes a replicate's place"},

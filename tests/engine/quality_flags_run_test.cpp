@@ -110,17 +110,12 @@ const std::string VfNoStep = "no falling step in the Vf window, a fallback chose
 const std::string NoPoint = "a fallback chose no point, so the value is not a measurement";
 const std::string Negative = "the peak height is negative";
 const std::string Unsmoothed =
-    "a chosen point lies in the scan's first h points, which the smoothing averages over fewer "
-    "points, or in its last h, which it leaves at zero";
+    "a chosen point lies among the scan's first or last h points, not a full mean";
 const std::string Absurd =
-    "a current the measurement reads, directly or through the smoothing, is 1 A or more in size "
-    "or not a finite number";
+    "a current the measurement reads is 1 A or more in size, or not a number";
 const std::string Edge =
-    "a chosen maximum or minimum lies on its window's edge and the current beyond that edge is "
-    "as high or higher (as low or lower), so the peak may lie outside the window";
-const std::string PastData =
-    "the measurement read past the scan's last smoothed point: the scan ends inside a window, or "
-    "a window reaches the last h points, which the smoothing leaves at zero";
+    "a chosen point is on its window's edge: the peak may lie outside the window";
+const std::string PastData = "the measurement read past the scan's last smoothed point";
 
 std::vector<HostileCase> HostileCases() {
     const auto defaults = [](AnalysisSettings&) {};

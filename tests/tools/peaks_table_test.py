@@ -318,7 +318,10 @@ class SharedRule(unittest.TestCase):
                                            ["--vi", a, "--vf", b, "--details", details],
                                            own_oxygen=False)
                     mine = by_analyte(rows, "X%d" % k)
-                    if not oxygen.completed:  # a Vi or Vf that does not convert
+                    # A Vi or Vf that does not convert stops the oxygen run at its first scan
+                    # file; a run without one completes, and only the row is refused.
+                    no_scan = oxygen.completed and not any(row["points"] for row in table(details))
+                    if not oxygen.completed or (no_scan and not mine):
                         self.assertEqual(mine, [])
                         self.assertIn(WARNING + b"'X%d' is not measured: its V" % k, run.err)
                         continue
