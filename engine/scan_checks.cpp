@@ -19,7 +19,7 @@ bool WindowHoldsAPoint(const ScanArrays& scan, float centre) {
                        [&](double p) { return p >= lower && p < upper; });
 }
 
-// A current of 1 A (1e9 nA) or more no instrument that records these scans reaches.
+// No instrument that records these scans reaches 1 A (1e9 nA).
 constexpr double AbsurdCurrentLimit = 1e9;
 
 using Slots = std::array<double, MaxScanPoints>;
