@@ -10,11 +10,11 @@
 
 namespace kelmarin {
 
-// Every analyte's value in one smoothed scan, with its flags, into `values` (whose storage is
-// reused): oxygen's is `peak`, the one the summary report writes, and every other analyte is
-// measured on the same scan. Depends on nothing but its arguments, so that a worker thread can
-// measure a file ahead of the run.
-void MeasureAnalyteValues(const ScanArrays& scan, const PeakResult& peak,
+// Every analyte's value in one scan smoothed over `half_width`, with its flags, into `values`
+// (whose storage is reused): oxygen's is `peak`, the one the summary report writes, and every
+// other analyte is measured on the same scan. Depends on nothing but its arguments, so that a
+// worker thread can measure a file ahead of the run.
+void MeasureAnalyteValues(const ScanArrays& scan, int half_width, const PeakResult& peak,
                           const std::vector<Analyte>& analytes, std::vector<AnalyteValue>& values);
 
 }  // namespace kelmarin

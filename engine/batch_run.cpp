@@ -396,7 +396,8 @@ void BatchRun::MeasureAnalytes(FileRecord& record) {
     if (workers_) {
         record.Values = std::move(work_->values);
     } else {
-        MeasureAnalyteValues(state_.Scan, state_.Peak, *analyte_list_, record.Values);
+        MeasureAnalyteValues(state_.Scan, scan_settings_.HalfWidth.Value(), state_.Peak,
+                             *analyte_list_, record.Values);
     }
     if (!record.Kept) return;
     for (std::size_t k = 0; k < record.Values.size(); ++k) {

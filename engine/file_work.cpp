@@ -35,7 +35,7 @@ void AnalyseFile(const std::string& path, const ScanSettings& settings,
     work.check = CheckScan(area.Scan, half_width, area.Reader.IrregularData());
     if (settings.OxygenChecked && !(settings.Vi.Ok() && settings.Vf.Ok())) return;
     MeasureScanStep(settings, area);
-    MeasureAnalyteValues(area.Scan, area.Peak, analytes, work.values);
+    MeasureAnalyteValues(area.Scan, half_width, area.Peak, analytes, work.values);
 }
 
 void TakeOverRead(const FileWork& work, EngineState& state, int& state_extent) {

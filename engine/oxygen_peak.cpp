@@ -38,6 +38,19 @@ Window FindWindow(const Samples& potential, float centre) {
     return window;
 }
 
+// The falling-step search went through the slots from `first` up to, not including, `end`, and
+// read the one after each.
+void NoteWalk(int first, int end, WindowSlots& slots) {
+    slots.Walk = {first, end - 1};
+    if (end > first) slots.StepReads = {first, end};
+}
+
+// The fallback tried the points from `first` up to, not including, `end`, and read `below` and
+// `above` slots around each.
+void NoteFallback(int first, int end, int below, int above, WindowSlots& slots) {
+    if (end > first) slots.FallbackReads = {first - below, end - 1 + above};
+}
+
 // 22 squared steps between consecutive points from i - 10 to i + 12, summed in single precision.
 float Roughness(const Samples& s, int i) {
     float sum = 0.0f;
@@ -63,7 +76,8 @@ void FindMaximum(const ScanArrays& scan, const Window& window, PeakResult& resul
     const Samples& s = scan.SmoothedCurrent;
     const Samples& p = scan.ScanPotential;
     if (!window.start) return;
-    for (int i = *window.start; i <= LastStepIndex && window.Holds(p, i); ++i) {
+    int i = *window.start;
+    for (; i <= LastStepIndex && window.Holds(p, i); ++i) {
         if (!(s[i] > s[i + 1])) continue;
         // The first falling step always counts; later ones only when higher.
         if (!result.MaxFound || s[i] > static_cast<double>(result.MaxCurrent)) {
@@ -73,6 +87,7 @@ void FindMaximum(const ScanArrays& scan, const Window& window, PeakResult& resul
         }
         result.MaxFound = true;
     }
+    NoteWalk(*window.start, i, result.VfSlots);
 }
 
 // Without a falling step: the last point of the window whose roughness is below the limit.
@@ -80,9 +95,11 @@ void FallBackToSmoothMaximum(const ScanArrays& scan, const Window& window, PeakR
     int chosen = NoChoiceIndex;
     if (window.start) {
         const int first = std::max(*window.start, Neighbourhood);
-        for (int i = first; i <= LastRoughnessIndex && window.Holds(scan.ScanPotential, i); ++i) {
+        int i = first;
+        for (; i <= LastRoughnessIndex && window.Holds(scan.ScanPotential, i); ++i) {
             if (Roughness(scan.SmoothedCurrent, i) < RoughnessLimit) chosen = i;
         }
+        NoteFallback(first, i, Neighbourhood, Neighbourhood + 2, result.VfSlots);
     }
     result.MaxCurrent = static_cast<float>(scan.SmoothedCurrent[chosen]);
     result.MaxPotential = static_cast<float>(scan.ScanPotential[chosen]);
@@ -93,7 +110,8 @@ void FindMinimum(const ScanArrays& scan, const Window& window, PeakResult& resul
     const Samples& s = scan.SmoothedCurrent;
     const Samples& p = scan.ScanPotential;
     if (!window.start) return;
-    for (int i = *window.start; i <= LastStepIndex && window.Holds(p, i); ++i) {
+    int i = *window.start;
+    for (; i <= LastStepIndex && window.Holds(p, i); ++i) {
         if (!(s[i] > s[i + 1])) continue;
         // The first falling step always counts; later ones only when lower.
         if (!result.MinFound || s[i + 1] < static_cast<double>(result.MinCurrent)) {
@@ -103,6 +121,7 @@ void FindMinimum(const ScanArrays& scan, const Window& window, PeakResult& resul
         }
         result.MinFound = true;
     }
+    NoteWalk(*window.start, i, result.ViSlots);
 }
 
 // Without a falling step: the first point with the largest asymmetry above zero.
@@ -111,13 +130,15 @@ void FallBackToAsymmetricMinimum(const ScanArrays& scan, const Window& window, P
     if (window.start) {
         float best = 0.0f;
         const int first = std::max(*window.start, Neighbourhood);
-        for (int i = first; i <= LastAsymmetryIndex && window.Holds(scan.ScanPotential, i); ++i) {
+        int i = first;
+        for (; i <= LastAsymmetryIndex && window.Holds(scan.ScanPotential, i); ++i) {
             const float asymmetry = Asymmetry(scan.SmoothedCurrent, i);
             if (asymmetry > best) {
                 best = asymmetry;
                 chosen = i;
             }
         }
+        NoteFallback(first, i, Neighbourhood, Neighbourhood, result.ViSlots);
     }
     result.MinCurrent = static_cast<float>(scan.SmoothedCurrent[chosen]);
     result.MinPotential = static_cast<float>(scan.ScanPotential[chosen]);

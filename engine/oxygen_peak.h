@@ -5,6 +5,26 @@
 
 namespace kelmarin {
 
+// A run of consecutive slots, First to Last; empty when Last is below First.
+struct SlotSpan {
+    int First = 0;
+    int Last = -1;
+
+    bool Empty() const { return Last < First; }
+};
+
+// What the measurement went through for one window, so that its flags need not walk it again.
+struct WindowSlots {
+    // The walk: from the first slot at or above the lower bound, on while below the upper one.
+    // Empty when no slot reaches the lower bound or the first that does is already at or above
+    // the upper one.
+    SlotSpan Walk;
+    // The smoothed slots the falling-step tests read: the walk's and the one after each.
+    SlotSpan StepReads;
+    // The smoothed slots the fallback's neighbourhoods read, when it ran and tried a point.
+    SlotSpan FallbackReads;
+};
+
 struct PeakResult {
     bool MaxFound = false;
     bool MinFound = false;
@@ -22,6 +42,9 @@ struct PeakResult {
     // nothing was measured), which is where the end marker sits.
     int MaxIndex = NoChoiceIndex;
     int MinIndex = NoChoiceIndex;
+    // What the measurement went through in each window; nothing when it was not measured.
+    WindowSlots ViSlots;
+    WindowSlots VfSlots;
 };
 
 // Window half-width around Vi and Vf, in volts.

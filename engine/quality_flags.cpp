@@ -12,7 +12,7 @@ struct FlagText {
 };
 
 // In the order of QualityFlag. The codes go into tables that scripts read: never change one.
-constexpr std::array<FlagText, 14> Texts = {{
+constexpr std::array<FlagText, 18> Texts = {{
     {"vi-no-step", "no falling step in the Vi window, a fallback chose the minimum"},
     {"vf-no-step", "no falling step in the Vf window, a fallback chose the maximum"},
     {"no-point", "a fallback chose no point, so the value is not a measurement"},
@@ -21,6 +21,12 @@ constexpr std::array<FlagText, 14> Texts = {{
     {"vf-window-empty", "the Vf window holds no point of the scan"},
     {"vi-above-vf", "Vi is above Vf"},
     {"not-finite", "a potential, a current or the height is not a finite number"},
+    {"window-past-data", "the measurement read past the scan's last smoothed point"},
+    {"unsmoothed-point",
+     "a chosen point lies among the scan's first or last h points, not a full mean"},
+    {"absurd-current", "a current the measurement reads is 1 A or more in size, or not a number"},
+    {"edge-extremum",
+     "a chosen point is on its window's edge: the peak may lie outside the window"},
     {"wide-smoothing", "the smoothing half-width reaches past half the scan's points"},
     {"irregular-data", "the data lines do not hold two numbers each"},
     {"not-scan-in-sample", "a file that is not a scan file takes a replicate's place"},
@@ -28,6 +34,9 @@ constexpr std::array<FlagText, 14> Texts = {{
     {"few-replicates", "fewer kept replicates than the settings ask for"},
     {"no-statistics", "the replicate and omit counts leave fewer than two replicates to average"},
 }};
+
+static_assert(Texts.size() == static_cast<std::size_t>(QualityFlag::NoStatistics) + 1,
+              "one text for every flag");
 
 const FlagText& TextOf(QualityFlag flag) {
     return Texts[static_cast<std::size_t>(flag)];

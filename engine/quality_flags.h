@@ -22,6 +22,10 @@ enum class QualityFlag : std::uint8_t {
     VfWindowEmpty,    // the Vf window holds no point of the scan
     ViAboveVf,        // Vi is above Vf
     NotFinite,        // a potential, a current or the height reads nan or inf
+    WindowPastData,   // a window's reads went past the scan's last smoothed point
+    UnsmoothedPoint,  // a chosen point lies in the smoothing's head or in the scan's last h
+    AbsurdCurrent,    // a current read, directly or through the smoothing, is >= 1 A or not finite
+    EdgeExtremum,     // a chosen point on its window's edge, the current beyond it as extreme
     // Of one scan file, whatever is measured in it.
     WideSmoothing,  // the smoothing half-width reaches past half the scan's points
     IrregularData,  // the data section's lines do not hold two numbers each

@@ -72,7 +72,7 @@ void NotePeaks(const AnalysisSettings& settings, std::string_view decimal_separa
     for (const Analyte& analyte : choice.Analytes) {
         AnalyteValue value = analyte.IsOxygen ? ValueOfPeak(state.Peak, analyte)
                                               : MeasureAnalyte(state.Scan, analyte);
-        value.Flags = MeasurementFlags(state.Scan, analyte, value);
+        value.Flags = MeasurementFlags(state.Scan, analysis.HalfWidth, analyte, value);
         analysis.Peaks.push_back(DescribePeak(analyte, value));
     }
 }

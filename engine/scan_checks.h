@@ -22,9 +22,11 @@ struct ScanCheck {
 // lines irregular or not.
 ScanCheck CheckScan(const ScanArrays& scan, int half_width, bool irregular_data);
 
-// The flags of `value`, measured for `analyte` in `scan`: how its points were chosen, its
-// height, and windows that hold no point of the scan.
-QualityFlags MeasurementFlags(const ScanArrays& scan, const Analyte& analyte,
+// The flags of `value`, measured for `analyte` in `scan` smoothed over `half_width`: how its
+// points were chosen, its height, windows that hold no point of the scan, and what the
+// measurement read: past the scan's smoothed points, currents no instrument records, chosen
+// points that are not full means or that lie on a window's edge.
+QualityFlags MeasurementFlags(const ScanArrays& scan, int half_width, const Analyte& analyte,
                               const AnalyteValue& value);
 
 }  // namespace kelmarin

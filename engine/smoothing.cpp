@@ -42,6 +42,11 @@ int HeadEnd(int half_width) {
 
 }  // namespace
 
+FullySmoothedSlots FullySmoothed(int count, int half_width) {
+    // count - half_width cannot overflow: neither is negative.
+    return {half_width, count - half_width};
+}
+
 int SmoothedExtent(int count, int half_width) {
     return std::max(count, HeadEnd(half_width));
 }

@@ -37,7 +37,7 @@ std::string WindowText(const PotentialWindow& window) {
     return ExactNumber(window.Lower) + ".." + ExactNumber(window.Upper);
 }
 
-// Every field of each analyte's peak, in the analysis's order.
+// Every field of each analyte's peak, its flags among them, in the analysis's order.
 PeakTexts Texts(const ScanAnalysis& analysis) {
     PeakTexts texts;
     for (const AnalytePeak& peak : analysis.Peaks) {
@@ -51,7 +51,7 @@ PeakTexts Texts(const ScanAnalysis& analysis) {
                         ExactNumber(of.Vf) + " " + calibration + "; " + ValueText(peak.Value) +
                         "; windows " + WindowText(peak.ViWindow) + " " + WindowText(peak.VfWindow) +
                         "; max " + PointText(peak.Maximum) + "; min " + PointText(peak.Minimum) +
-                        "; " + peak.Status);
+                        "; " + peak.Status + "; flags " + FlagCodes(peak.Flags));
     }
     return texts;
 }

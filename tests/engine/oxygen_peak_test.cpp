@@ -348,6 +348,70 @@ TEST(OxygenPeak, PeakHeightIsMaximumMinusMinimum) {
     }
 }
 
+std::string SpanText(SlotSpan span) {
+    if (span.Empty()) return "none";
+    return std::to_string(span.First) + ".." + std::to_string(span.Last);
+}
+
+std::string SlotsText(const WindowSlots& slots) {
+    return "walk " + SpanText(slots.Walk) + ", steps " + SpanText(slots.StepReads) + ", fallback " +
+           SpanText(slots.FallbackReads);
+}
+
+// The slots each window's walk went through and the smoothed slots it read, which the flags take
+// from the measurement rather than walking the window again.
+TEST(OxygenPeak, RecordsTheSlotsEachWindowRead) {
+    struct SlotsCase {
+        std::string name;
+        Shape shape;
+        float vi;
+        float vf;
+        std::string vi_slots;
+        std::string vf_slots;
+    };
+    const std::string nothing = "walk none, steps none, fallback none";
+    const std::vector<SlotsCase> cases = {
+        // Falling steps in both windows: no fallback runs.
+        {"the walks and the slot after each", Then(CurrentAt(60, 5.0), CurrentAt(20, 5.0)),
+         DefaultVi, DefaultVf, "walk 3..31, steps 3..32, fallback none",
+         "walk 52..81, steps 52..82, fallback none"},
+        // The minimum's fallback reads 10 slots either side of each point it tries, the
+        // maximum's 10 before and 12 after; neither tries a point below slot 10.
+        {"rising current: both fallbacks", [](ScanArrays&) {}, DefaultVi, DefaultVf,
+         "walk 3..31, steps 3..32, fallback 0..41", "walk 52..81, steps 52..82, fallback 42..93"},
+        {"a scan that ends inside the Vf window: the walk runs on through the zeros",
+         Then(CurrentAt(20, 5.0), EndAfter(70)), DefaultVi, DefaultVf,
+         "walk 3..31, steps 3..32, fallback none", "walk 52..9998, steps 52..9999, fallback none"},
+        {"a window without points: the first slot past the lower bound is past the upper",
+         Then(CurrentAt(20, 5.0), JumpOverVf), DefaultVi, DefaultVf,
+         "walk 3..31, steps 3..32, fallback none", nothing},
+        {"the fallback walks from slot 10 by its own potential test",
+         Then(CurrentAt(20, 5.0),
+              [](ScanArrays& scan) {
+                  for (int i = 0; i < 100; ++i) {
+                      scan.ScanPotential[i] = i <= 8                 ? 0.55 + 0.03 * i
+                                              : (i >= 10 && i <= 20) ? 0.6
+                                                                     : 0.9;
+                  }
+              }),
+         DefaultVi, DefaultVf, nothing, "walk 0..8, steps 0..9, fallback 0..32"},
+        {"a start search that meets no potential at its bound",
+         FullRamp([](int i) { return i < NoChoiceIndex ? i : EndMarker; }), 0.5f, DefaultVf,
+         nothing, nothing},
+        {"a walk over the whole arrays", FullRamp([](int i) { return i; }), 0.0f, 0.0f,
+         "walk 0..9998, steps 0..9999, fallback 0..9999",
+         "walk 0..9998, steps 0..9999, fallback 0..9999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scan = Sweep(c.shape);
+        PeakResult result;
+        MeasureOxygenPeak(*scan, c.vi, c.vf, result);
+        EXPECT_EQ(SlotsText(result.ViSlots), c.vi_slots);
+        EXPECT_EQ(SlotsText(result.VfSlots), c.vf_slots);
+    }
+}
+
 TEST(OxygenPeak, EveryMeasurementStartsFromTheResetState) {
     auto scan = Sweep(NoPoints);
     PeakResult result;

@@ -285,6 +285,17 @@ const std::vector<Case>& Cases() {
              run.settings.FileNames.push_back("nowhere.scn");
              run.Add("b.scn", PeakScan("A2", 10.0));
          }},
+        // The flags of what a measurement read take the half-width: a second analyte whose Vi
+        // window holds each scan's end, where its minimum lands on the smoothing's zeros.
+        {"measurements that read past the scans' ends, smoothed, with a second analyte",
+         [](RunFixture& run) {
+             run.settings.SmoothingText = "2";
+             run.settings.OtherPeaks = {{true, "END", "0.95", "0.97", {}}};
+             for (int k = 0; k < 9; ++k) {
+                 const std::string name = "e" + std::to_string(k);
+                 run.Add(name + ".scn", Sweep(name, 60 + 13 * k, 1.0 + k));
+             }
+         }},
     };
     return cases;
 }

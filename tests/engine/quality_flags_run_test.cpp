@@ -4,7 +4,9 @@
 // result lines stay what they always were; with one job or several, the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +61,18 @@ ScanFile PotentialsOnly(ScanFile scan) {
     return scan;
 }
 
+// A scan's first `count` points: the file cut there, its last lines missing.
+ScanFile CutAfter(ScanFile scan, std::size_t count) {
+    scan.points.resize(count);
+    return scan;
+}
+
+// A scan whose point `slot` has the current `amperes`, as the file writes it.
+ScanFile WithCurrentAt(ScanFile scan, std::size_t slot, const std::string& amperes) {
+    scan.points.at(slot).second = amperes;
+    return scan;
+}
+
 struct ListedBytes {
     std::string name;
     std::string bytes;
@@ -95,6 +109,13 @@ const std::string ViNoStep = "no falling step in the Vi window, a fallback chose
 const std::string VfNoStep = "no falling step in the Vf window, a fallback chose the maximum";
 const std::string NoPoint = "a fallback chose no point, so the value is not a measurement";
 const std::string Negative = "the peak height is negative";
+const std::string Unsmoothed =
+    "a chosen point lies among the scan's first or last h points, not a full mean";
+const std::string Absurd =
+    "a current the measurement reads is 1 A or more in size, or not a number";
+const std::string Edge =
+    "a chosen point is on its window's edge: the peak may lie outside the window";
+const std::string PastData = "the measurement read past the scan's last smoothed point";
 
 std::vector<HostileCase> HostileCases() {
     const auto defaults = [](AnalysisSettings&) {};
@@ -102,14 +123,20 @@ std::vector<HostileCase> HostileCases() {
     const std::string clean2 = PeakScan("A2", 10.0).Text();
     // Flat: no falling step anywhere, and no point is more asymmetric than another.
     const std::string flat = Sweep("F3", [](int) { return 2.5; }).Text();
+    const auto valley_and_top = [](const std::string& label) {
+        return Sweep(
+                   label,
+                   [](int i) { return std::abs(i - 17) + std::max(0, 30 - 6 * std::abs(i - 66)); })
+            .Text();
+    };
     return {
         {"a flat scan among the kept replicates",
          {{"a1.txt", clean}, {"a2.txt", clean2}, {"a3.txt", flat}},
          defaults,
-         {"", "", "vi-no-step;vf-no-step;no-point;negative"},
+         {"", "", "vi-no-step;vf-no-step;no-point;negative;edge-extremum"},
          {"", "", "flagged-replicate"},
          {"The scan file 'a3.txt' is flagged: O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
-              "; " + Negative + ".",
+              "; " + Negative + "; " + Edge + ".",
           "Sample 1, completed by 'a3.txt', is flagged: O2: a kept replicate is flagged."},
          {"A1   9", "A2   10", "F3   -663.5"}},
         {"no falling step in the Vi window",
@@ -122,9 +149,9 @@ std::vector<HostileCase> HostileCases() {
         {"no falling step in the Vf window",
          {{"s.txt", Sweep("S1", [](int i) { return i == 20 ? 50.0 : i; }).Text()}},
          defaults,
-         {"vf-no-step"},
+         {"vf-no-step;edge-extremum"},
          {""},
-         {"The scan file 's.txt' is flagged: O2: " + VfNoStep + "."},
+         {"The scan file 's.txt' is flagged: O2: " + VfNoStep + "; " + Edge + "."},
          {"S1   60"}},
         {"a negative height",
          {{"n.txt", PeakScan("N1", -5.0).Text()}},
@@ -174,20 +201,23 @@ std::vector<HostileCase> HostileCases() {
         {"a half-width past half the points",
          {{"h.txt", clean}},
          [](AnalysisSettings& s) { s.SmoothingText = "11"; },
-         {"vi-no-step;vf-no-step;no-point;negative;wide-smoothing"},
+         {"vi-no-step;vf-no-step;no-point;negative;window-past-data;unsmoothed-point;edge-extremum;"
+          "wide-smoothing"},
          {""},
          {"The scan file 'h.txt' is flagged: the smoothing half-width reaches past half the scan's "
           "points; O2: " +
-          ViNoStep + "; " + VfNoStep + "; " + NoPoint + "; " + Negative + "."},
+          ViNoStep + "; " + VfNoStep + "; " + NoPoint + "; " + Negative + "; " + PastData + "; " +
+          Unsmoothed + "; " + Edge + "."},
          {"A1   -666"}},
         // 2h + 1 points: the average spans the scan, no further.
         {"a half-width of half the points",
          {{"h.txt", clean}},
          [](AnalysisSettings& s) { s.SmoothingText = "10"; },
-         {"vi-no-step;vf-no-step;no-point;negative"},
+         {"vi-no-step;vf-no-step;no-point;negative;window-past-data;unsmoothed-point;edge-"
+          "extremum"},
          {""},
          {"The scan file 'h.txt' is flagged: O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
-          "; " + Negative + "."},
+          "; " + Negative + "; " + PastData + "; " + Unsmoothed + "; " + Edge + "."},
          {"A1   -666"}},
         // Beyond single precision once in nA: a falling step to infinity in the Vf window, and a
         // fallback onto infinity in the Vi window.
@@ -195,36 +225,95 @@ std::vector<HostileCase> HostileCases() {
          {{"x.txt",
            WithAmperes("X1", [](int i) { return i == 60 ? 6e38 : 3e38 * i * i / 1e4; }).Text()}},
          defaults,
-         {"vi-no-step;not-finite"},
+         {"vi-no-step;not-finite;absurd-current"},
          {""},
          {"The scan file 'x.txt' is flagged: O2: " + ViNoStep +
           "; a potential, a current or the height is not "
-          "a finite number."},
+          "a finite number; " +
+          Absurd + "."},
          {"X1   nan"}},
-        // Beyond a double once in nA: the file's point itself is infinite, outside both windows.
+        // Beyond a double once in nA: the file's point itself is infinite, outside both windows,
+        // but within the neighbourhoods of the Vf window's fallback, whose choice it moves.
         {"a current of 1e300 A",
          {{"x.txt", WithAmperes("X2", [](int i) { return i == 90 ? 1e300 : i * 1e-9; }).Text()}},
          defaults,
-         {"vi-no-step;vf-no-step;not-finite"},
+         {"vi-no-step;vf-no-step;not-finite;absurd-current"},
          {""},
          {"The scan file 'x.txt' is flagged: a potential, a current or the height is not a "
           "finite number; O2: " +
-          ViNoStep + "; " + VfNoStep + "."},
+          ViNoStep + "; " + VfNoStep + "; " + Absurd + "."},
          {"X2   52"}},
+        // A PeakScan's Vf window holds slots 11 to 16 (0.55 to 0.80 V). Cut after slot 13, its
+        // walk runs on through the zeros past the scan; the falling step at the cut is no higher
+        // than the one at slot 11, so the value stays.
+        {"a scan cut inside the Vf window",
+         {{"a1.txt", clean}, {"c.txt", CutAfter(PeakScan("C1", 9.0), 14).Text()}},
+         defaults,
+         {"", "window-past-data"},
+         {"", ""},
+         {"The scan file 'c.txt' is flagged: O2: " + PastData + "."},
+         {"A1   9", "C1   9"}},
+        // -3e38 A at 0.75 V: the step into it, from 11 nA, becomes the maximum.
+        {"a current of -3e38 A inside the Vf window",
+         {{"a1.txt", clean}, {"x.txt", WithCurrentAt(PeakScan("X3", 9.0), 15, "-3e38").Text()}},
+         defaults,
+         {"", "absurd-current"},
+         {"", ""},
+         {"The scan file 'x.txt' is flagged: O2: " + Absurd + "."},
+         {"A1   9", "X3   10"}},
+        // The same current at 0.90 V lies past the slot the last falling-step test reads.
+        {"a current of -3e38 A beyond what the measurement reads",
+         {{"x.txt", WithCurrentAt(PeakScan("X4", 9.0), 18, "-3e38").Text()}},
+         defaults,
+         {""},
+         {""},
+         {},
+         {"X4   9"}},
+        // Vf 1.975: the second analyte's Vf window starts at 1.85 V, three points before the
+        // scan's end (2.00 V), and runs on past it. Oxygen's windows lie well inside.
+        {"a second analyte whose Vf window runs past the scan's last point",
+         {{"b1.txt", TwoPeakScan("B1", 5.0, 3.0).Text()},
+          {"b2.txt", TwoPeakScan("B2", 6.0, 2.0).Text()}},
+         [](AnalysisSettings& s) {
+             s.OtherPeaks = {{true, "EDGE", test_support::SecondVi, "1.975", {}}};
+         },
+         {"/window-past-data", "/window-past-data"},
+         {"", ""},
+         {"The scan file 'b1.txt' is flagged: EDGE: " + PastData + ".",
+          "The scan file 'b2.txt' is flagged: EDGE: " + PastData + "."},
+         {"B1   5", "B2   6"}},
+        // A valley at 0.17 V and a triangle 30 nA high on 0.66 V, on a current rising 1 nA a
+        // point: smoothed over 1, the minimum is 2/3 nA (in single precision) and the maximum 75.
+        // The second analyte's Vi window (from 0.80 V) holds the scan's end: its last falling
+        // step lands on the one zero the smoothing leaves.
+        {"a second analyte whose Vi window holds the scan's end, smoothed over 1",
+         {{"e1.txt", valley_and_top("E1")}, {"e2.txt", valley_and_top("E2")}},
+         [](AnalysisSettings& s) {
+             s.SmoothingText = "1";
+             s.OtherPeaks = {{true, "END", "0.95", "0.97", {}}};
+         },
+         {"/window-past-data;unsmoothed-point", "/window-past-data;unsmoothed-point"},
+         {"", ""},
+         {"The scan file 'e1.txt' is flagged: END: " + PastData + "; " + Unsmoothed + ".",
+          "The scan file 'e2.txt' is flagged: END: " + PastData + "; " + Unsmoothed + "."},
+         {"E1   74.3334", "E2   74.3334"}},
+        // Read in pairs, the columns give currents of 1 to 3 A.
         {"a data section of five columns",
          {{"c.txt", WithExtraColumns(PeakScan("C5", 20.0), "\t1\t2\t3").Text()}},
          defaults,
-         {"irregular-data"},
+         {"absurd-current;irregular-data"},
          {""},
-         {"The scan file 'c.txt' is flagged: the data lines do not hold two numbers each."},
+         {"The scan file 'c.txt' is flagged: the data lines do not hold two numbers each; O2: " +
+          Absurd + "."},
          {"C5   3350000000"}},
+        // Read in pairs, every other potential is a current, falling all the way.
         {"a data section of one column",
          {{"c.txt", PotentialsOnly(PeakScan("C1", 20.0)).Text()}},
          defaults,
-         {"negative;irregular-data"},
+         {"negative;edge-extremum;irregular-data"},
          {""},
          {"The scan file 'c.txt' is flagged: the data lines do not hold two numbers each; O2: " +
-          Negative + "."},
+          Negative + "; " + Edge + "."},
          {"C1   -200000000"}},
         {"a file that is not a scan in the middle of a sample",
          {{"a1.txt", clean}, {"notes.txt", "Notes, not a scan.\n"}, {"a3.txt", clean2}},

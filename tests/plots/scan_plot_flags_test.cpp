@@ -42,13 +42,17 @@ struct FlagCase {
 
 // With half-width 0 PeakScan measures its height; a height below 0 is flagged. A half-width
 // past half the scan's points (PeakScan has 21, TwoPeakScan 41) flags the file, and smooths
-// every falling step away: no point is chosen and the placeholder gives a height below 0.
+// every falling step away: no point is chosen and the placeholder gives a height below 0. From
+// half the points on, the windows read the zeros the smoothing leaves, and the point a fallback
+// chooses lies among them, on its window's edge.
 std::vector<FlagCase> FlagCases() {
     using enum QualityFlag;
     const std::string negative = Meanings({NegativeHeight});
     const std::string wide = Meanings({WideSmoothing});
+    const std::string zeros_read = Meanings({WindowPastData, UnsmoothedPoint, EdgeExtremum});
     const std::string smoothed_away =
-        Meanings({ViNoFallingStep, VfNoFallingStep, NoPointChosen, NegativeHeight});
+        Meanings({ViNoFallingStep, VfNoFallingStep, NoPointChosen, NegativeHeight}) + "; " +
+        zeros_read;
     return {
         {"nothing flagged", PeakScan("S", 9.0), "0", false, ""},
         {"negative height", PeakScan("S", -3.0), "0", false, "Flags: " + negative},
@@ -58,11 +62,10 @@ std::vector<FlagCase> FlagCases() {
         {"half of the points, not past them", PeakScan("S", 9.0), "10", false,
          "Flags: " + smoothed_away},
         {"the file's and the measurement's together", PeakScan("S", 9.0), "11", false,
-         "Flags: " + Meanings({ViNoFallingStep, VfNoFallingStep, NoPointChosen, NegativeHeight,
-                               WideSmoothing})},
+         "Flags: " + smoothed_away + "; " + wide},
         {"the file's said once among several analytes", TwoPeakScan("S", 9.0, 5.0), "21", true,
          "Flags of the file: " + wide + "\nFlags of O2: " + smoothed_away +
-             "\nFlags of HS-: " + Meanings({ViNoFallingStep, VfNoFallingStep})},
+             "\nFlags of HS-: " + Meanings({ViNoFallingStep, VfNoFallingStep}) + "; " + zeros_read},
     };
 }
 

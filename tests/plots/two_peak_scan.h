@@ -2,6 +2,7 @@
 // A scan with a second peak one volt after the oxygen one, for the plots of several analytes.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@ inline ScanFile TwoPeakScan(const std::string& label, double oxygen, double seco
     scan.label = label;
     const auto shape = [](double height) {
         const double top = 1.0 + height;
+        // Below the maximum before its window, as in PeakScan.
+        const double before = std::min(7.0, top - 1.0);
         return std::vector<double>{0,       1,       2,       3,       1,       2,       3,
-                                   4,       5,       6,       7,       top,     height,  top,
+                                   4,       5,       6,       before,  top,     height,  top,
                                    top + 1, top + 2, top + 3, top + 4, top + 5, top + 6, top + 7};
     };
     std::vector<double> potentials;

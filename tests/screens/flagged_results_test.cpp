@@ -44,6 +44,8 @@ const QString VfNoStep = "no falling step in the Vf window, a fallback chose the
 const QString NoPoint = "a fallback chose no point, so the value is not a measurement";
 const QString Negative = "the peak height is negative";
 const QString FlaggedReplicate = "a kept replicate is flagged";
+const QString EdgeExtremum =
+    "a chosen point is on its window's edge: the peak may lie outside the window";
 
 // No falling step anywhere: the fallbacks find no point and the 666.0 placeholder enters O2.
 std::string FlatScan(const std::string& label) {
@@ -198,7 +200,9 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
 
     const std::string a1 = PeakScan("A1", 9.0).Text();
     const std::string a2 = PeakScan("A2", 10.0).Text();
-    const QString flat = ViNoStep + "; " + VfNoStep + "; " + NoPoint + "; " + Negative;
+    // The Vf fallback takes the window's last point, as high as the one after it.
+    const QString flat =
+        ViNoStep + "; " + VfNoStep + "; " + NoPoint + "; " + Negative + "; " + EdgeExtremum;
     QTest::newRow("a flat scan among the kept replicates")
         << std::vector<File>{{"a1.scn", a1}, {"a2.scn", a2}, {"a3.scn", FlatScan("F3")}} << Typed{}
         << QStringList{FileSentence("a3.scn", "O2: " + flat),
@@ -209,7 +213,7 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
                               Sweep("S1", [](int i) { return i == 20 ? 50.0 : i; }).Text()},
                              {"a1.scn", a1},
                              {"a2.scn", a2}}
-        << Typed{} << QStringList{FileSentence("a0.scn", "O2: " + VfNoStep)};
+        << Typed{} << QStringList{FileSentence("a0.scn", "O2: " + VfNoStep + "; " + EdgeExtremum)};
     QTest::newRow("a negative height")
         << std::vector<File>{{"a0.scn", PeakScan("N1", -5.0).Text()},
                              {"a1.scn", a1},
@@ -279,7 +283,8 @@ void FlaggedResultsTest::flaggedRowsMarked() {
     boxes_->Take();
     QVERIFY(ShowResultsWindow() != nullptr);
     QCOMPARE(Cell("a5.scn", Column::Flags).toString(),
-             QStringLiteral("\u2691 vi-no-step;vf-no-step;no-point;negative;flagged-replicate"));
+             QStringLiteral(
+                 "\u2691 vi-no-step;vf-no-step;no-point;negative;edge-extremum;flagged-replicate"));
     QVERIFY(Cell("a5.scn", Column::Flags, Qt::ToolTipRole).toString().contains(Negative));
     QVERIFY(Cell("a5.scn", Column::Height, Qt::ToolTipRole).toString().contains(NoPoint));
     QVERIFY(Cell("a5.scn", Column::Flags, Qt::AccessibleTextRole)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/analyte_scans.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/scan_data.h"
@@ -11,7 +12,9 @@ namespace {
 // The currents of a PeakScan of `height`, slot by slot from 0.00 V.
 std::vector<double> PeakCurrents(double height) {
     const double top = 1.0 + height;
-    return {0,   1,      2,   3,       1,       2,       3,       4,       5,       6,      7,
+    // Below the maximum before its window, as in PeakScan.
+    const double before = std::min(7.0, top - 1.0);
+    return {0,   1,      2,   3,       1,       2,       3,       4,       5,       6,      before,
             top, height, top, top + 1, top + 2, top + 3, top + 4, top + 5, top + 6, top + 7};
 }
 

@@ -97,20 +97,41 @@ def sample_with_label(label):
     return sample_header(label) + b"\n".join(data.split(b"\n")[HEADER_LINES:])
 
 
+def sample_points(name, point):
+    """A bundled sample whose data lines point(potential, line) gives: the
+    line as it is, another line, or None to drop it."""
+    lines = read(os.path.join(SAMPLES, name)).split(b"\n")
+    data = [point(float(line.split(b"\t")[0]), line) for line in lines[HEADER_LINES:] if line]
+    return b"\n".join(lines[:HEADER_LINES] + [line for line in data if line is not None]) + b"\n"
+
+
 MADE = {
-    # Flat: no falling step anywhere; the Vi fallback finds no point, so 666 enters.
+    # Flat: no falling step anywhere; the Vi fallback finds no point, so 666 enters, and the Vf
+    # fallback takes the window's last point, as high as the one after it.
     "flat.txt": lambda: scan(lambda p: 2.5),
-    # Falls through the Vi window, rises through the Vf window.
+    # Falls through the Vi window, rises through the Vf window: the fallback takes its last
+    # point, and the current goes on rising.
     "no_vf_step.txt": lambda: scan(lambda p: 10 - 10 * p if p < 0.45 else 5.5 + 20 * (p - 0.45)),
-    # Rises, curved, through the Vi window; falls through the Vf window.
+    # Rises, curved, through the Vi window; falls through the Vf window from a top at 0.45 V,
+    # before it.
     "no_vi_step.txt": lambda: scan(
         lambda p: 5 + 30 * p * p if p < 0.45 else 5 + 30 * 0.45 ** 2 - 10 * (p - 0.45)),
-    # Falls all the way: the maximum near Vf lies below the minimum near Vi.
+    # Falls all the way: the maximum near Vf lies below the minimum near Vi, each on its
+    # window's edge.
     "negative.txt": lambda: scan(lambda p: 20 - 20 * p),
     # 3e38 A in the Vf window: beyond the range of a float once in nA.
     "huge.txt": lambda: scan(lambda p: 3e47 if 0.6 < p < 0.7 else 2.0),
     "five_columns.txt": lambda: scan(
         lambda p: 10 - 10 * p if p < 0.45 else 5.5 + 20 * (p - 0.45), columns=5),
+    # The file of a scan cut at -0.619 V, its later lines missing: the Vf window (-0.51 to
+    # -0.81 V) runs past its last point.
+    "cut.txt": lambda: sample_points(
+        "st01_r2.txt", lambda potential, line: line if potential >= -0.619 else None),
+    # -3e38 A on the 101 points of -0.60 to -0.70 V, inside the Vf window.
+    "block.txt": lambda: sample_points(
+        "st01_r1.txt",
+        lambda potential, line: b"%.3f\t-3e38\r" % potential if -0.7 <= potential <= -0.6
+        else line),
     "formula.txt": lambda: sample_with_label(b'=HYPERLINK("http://x",1)'),
     "number_label.txt": lambda: sample_with_label(b"-12.5"),
 }
@@ -187,14 +208,17 @@ GOOD = ["st01_r1.txt", "st01_r2.txt", "st01_r3.txt"]
 WRONG_SIGN = "vi-no-step;vf-no-step;no-point;vi-window-empty;vf-window-empty;vi-above-vf"
 CASES = [
     Case("a flat scan among the kept replicates", GOOD[:2] + ["flat.txt"],
-         file_flags={3: {"O2": "vi-no-step;vf-no-step;no-point;negative"}},
+         file_flags={3: {"O2": "vi-no-step;vf-no-step;no-point;negative;edge-extremum"}},
          sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("no falling step in the Vf window", GOOD[:2] + ["no_vf_step.txt"],
-         file_flags={3: {"O2": "vf-no-step"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
+         file_flags={3: {"O2": "vf-no-step;edge-extremum"}},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("no falling step in the Vi window", GOOD[:2] + ["no_vi_step.txt"],
-         file_flags={3: {"O2": "vi-no-step"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
+         file_flags={3: {"O2": "vi-no-step;edge-extremum"}},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("a negative height", GOOD[:2] + ["negative.txt"],
-         file_flags={3: {"O2": "negative"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
+         file_flags={3: {"O2": "negative;edge-extremum"}},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("windows typed with the scan file's own sign", GOOD,
          ["--vi", "-0.17", "--vf", "-0.66"],
          file_flags={k: {"O2": WRONG_SIGN} for k in (1, 2, 3)},
@@ -213,13 +237,22 @@ CASES = [
     Case("a label that starts with \"=\", one that is a number", GOOD[:1] + [
         "number_label.txt", "formula.txt"], sample_flags={3: {"O2": ""}}),
     Case("currents beyond the range of a float", GOOD[:2] + ["huge.txt"],
-         file_flags={3: {"O2": "vi-no-step;no-point;not-finite"}},
+         file_flags={3: {"O2": "vi-no-step;no-point;not-finite;absurd-current"}},
          sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("five numbers on each data line", GOOD[:2] + ["five_columns.txt"],
-         file_flags={3: {"O2": "irregular-data"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
-    Case("a half-width past half the points", GOOD, ["--smoothing", "900"],
-         file_flags={k: {"O2": "wide-smoothing"} for k in (1, 2, 3)},
+         file_flags={3: {"O2": "unsmoothed-point;absurd-current;irregular-data"}},
          sample_flags={3: {"O2": "flagged-replicate"}}),
+    Case("a half-width past half the points", GOOD, ["--smoothing", "900"],
+         file_flags={k: {"O2": "unsmoothed-point;wide-smoothing"} for k in (1, 2, 3)},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
+    Case("a scan file cut inside the Vf window", ["st01_r1.txt", "cut.txt", "st01_r3.txt"],
+         file_flags={2: {"O2": "window-past-data"}},
+         sample_flags={3: {"O2": "flagged-replicate"}}),
+    Case("a Vf window that runs past the scan's last point", GOOD, ["--peak", "EDGE:0.97:1.75"],
+         file_flags={k: {"O2": "", "EDGE": "window-past-data"} for k in (1, 2, 3)},
+         sample_flags={3: {"O2": "", "EDGE": "flagged-replicate"}}),
+    Case("a block of -3e38 A inside the Vf window", GOOD[:2] + ["block.txt"],
+         file_flags={3: {"O2": "absurd-current"}}, sample_flags={3: {"O2": "flagged-replicate"}}),
     Case("replicate and omit counts that leave one replicate", GOOD[:2],
          ["--replicates", "2"], sample_flags={2: {"O2": ""}},
          no_statistics="With a replicate count of 2 per sample and an omit count of 1, "),
@@ -400,6 +433,26 @@ class LeavingOut(unittest.TestCase):
                         self.assertTrue(math.isclose(float(mine[column]), value, rel_tol=1e-12,
                                                      abs_tol=1e-12), (column, mine, value))
         self.assertEqual(len(notes), 2)
+
+    def test_cut_scan_left_out(self):
+        """The cut scan's O2 drops the sample's mean; left out, the mean is that
+        of the two whole scans."""
+        own, left_out = self.both(["st01_r1.txt", "cut.txt", "st01_r3.txt"], ["--omit", "0"])
+        own_rows = {row["file"]: row for row in table(own.details)}
+        rows = {row["file"]: row for row in table(left_out.details)}
+        self.assertEqual(rows["cut.txt"]["flags"], "window-past-data")
+        heights = {name: number(row["height_nA"]) for name, row in own_rows.items()}
+        for kind, completing, counted in (
+                ("own", own_rows["st01_r3.txt"], list(heights.values())),
+                ("left out", rows["st01_r3.txt"],
+                 [heights["st01_r1.txt"], heights["st01_r3.txt"]])):
+            for column, value in zip(STATISTICS[:3], sample_statistics(counted)):
+                self.assertTrue(math.isclose(float(completing[column]), value, rel_tol=1e-12),
+                                (kind, column))
+        self.assertEqual(rows["st01_r3.txt"]["left_out"], "1")
+        self.assertEqual(left_out.lines()[len(own.lines()):], [
+            "kelmarin-batch: the statistics of O2 in the details table leave out 1 of its 3 "
+            "kept replicates, the flagged ones"])
 
     def test_nothing_flagged(self):
         files = ["st01_r1.txt", "st01_r2.txt", "st01_r3.txt", "st02_r1.txt", "st02_r2.txt",

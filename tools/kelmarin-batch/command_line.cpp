@@ -99,14 +99,18 @@ before it, so that no spreadsheet runs it as a formula ("'=1+1", "'-Vf", "'-inf"
 such as -12.5 stay numbers.
 
 Quality flags: what makes a value doubtful is flagged, with a warning on stderr per flagged
-file, sample or settings and a code in the table; no flag changes a report or the exit
-status. Measurement: vi-no-step, vf-no-step (no falling step in that window, a fallback chose
-the point), no-point (the fallback chose none), negative (height below 0), vi-window-empty,
-vf-window-empty (no point of the scan in the window), vi-above-vf, not-finite (nan or inf);
-file: wide-smoothing (half-width past half the points), irregular-data (data lines that do
-not hold two numbers each); sample: not-scan-in-sample, flagged-replicate (a kept replicate
-is flagged), few-replicates (fewer kept than the settings ask for); run: no-statistics (the
-replicate and omit counts leave fewer than two). The manual page has them all.
+file, sample or settings and a code in the table; no flag changes a report or the exit status.
+Measurement: vi-no-step, vf-no-step (no falling step in that window, a fallback chose the
+point), no-point (the fallback chose none), negative (height below 0), vi-window-empty,
+vf-window-empty (no point of the scan in the window), vi-above-vf, not-finite (nan or inf),
+window-past-data (a window read past the scan's last smoothed point), unsmoothed-point (a
+chosen point among the first or last h), absurd-current (a current of 1 A or more, or nan,
+where the measurement reads), edge-extremum (a chosen point on its window's edge, the current
+going on beyond it); file: wide-smoothing (half-width past half the points), irregular-data
+(data lines that do not hold two numbers each); sample: not-scan-in-sample, flagged-replicate
+(a kept replicate is flagged), few-replicates (fewer kept than the settings ask for); run:
+no-statistics (the replicate and omit counts leave fewer than two). The manual page has them
+all.
 Example, two analytes with a calibration:
   kelmarin-batch --dir core7 --peak 'HS-:0.45:0.85' --slope 'HS-:2.5:0.4' -- *.txt
 
