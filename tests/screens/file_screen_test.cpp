@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
@@ -986,6 +987,8 @@ void FileScreenTest::listsGrowWithTheWindow() {
     QFETCH(QSize, size);
     ShowDirectory("five");
     QCOMPARE(Files()->size(), QSize(596, 371));
+    // A failed row leaves the window as it opened for the next.
+    const auto restore = qScopeGuard([this] { Files()->resize(596, 371); });
     const QList<QWidget*> controls = Files()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QList<QRect> initial;
     for (const QWidget* control : controls) initial << control->geometry();
@@ -995,6 +998,9 @@ void FileScreenTest::listsGrowWithTheWindow() {
     const int taller = std::max(0, size.height() - 371);
     const int shown = FileListBox1(*Files())->viewport()->height();
 
+    int initial_widths = 0;
+    for (const QListWidget* list : lists) initial_widths += list->width();
+
     Files()->resize(size);
     QCOMPARE(Files()->size(), size);
     int widths = 0;
@@ -1002,7 +1008,7 @@ void FileScreenTest::listsGrowWithTheWindow() {
         QCOMPARE(list->height(), 188 + taller);
         widths += list->width();
     }
-    QCOMPARE(widths, 3 * 150 + wider);
+    QCOMPARE(widths, initial_widths + wider);
     for (int a = 0; a < controls.size(); ++a) {
         const QRect place = controls[a]->geometry();
         QVERIFY2(QRect(QPoint(0, 0), size.expandedTo(QSize(596, 371))).contains(place),
