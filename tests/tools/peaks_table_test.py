@@ -318,7 +318,11 @@ class SharedRule(unittest.TestCase):
                                            ["--vi", a, "--vf", b, "--details", details],
                                            own_oxygen=False)
                     mine = by_analyte(rows, "X%d" % k)
-                    if not oxygen.completed:  # a Vi or Vf that does not convert
+                    # A Vi or Vf that does not convert stops the oxygen run at its first scan
+                    # file; a run that reads none never converts them, while the row is checked
+                    # before the run.
+                    scans_read = any(row["points"] for row in table(details))
+                    if not oxygen.completed or (not scans_read and not mine):
                         self.assertEqual(mine, [])
                         self.assertIn(WARNING + b"'X%d' is not measured: its V" % k, run.err)
                         continue
