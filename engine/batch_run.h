@@ -29,9 +29,6 @@ struct AnalyteStatistics {
     SampleStatistics Height;
     // Of the concentrations, for a calibrated analyte.
     std::optional<SampleStatistics> Concentration;
-    // Kept replicates with a height that a view left out of these statistics; the run's own
-    // statistics leave none out.
-    int LeftOut = 0;
 };
 
 // One listed file as the run handled it.
@@ -60,6 +57,11 @@ struct FileRecord {
     // On the file that completes a sample: for each analyte, its statistics when it has two kept
     // heights or more.
     std::vector<std::optional<AnalyteStatistics>> StatisticsByAnalyte;
+    // On the file that completes a sample, once a view has recounted the sample's statistics
+    // (RecountedRecord): for each analyte, how many kept replicates with a height the view left
+    // out, whether or not two or more are left for statistics. Empty as the run hands the record
+    // over, since the run's own statistics leave none out.
+    std::vector<int> LeftOutByAnalyte;
     // On the file that completes a sample, scan file or not: for each analyte, the sample's
     // flags (a file that is not a scan file among its replicates, a flagged kept replicate,
     // fewer kept replicates with a value than the settings ask for).

@@ -168,11 +168,11 @@ std::string PeaksTableHeader() {
            "vi_V,vf_V,max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,"
            "min_found,height_nA,concentration_uM,status,avg_height_nA,sd_height_nA,se_height_nA,"
            "avg_concentration_uM,sd_concentration_uM,se_concentration_uM,left_out,flags,sample_"
-           "flags" +
+           "flags,counted" +
            std::string(LineEnd);
 }
 
-void AppendPeaksRows(std::string& out, const FileRecord& record) {
+void AppendPeaksRows(std::string& out, const FileRecord& record, const LeaveOut& leave_out) {
     const std::vector<Analyte>* analytes = record.Analytes.get();
     if (!analytes || analytes->empty()) {
         Row row(out);
@@ -180,7 +180,7 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         row.Empty(1 + MeasurementColumns);
         row.Add("");
         row.Add(record.IsScan ? FlagCodes(record.Check.Flags) : "");
-        row.Add("");
+        row.Empty(2);
         row.End();
         return;
     }
@@ -189,7 +189,8 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         Row row(out);
         AddFileFields(row, record);
         row.Add(analyte.Name);
-        if (record.IsScan && k < record.Values.size()) {
+        const bool measured = record.IsScan && k < record.Values.size();
+        if (measured) {
             AddMeasurement(row, analyte, record.Values[k]);
         } else {
             row.Empty(11);
@@ -200,11 +201,40 @@ void AppendPeaksRows(std::string& out, const FileRecord& record) {
         AddStatistics(row, statistics ? &statistics->Height : nullptr);
         AddStatistics(
             row, statistics && statistics->Concentration ? &*statistics->Concentration : nullptr);
-        row.Add(statistics ? std::to_string(statistics->LeftOut) : "");
+        if (k < record.LeftOutByAnalyte.size()) {
+            row.Add(std::to_string(record.LeftOutByAnalyte[k]));
+        } else {
+            row.Add(statistics ? "0" : "");
+        }
         row.Add(record.IsScan ? FlagCodes(record.FlagsOf(k)) : "");
         row.Add(k < record.SampleFlags.size() ? FlagCodes(record.SampleFlags[k]) : "");
+        if (measured) {
+            const bool counted =
+                record.Kept && record.Values[k].Height && !LeftOutBy(leave_out, record, k);
+            row.Add(counted ? "true" : "false");
+        } else {
+            row.Add("");
+        }
         row.End();
     }
+}
+
+std::string PeaksTable(const std::vector<FileRecord>& records, const LeaveOut& leave_out) {
+    std::string table = PeaksTableHeader();
+    if (!leave_out.Any()) {
+        for (const FileRecord& record : records) AppendPeaksRows(table, record);
+        return table;
+    }
+    // A sample's records run up to the one completing it, which carries the sample's flags.
+    std::vector<FileRecord> sample;
+    for (const FileRecord& record : records) {
+        if (!sample.empty() && sample.back().Sample != record.Sample) sample.clear();
+        sample.push_back(record);
+        AppendPeaksRows(table,
+                        record.SampleFlags.empty() ? record : RecountedRecord(sample, leave_out),
+                        leave_out);
+    }
+    return table;
 }
 
 }  // namespace kelmarin

@@ -3,8 +3,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/batch_run.h"
+#include "engine/sample_recount.h"
 
 namespace kelmarin {
 
@@ -29,9 +31,19 @@ std::string ExactNumber(float value);
 // row of the file that completes a sample holds that sample's AVG, SD and SE for its analyte. A
 // run without any analyte has one row per file, with no analyte. After the statistics: how many
 // kept replicates they leave out, then the flag codes of the measurement (with its file's) and,
-// on the completing row, of the sample. Text cells are made spreadsheet-safe. Each row ends in
-// CR LF.
+// on the completing row, of the sample, and last whether the row's height is counted in its
+// sample's statistics. Text cells are made spreadsheet-safe. Each row ends in CR LF.
+//
+// The run's own table counts every kept replicate with a height. A table whose statistics
+// `leave_out` recounts (its completing records as RecountedRecord makes them) says of each
+// row left out that it is not counted, and on every completing row how many it left out, with
+// statistics or without.
 std::string PeaksTableHeader();
-void AppendPeaksRows(std::string& out, const FileRecord& record);
+void AppendPeaksRows(std::string& out, const FileRecord& record, const LeaveOut& leave_out = {});
+
+// The whole table of a run's `records` (every listed file's, in list order), header first, with
+// each sample's statistics recounted over what `leave_out` keeps; leaving nothing out, the table
+// the run wrote.
+std::string PeaksTable(const std::vector<FileRecord>& records, const LeaveOut& leave_out);
 
 }  // namespace kelmarin

@@ -26,9 +26,9 @@ PeaksTableFile::PeaksTableFile(const std::string& path, std::string title)
     pending_ = PeaksTableHeader();
 }
 
-void PeaksTableFile::Add(const FileRecord& record) {
+void PeaksTableFile::Add(const FileRecord& record, const LeaveOut& leave_out) {
     if (!file_.IsOpen()) return;
-    AppendPeaksRows(pending_, record);
+    AppendPeaksRows(pending_, record, leave_out);
     if (pending_.size() >= BlockSize) Flush();
 }
 

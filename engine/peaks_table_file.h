@@ -8,6 +8,7 @@
 
 #include "engine/batch_run.h"
 #include "engine/output_file.h"
+#include "engine/sample_recount.h"
 
 namespace kelmarin {
 
@@ -20,7 +21,9 @@ public:
     // `title` names the table in messages after "the", as in "details table".
     PeaksTableFile(const std::string& path, std::string title);
 
-    void Add(const FileRecord& record);
+    // A row per analyte of `record`; a completing record that a view recounted with `leave_out`
+    // (see AppendPeaksRows) with it.
+    void Add(const FileRecord& record, const LeaveOut& leave_out = {});
     // Gives the table its name when `keep`; otherwise drops it.
     void Close(bool keep);
 

@@ -22,6 +22,7 @@ public:
         if (!value.Height) return;
         if (LeftOutBy(leave_out_, record, analyte_)) {
             ++sample_.LeftOut;
+            if (leave_out_.Unticked.count(record.ListPosition) != 0) ++sample_.Unticked;
             return;
         }
         ++sample_.Counted;
@@ -68,13 +69,20 @@ bool LeftOutBy(const LeaveOut& leave_out, const FileRecord& record, std::size_t 
 
 FileRecord RecountedRecord(const std::vector<FileRecord>& sample, const LeaveOut& leave_out) {
     FileRecord completing = sample.back();
-    for (std::size_t k = 0; k < completing.StatisticsByAnalyte.size(); ++k) {
+    // The sample's flags stand on the completing record of every analyte, scan file or not.
+    const std::size_t analytes = completing.SampleFlags.size();
+    completing.LeftOutByAnalyte.assign(analytes, 0);
+    for (std::size_t k = 0; k < analytes; ++k) {
         const std::vector<RecountedSample> recounted = RecountSamples(sample, k, leave_out);
-        std::optional<AnalyteStatistics>& statistics = completing.StatisticsByAnalyte[k];
-        statistics.reset();
-        if (recounted.empty() || !recounted.back().Heights) continue;
+        std::optional<AnalyteStatistics>* statistics = k < completing.StatisticsByAnalyte.size()
+                                                           ? &completing.StatisticsByAnalyte[k]
+                                                           : nullptr;
+        if (statistics) statistics->reset();
+        if (recounted.empty()) continue;
         const RecountedSample& counted = recounted.back();
-        statistics = AnalyteStatistics{*counted.Heights, counted.Concentrations, counted.LeftOut};
+        completing.LeftOutByAnalyte[k] = counted.LeftOut;
+        if (statistics && counted.Heights)
+            *statistics = AnalyteStatistics{*counted.Heights, counted.Concentrations};
     }
     return completing;
 }

@@ -28,9 +28,11 @@ struct RecountedSample {
     // with two values or more.
     std::optional<SampleStatistics> Heights;
     std::optional<SampleStatistics> Concentrations;
-    // Kept replicates with a height that were counted, and that the view left out.
+    // Kept replicates with a height that were counted, and that the view left out; of these,
+    // those unticked by hand (the others are left out for a flag).
     int Counted = 0;
     int LeftOut = 0;
+    int Unticked = 0;
     // A counted replicate is flagged.
     bool IncludesFlagged = false;
     // The sample's own flags, as the run found them.
@@ -44,9 +46,9 @@ std::vector<RecountedSample> RecountSamples(const std::vector<FileRecord>& recor
                                             std::size_t analyte, const LeaveOut& leave_out);
 
 // The record of the file completing a sample, with each analyte's statistics recounted over the
-// replicates `leave_out` keeps and saying how many it left out. `sample` holds the sample's
-// records in list order, the completing one last. The O2 statistics of the plot report
-// (`Statistics`) stay as the run wrote them.
+// replicates `leave_out` keeps and saying how many it left out (LeftOutByAnalyte). `sample`
+// holds the sample's records in list order, the completing one last. The O2 statistics of the
+// plot report (`Statistics`) stay as the run wrote them.
 FileRecord RecountedRecord(const std::vector<FileRecord>& sample, const LeaveOut& leave_out);
 
 // Whether `leave_out` leaves this kept replicate out of analyte `analyte`'s statistics.

@@ -39,14 +39,26 @@ QString BreakableText(const QString& text, qsizetype line_length) {
     return result;
 }
 
+namespace {
+
 // Qt wraps a message box's text at blanks only: a long path would run past the box's edge and
 // be cut there.
-void ShowErrorBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+void ShowBox(QMessageBox::Icon icon, const QString& name, const QString& message) {
+    QMessageBox box(icon, QApplication::applicationDisplayName(),
                     BreakableText(ErrorBoxText(message)), QMessageBox::Ok,
                     QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setObjectName(name);
     box.exec();
+}
+
+}  // namespace
+
+void ShowErrorBox(const QString& message) {
+    ShowBox(QMessageBox::Critical, QStringLiteral("ErrorBox"), message);
+}
+
+void ShowWarningBox(const QString& message) {
+    ShowBox(QMessageBox::Warning, QStringLiteral("WarningBox"), message);
 }
 
 }  // namespace kelmarin

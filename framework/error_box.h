@@ -20,5 +20,8 @@ QString BreakableText(const QString& text, qsizetype line_length = 80);
 // The application's error box: modal, captioned with the application's title, the error icon,
 // one OK button.
 void ShowErrorBox(const QString& message);
+// The same box with the warning icon, for what casts doubt on results without anything having
+// failed.
+void ShowWarningBox(const QString& message);
 
 }  // namespace kelmarin

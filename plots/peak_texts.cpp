@@ -2,6 +2,7 @@
 #include "plots/peak_texts.h"
 
 #include "engine/number_format.h"
+#include "engine/quoted_excerpt.h"
 #include "plots/qt_conversions.h"
 
 namespace kelmarin {
@@ -13,6 +14,15 @@ QString Reported(double value) {
 
 QString Name(const AnalytePeak& peak) {
     return Text(peak.Of.Name);
+}
+
+QString ValueText(const AnalytePeak& peak, const QString& name) {
+    const AnalyteValue& value = peak.Value;
+    if (!value.Height) return QStringLiteral("%1 no point").arg(name);
+    QString text = QStringLiteral("%1 %2 nA").arg(name, Reported(*value.Height));
+    if (value.Concentration)
+        text += QStringLiteral(" (%1 \u00b5M)").arg(Reported(*value.Concentration));
+    return text;
 }
 
 }  // namespace
@@ -41,12 +51,11 @@ QString ChoiceText(const PointChoice& point, const QString& side, const QString&
 }
 
 QString PeakValueText(const AnalytePeak& peak) {
-    const AnalyteValue& value = peak.Value;
-    if (!value.Height) return QStringLiteral("%1 no point").arg(Name(peak));
-    QString text = QStringLiteral("%1 %2 nA").arg(Name(peak), Reported(*value.Height));
-    if (value.Concentration)
-        text += QStringLiteral(" (%1 \u00b5M)").arg(Reported(*value.Concentration));
-    return text;
+    return ValueText(peak, Name(peak));
+}
+
+QString PeakLabelText(const AnalytePeak& peak) {
+    return ValueText(peak, Text(ShownName(peak.Of.Name)));
 }
 
 QString LegendText(const AnalytePeak& peak) {

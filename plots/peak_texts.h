@@ -21,6 +21,8 @@ QString ChoiceText(const PointChoice& point, const QString& side, const QString&
 
 // The peak's label: "HS- 12.345 nA", with " (3.210 µM)" when calibrated, or "HS- no point".
 QString PeakValueText(const AnalytePeak& peak);
+// The same in the plot, the name cut as ShownName cuts it.
+QString PeakLabelText(const AnalytePeak& peak);
 
 // The analyte's entry in the legend: its name, and "(no point)" when it has no value.
 QString LegendText(const AnalytePeak& peak);

@@ -24,6 +24,7 @@ PlotButtons::PlotButtons(ExplorablePlot* plot, QWidget* parent)
     save_->setToolTip(QStringLiteral("Save the plot as a PNG picture or a PDF document"));
     connect(full_view_, &QPushButton::clicked, plot_, &ExplorablePlot::ShowFullView);
     connect(save_, &QPushButton::clicked, this, &PlotButtons::SaveClick);
+    choose_name_ = [this](QWidget* owner) { return ChoosePictureName(owner, SuggestedName()); };
     report_error_ = [this](const QString& message) {
         QMessageBox::critical(this, QApplication::applicationDisplayName(), message);
     };

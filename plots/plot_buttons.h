@@ -28,6 +28,11 @@ public:
     // picture it could not write (a message box unless told otherwise: a window passes its
     // program's error box).
     void SetNameChooser(PictureNameChooser chooser) { choose_name_ = std::move(chooser); }
+    // The directory and name the file dialog offers, asked when Save is pressed; without it the
+    // dialog opens where it last was, with no name.
+    using NameSuggestion = std::function<QString()>;
+    void SetSuggestedName(NameSuggestion suggestion) { suggest_name_ = std::move(suggestion); }
+    QString SuggestedName() const { return suggest_name_ ? suggest_name_() : QString(); }
     void SetErrorReporter(ErrorReporter reporter) { report_error_ = std::move(reporter); }
     // Files a picture must never take the place of, such as the files a run read and its
     // reports, gathered when a name is chosen: a name that is one of them is refused through the
@@ -41,7 +46,8 @@ private:
     ExplorablePlot* plot_;
     QPushButton* full_view_;
     QPushButton* save_;
-    PictureNameChooser choose_name_ = ChoosePictureName;
+    PictureNameChooser choose_name_;
+    NameSuggestion suggest_name_;
     ErrorReporter report_error_;
     ProtectedFilesSource protected_files_;
 };

@@ -2,11 +2,13 @@
 #include "plots/plot_saving.h"
 
 #include <qcustomplot.h>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "engine/output_file.h"
+#include "plots/save_dialog.h"
 
 namespace kelmarin {
 namespace {
@@ -37,19 +39,18 @@ void SavePlot(QCustomPlot& plot, const QString& path) {
     if (!file.Commit()) Fail(path, file.Reason());
 }
 
-QString ChoosePictureName(QWidget* parent) {
-    const QString png_filter = QStringLiteral("PNG picture (*.png)");
-    const QString pdf_filter = QStringLiteral("PDF document (*.pdf)");
-    QString filter;
-    QString name =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Save the plot"), QString(),
-                                     png_filter + QStringLiteral(";;") + pdf_filter, &filter);
-    // A name typed without its ending gets the chosen kind's.
-    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
-        !name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        name += filter == pdf_filter ? QStringLiteral(".pdf") : QStringLiteral(".png");
-    }
-    return name;
+QString ChoosePictureName(QWidget* parent, const QString& suggested) {
+    return AskSaveName(parent, QStringLiteral("Save the plot"), suggested,
+                       {{QStringLiteral("PNG picture (*.png)"), QStringLiteral("png")},
+                        {QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf")}});
+}
+
+QString PictureNameBeside(const QString& file) {
+    const QFileInfo info(file);
+    // A name that is all ending (".scan") keeps it: it would otherwise be ".png", a hidden file.
+    const QString base =
+        info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    return info.dir().filePath(base + QStringLiteral(".png"));
 }
 
 }  // namespace kelmarin

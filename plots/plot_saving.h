@@ -19,7 +19,12 @@ void SavePlot(QCustomPlot& plot, const QString& path);
 
 // Asks for the name of the picture to save; an empty name when the user cancels.
 using PictureNameChooser = std::function<QString(QWidget* parent)>;
-// The platform's file dialog, offering PNG and PDF.
-QString ChoosePictureName(QWidget* parent);
+// The save dialog, offering PNG and PDF, opening at `suggested`; a name typed without an ending
+// gets that of the kind chosen.
+QString ChoosePictureName(QWidget* parent, const QString& suggested);
+
+// The name a picture of the file `file` is offered under: beside it, its name with ".png" in
+// place of its ending ("st01_r1.txt" gives "st01_r1.png").
+QString PictureNameBeside(const QString& file);
 
 }  // namespace kelmarin

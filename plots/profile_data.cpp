@@ -126,17 +126,21 @@ private:
 
 ProfileSample SampleOf(const RecountedSample& recounted, const SampleStatistics& statistics,
                        const std::vector<const FileRecord*>& replicates, std::size_t place,
-                       bool concentrations) {
+                       bool concentrations, const LeaveOut& leave_out) {
     ProfileSample sample = SampleOf(*recounted.Completing, statistics);
-    // Every kept replicate, counted or left out, each drawn by whether it is flagged.
+    // Every kept replicate, counted or left out, each drawn by whether it is flagged or was
+    // unticked.
     sample.Kept.clear();
     sample.IncludesFlagged = recounted.IncludesFlagged;
     for (const FileRecord* replicate : replicates) {
         const AnalyteValue& value = replicate->Values[place];
         const std::optional<double> shown = concentrations ? value.Concentration : value.Height;
         if (!shown) continue;
-        (replicate->FlagsOf(place).Any() ? sample.Flagged : sample.Kept)
-            .push_back(ReportedValue(*shown));
+        std::vector<double>& group = leave_out.Unticked.count(replicate->ListPosition) != 0
+                                         ? sample.Unticked
+                                     : replicate->FlagsOf(place).Any() ? sample.Flagged
+                                                                       : sample.Kept;
+        group.push_back(ReportedValue(*shown));
     }
     return sample;
 }
@@ -146,18 +150,19 @@ Profile ProfileAt(const std::vector<FileRecord>& records, const Analyte& analyte
     Profile profile;
     profile.Analyte = analyte.Name;
     profile.Concentrations = analyte.Calibrated.has_value();
-    LeaveOut leave_out;
-    leave_out.Flagged = choice.LeaveOutFlagged;
+    const LeaveOut leave_out{choice.LeaveOutFlagged, choice.Unticked};
+    profile.FlaggedLeftOut = choice.LeaveOutFlagged;
     const KeptReplicates replicates(records, place);
     for (const RecountedSample& recounted : RecountSamples(records, place, leave_out)) {
         const std::optional<SampleStatistics>& statistics =
             profile.Concentrations ? recounted.Concentrations : recounted.Heights;
         // Left out of the statistics, so counted whether or not the sample keeps enough.
         profile.LeftOut += recounted.LeftOut;
+        profile.Unticked += recounted.Unticked;
         if (!statistics) continue;
         profile.Samples.push_back(SampleOf(recounted, *statistics,
                                            replicates.Of(recounted.Completing), place,
-                                           profile.Concentrations));
+                                           profile.Concentrations, leave_out));
     }
     PlaceSamples(profile, choice.Along);
     return profile;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,12 @@ namespace kelmarin {
 // number, otherwise the sample number.
 enum class ProfileAxis { Default, Aux1, Aux2, Sample };
 
-// How a profile is asked for: along which axis, and whether its statistics leave the flagged
-// replicates out.
+// How a profile is asked for: along which axis, and which kept replicates its statistics leave
+// out: the flagged ones, and those unticked by hand, by list position.
 struct ProfileChoice {
     bool LeaveOutFlagged = false;
     ProfileAxis Along = ProfileAxis::Default;
+    std::set<int> Unticked;
 };
 
 // A completed sample of a run, with its numbers as the reports write them: the profile shows
@@ -31,9 +33,11 @@ struct ProfileSample {
     double Deviation = 0.0;
     double Error = 0.0;
     // The kept replicates' values, as the summary report writes them: those without a flag, and
-    // the flagged ones, counted in the statistics or left out.
+    // the flagged ones, counted in the statistics or left out; those unticked by hand, flagged
+    // or not, apart.
     std::vector<double> Kept;
     std::vector<double> Flagged;
+    std::vector<double> Unticked;
     // A flagged replicate is counted in the statistics.
     bool IncludesFlagged = false;
     // Where the sample stands along the profile: the value of its header field, or its number.
@@ -52,8 +56,12 @@ struct Profile {
     // The header field asked for, when some sample's word in it is not a number and the samples
     // stand at their numbers instead; Default when there is none.
     ProfileAxis NotNumeric = ProfileAxis::Default;
-    // Flagged kept replicates the statistics leave out, over every sample.
+    // Kept replicates the statistics leave out, over every sample, and of them those unticked
+    // by hand; the others are left out for their flags.
     int LeftOut = 0;
+    int Unticked = 0;
+    // The flagged replicates are left out of the statistics.
+    bool FlaggedLeftOut = false;
 };
 
 // The record completes a sample with statistics of some analyte: a profile needs no other.

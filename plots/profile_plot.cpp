@@ -9,7 +9,14 @@ namespace kelmarin {
 namespace {
 
 const QColor AverageColour(31, 90, 180);
-const QColor ReplicateColour(120, 120, 120);
+const QColor ReplicateColour(80, 80, 80);
+const QColor UntickedColour(150, 150, 150);
+// A replicate's ring is narrower than an error bar's cap, which shows on both sides of it.
+constexpr double WhiskerWidth = 16;
+constexpr double ReplicateSize = 8;
+constexpr double ReplicatePen = 1.5;
+// Above the plottables' own layer, so that no error bar or average covers a replicate.
+const QString ReplicateLayer = QStringLiteral("replicates");
 // Dark enough on white to stand out from the grey replicates and the blue averages.
 const QColor FlagColour(190, 30, 45);
 
@@ -29,14 +36,26 @@ QString AxisName(ProfileAxis axis) {
     }
 }
 
+QString Replicates(int count) {
+    return count == 1 ? QStringLiteral("replicate") : QStringLiteral("replicates");
+}
+
 // What the statistics and the axis are other than asked: said under the title.
 QString NotesOf(const Profile& profile) {
     QStringList notes;
-    if (profile.LeftOut > 0) {
+    const int flagged = profile.LeftOut - profile.Unticked;
+    if (profile.Unticked == 0 && flagged > 0) {
         notes << QStringLiteral("The statistics leave out %1 flagged %2")
-                     .arg(QString::number(profile.LeftOut), profile.LeftOut == 1
-                                                                ? QStringLiteral("replicate")
-                                                                : QStringLiteral("replicates"));
+                     .arg(QString::number(flagged), Replicates(flagged));
+    } else if (profile.Unticked > 0 && flagged == 0) {
+        notes << QStringLiteral("The statistics leave out %1 %2 unticked in the Results window")
+                     .arg(QString::number(profile.Unticked), Replicates(profile.Unticked));
+    } else if (profile.LeftOut > 0) {
+        notes << QStringLiteral(
+                     "The statistics leave out %1 %2: %3 flagged, %4 unticked in the Results "
+                     "window")
+                     .arg(QString::number(profile.LeftOut), Replicates(profile.LeftOut),
+                          QString::number(flagged), QString::number(profile.Unticked));
     }
     if (profile.NotNumeric != ProfileAxis::Default) {
         notes << QStringLiteral(
@@ -47,17 +66,21 @@ QString NotesOf(const Profile& profile) {
     return notes.join(QStringLiteral(". "));
 }
 
-// The flags in words, for a reader who does not see the markers.
+// The flags and the replicates unticked in words, for a reader who does not see the markers.
 QString FlagsDescription(const Profile& profile) {
     qsizetype flagged = 0;
+    qsizetype unticked = 0;
     qsizetype marked = 0;
     for (const ProfileSample& sample : profile.Samples) {
         flagged += static_cast<qsizetype>(sample.Flagged.size());
+        unticked += static_cast<qsizetype>(sample.Unticked.size());
         if (sample.IncludesFlagged) ++marked;
     }
     QStringList parts;
     if (flagged > 0)
         parts << QStringLiteral("Flagged replicates, drawn as crosses: %1").arg(flagged);
+    if (unticked > 0)
+        parts << QStringLiteral("Unticked replicates, drawn as diamonds: %1").arg(unticked);
     if (marked > 0) {
         parts << QStringLiteral(
                      "Samples whose statistics include a flagged replicate, marked by "
@@ -75,6 +98,7 @@ ProfilePlot::ProfilePlot(QWidget* parent)
       subtitle_(AddHeading(QStringLiteral("subtitle"), 9, false)) {
     setAccessibleName(QStringLiteral("Profile plot"));
     AddLegendRow();
+    addLayer(ReplicateLayer, layer(QStringLiteral("main")), limAbove);
 }
 
 void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
@@ -82,7 +106,7 @@ void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
     clearItems();
     Orient(profile, view);
     const qsizetype count = static_cast<qsizetype>(profile.Samples.size());
-    title_->setText(QStringLiteral("%1 of %2 %3: AVG \u00b1 %4, kept replicates as dots")
+    title_->setText(QStringLiteral("%1 of %2 %3: AVG \u00b1 %4, kept replicates as rings")
                         .arg(Text(profile.Analyte), QString::number(count),
                              count == 1 ? QStringLiteral("sample") : QStringLiteral("samples"),
                              BarsName(view.Bars)));
@@ -135,6 +159,7 @@ void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
         [](const ProfileSample* a, const ProfileSample* b) { return a->Position < b->Position; });
     QVector<double> positions, averages, errors, replicate_positions, replicates;
     QVector<double> flagged_positions, flagged, marked_positions, marked;
+    QVector<double> unticked_positions, unticked;
     for (const ProfileSample* sample : samples) {
         positions.push_back(sample->Position);
         averages.push_back(sample->Average);
@@ -147,6 +172,10 @@ void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
         for (double value : sample->Flagged) {
             flagged_positions.push_back(sample->Position);
             flagged.push_back(value);
+        }
+        for (double value : sample->Unticked) {
+            unticked_positions.push_back(sample->Position);
+            unticked.push_back(value);
         }
         if (sample->IncludesFlagged) {
             marked_positions.push_back(sample->Position);
@@ -166,17 +195,29 @@ void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
     bars->setObjectName(QStringLiteral("error bars"));
     bars->removeFromLegend();
     bars->setPen(QPen(AverageColour, 1.2));
-    bars->setWhiskerWidth(8);
+    bars->setWhiskerWidth(WhiskerWidth);
     bars->setDataPlottable(average_graph);
     bars->setData(errors);
 
-    // Over the averages' open circles, so that replicates close to them stay visible.
+    // Of two replicates, AVG +- SE ends exactly at both values: each replicate is a white ring
+    // on its own layer over the bars, narrower than their caps, so that ring and cap both show.
+    // The averages' open circles are under it too.
     QCPGraph* replicate_graph = addGraph(sample_axis_, value_axis_);
+    replicate_graph->setLayer(ReplicateLayer);
     replicate_graph->setObjectName(QStringLiteral("replicates"));
     replicate_graph->setName(QStringLiteral("Kept replicates"));
     replicate_graph->setLineStyle(QCPGraph::lsNone);
-    replicate_graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, ReplicateColour, 4));
+    replicate_graph->setScatterStyle(QCPScatterStyle(
+        QCPScatterStyle::ssCircle, QPen(ReplicateColour, ReplicatePen), Qt::white, ReplicateSize));
     replicate_graph->setData(replicate_positions, replicates, true);
+
+    if (!unticked.isEmpty()) {
+        ShowMarks(QStringLiteral("unticked replicates"),
+                  QStringLiteral("Unticked replicates, left out"),
+                  QCPScatterStyle(QCPScatterStyle::ssDiamond, QPen(UntickedColour, ReplicatePen),
+                                  Qt::white, ReplicateSize + 1),
+                  unticked_positions, unticked);
+    }
 
     if (!marked.isEmpty()) {
         ShowMarks(
@@ -186,8 +227,8 @@ void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
     }
     if (!flagged.isEmpty()) {
         ShowMarks(QStringLiteral("flagged replicates"),
-                  profile.LeftOut > 0 ? QStringLiteral("Flagged replicates, left out")
-                                      : QStringLiteral("Flagged replicates"),
+                  profile.FlaggedLeftOut ? QStringLiteral("Flagged replicates, left out")
+                                         : QStringLiteral("Flagged replicates"),
                   QCPScatterStyle(QCPScatterStyle::ssCross, QPen(FlagColour, 2), Qt::NoBrush, 9),
                   flagged_positions, flagged);
     }
@@ -196,6 +237,7 @@ void ProfilePlot::ShowSamples(const Profile& profile, const ProfileView& view) {
 void ProfilePlot::ShowMarks(const QString& name, const QString& entry, const QCPScatterStyle& style,
                             const QVector<double>& positions, const QVector<double>& values) {
     QCPGraph* graph = addGraph(sample_axis_, value_axis_);
+    graph->setLayer(ReplicateLayer);
     graph->setObjectName(name);
     graph->setName(entry);
     graph->setLineStyle(QCPGraph::lsNone);

@@ -15,15 +15,16 @@ struct ProfileView {
 };
 
 // The samples of a run, for one analyte: each sample's AVG with its SE (or SD) as error bars, and
-// its kept replicates as small dots, along the header field or the sample number the profile
-// stands along. Flagged replicates are drawn as crosses, and the average of a sample whose
-// statistics include one is marked by a square; the subtitle says how many flagged replicates
-// the statistics leave out, and when the samples stand at their numbers because the field asked
-// for is not a number.
+// its kept replicates as small rings over the bars, along the header field or the sample number
+// the profile stands along. Flagged replicates are drawn as crosses, those unticked in the
+// Results window as pale diamonds, and the average of a sample whose statistics include a
+// flagged one is marked by a square; the subtitle says how many replicates the statistics leave
+// out, and when the samples stand at their numbers because the field asked for is not a number.
 //
 // The parts carry object names: the headings "title" and "subtitle", the graphs "averages",
-// "replicates", "flagged replicates" and "flagged averages" (only when there are any), the
-// error bars "error bars", and the item "message" for a run without completed samples.
+// "replicates", "flagged replicates", "unticked replicates" and "flagged averages" (only when
+// there are any), the error bars "error bars", and the item "message" for a run without
+// completed samples. The replicates' graphs lie on the layer "replicates", above the bars.
 class ProfilePlot : public ExplorablePlot {
     Q_OBJECT
 

@@ -74,7 +74,28 @@ ProfileWindow::ProfileWindow(QWidget* parent)
     connect(depth_downwards_, &QCheckBox::toggled, this, &ProfileWindow::ShowChosenView);
     connect(along_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &ProfileWindow::ShowChosenView);
-    connect(leave_out_flagged_, &QCheckBox::toggled, this, &ProfileWindow::ShowChosenView);
+    connect(leave_out_flagged_, &QCheckBox::toggled, this,
+            [this](bool left_out) { selection_->SetFlaggedLeftOut(left_out); });
+    connect(selection_, &RunSelection::Changed, this, &ProfileWindow::SelectionChanged);
+    buttons_->SetSuggestedName([this] {
+        return directory_.isEmpty() ? QStringLiteral("profile.png")
+                                    : directory_ + QStringLiteral("/profile.png");
+    });
+}
+
+void ProfileWindow::SetSelection(RunSelection* selection) {
+    disconnect(selection_, nullptr, this, nullptr);
+    selection_ = selection;
+    connect(selection_, &RunSelection::Changed, this, &ProfileWindow::SelectionChanged);
+    SelectionChanged();
+}
+
+void ProfileWindow::SelectionChanged() {
+    {
+        const QSignalBlocker quiet(leave_out_flagged_);
+        leave_out_flagged_->setChecked(selection_->LeftOut().Flagged);
+    }
+    ShowChosenView();
 }
 
 // The axes in the order of ProfileAxis, each item carrying its value.
@@ -94,8 +115,9 @@ void ProfileWindow::MakeAlongChoice() {
     row->addWidget(along_);
 }
 
-void ProfileWindow::ShowRun(const std::vector<FileRecord>& records) {
+void ProfileWindow::ShowRun(const std::vector<FileRecord>& records, const QString& directory) {
     records_ = records;
+    directory_ = directory;
     ShowChoices();
     ShowChosenView();
 }
@@ -121,7 +143,8 @@ void ProfileWindow::ShowChosenView() {
                                              : ProfileView::ErrorBars::StandardDeviation;
     view.DepthDownwards = depth_downwards_->isChecked();
     ProfileChoice choice;
-    choice.LeaveOutFlagged = leave_out_flagged_->isChecked();
+    choice.LeaveOutFlagged = selection_->LeftOut().Flagged;
+    choice.Unticked = selection_->LeftOut().Unticked;
     choice.Along = static_cast<ProfileAxis>(along_->currentData().toInt());
     const auto chosen = static_cast<std::size_t>(std::max(0, analyte_->currentIndex()));
     plot_->ShowProfile(ProfileOf(records_, names_.at(chosen), choice), view);

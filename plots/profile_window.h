@@ -12,6 +12,7 @@
 #include "engine/batch_run.h"
 #include "plots/plot_buttons.h"
 #include "plots/profile_plot.h"
+#include "plots/run_selection.h"
 
 namespace kelmarin {
 
@@ -24,7 +25,9 @@ namespace kelmarin {
 // analytes in the run's order, oxygen first when it was measured. The combo box "ProfileAlong"
 // (accessible name "Profile along") offers the default, Aux1, Aux2 and the sample number; the
 // check box "LeaveOutFlagged" (accessible name "Leave out flagged") recounts the statistics
-// without the flagged replicates.
+// without the flagged replicates. What the statistics leave out is the run's selection, shared
+// with the Results window: its ticks count here too, and the check box is the same choice as
+// the one there.
 class ProfileWindow : public QWidget {
     Q_OBJECT
 
@@ -33,8 +36,11 @@ public:
 
     // Shows the samples of the run whose files these are; any records may be among them, those
     // without statistics count for nothing. The analyte chosen before stays chosen when the run
-    // has it.
-    void ShowRun(const std::vector<FileRecord>& records);
+    // has it. Save picture... offers profile.png in `directory`, the run's.
+    void ShowRun(const std::vector<FileRecord>& records, const QString& directory = {});
+    // The selection of the replicates left out, shared with the run's other views; it outlives
+    // this window. The window's own until then.
+    void SetSelection(RunSelection* selection);
 
     ProfilePlot* Plot() const { return plot_; }
     QComboBox* Analyte() const { return analyte_; }
@@ -49,6 +55,7 @@ private:
     void ShowChoices();
     void ShowChosenView();
     void MakeAlongChoice();
+    void SelectionChanged();
 
     ProfilePlot* plot_;
     // The chooser with its label, before the other options in the order of Tab.
@@ -65,6 +72,9 @@ private:
     PlotButtons* buttons_;
     // The run shown: its statistics are recounted for every choice.
     std::vector<FileRecord> records_;
+    QString directory_;
+    RunSelection own_selection_;
+    RunSelection* selection_ = &own_selection_;
     // The analytes the chooser offers, in its order; before any run, oxygen.
     std::vector<std::string> names_{std::string(OxygenName)};
 };

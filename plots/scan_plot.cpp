@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plots/scan_plot.h"
 
+#include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 
 #include "engine/number_format.h"
+#include "engine/quoted_excerpt.h"
 #include "plots/analyte_palette.h"
 #include "plots/flag_texts.h"
+#include "plots/label_layout.h"
 #include "plots/peak_texts.h"
 #include "plots/qt_conversions.h"
 
@@ -19,6 +23,27 @@ const QColor VfColour(214, 120, 20);
 const QColor PeakColour(190, 30, 45);
 // Dark enough on white for small text.
 const QColor FlagColour(160, 20, 20);
+
+// Between the names and labels, and between them and the edges of their area, in pixels.
+constexpr double Gap = 3;
+// What an elided text keeps free besides its letters: the padding and a pixel's rounding.
+constexpr int Spare = 16;
+constexpr int NamePointSize = 9;
+const QMargins NamePadding(2, 1, 2, 1);
+// A peak label keeps 8 pixels from the height it stands beside.
+const QMargins BesidePadding(8, 2, 2, 2);
+const QMargins LeftPadding(2, 2, 8, 2);
+const QMargins BelowPadding(2, 2, 2, 2);
+
+// The box a text item draws, padding included, in pixels: as QCPItemText measures it.
+QSizeF TextBox(const QCPItemText& item) {
+    const QRect text =
+        QFontMetrics(item.font())
+            .boundingRect(0, 0, 0, 0, Qt::TextDontClip | item.textAlignment(), item.text());
+    const QMargins padding = item.padding();
+    return QSizeF(text.width() + padding.left() + padding.right(),
+                  text.height() + padding.top() + padding.bottom());
+}
 
 QString SettingName(ScanAnalysis::Setting setting) {
     switch (setting) {
@@ -82,22 +107,13 @@ ScanPlot::ScanPlot(QWidget* parent)
       title_(AddHeading(QStringLiteral("title"), 12, true)),
       subtitle_(AddHeading(QStringLiteral("subtitle"), 9, false)),
       status_(AddHeading(QStringLiteral("status"), 9, false)),
-      flags_(AddHeading(QStringLiteral("flags"), 9, false)),
-      window_names_(new QCPAxisTickerText) {
+      flags_(AddHeading(QStringLiteral("flags"), 9, false)) {
     setAccessibleName(QStringLiteral("Scan plot"));
     flags_->setTextColor(FlagColour);
     xAxis->setLabel(QStringLiteral("Potential, sign inverted (V)"));
     yAxis->setLabel(QStringLiteral("Current (nA)"));
     AddLegendRow();
     legend->setObjectName(QStringLiteral("legend"));
-    xAxis2->setTicker(window_names_);
-    xAxis2->setTicks(true);
-    xAxis2->setTickLength(0, 0);
-    xAxis2->setSubTicks(false);
-    xAxis2->setBasePen(Qt::NoPen);
-    xAxis2->setTickLabelColor(Qt::darkGray);
-    connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), xAxis2,
-            qOverload<const QCPRange&>(&QCPAxis::setRange));
 }
 
 void ScanPlot::ShowAnalysis(const ScanAnalysis& analysis) {
@@ -134,8 +150,8 @@ void ScanPlot::Clear() {
     clearItems();
     status_->setText(QString());
     flags_->setText(QString());
-    window_names_->clear();
-    xAxis2->setVisible(false);
+    window_names_.clear();
+    peak_labels_.clear();
     windows_.clear();
     SetFullViewExtent({});
     xAxis->setRange(0.0, 1.0);
@@ -212,10 +228,12 @@ void ScanPlot::ShowEveryAnalyte(const ScanAnalysis& analysis) {
     for (std::size_t place = 0; place < analysis.Peaks.size(); ++place) {
         const AnalytePeak& peak = analysis.Peaks[place];
         const QString name = Text(peak.Of.Name);
+        // A name of any length, cut where a label can show it.
+        const QString shown = Text(ShownName(peak.Of.Name));
         const QColor colour = AnalyteColour(place);
         const PeakLook look{peak.Of.IsOxygen ? QString() : QStringLiteral(" ") + name,
-                            QStringLiteral("Vi %1").arg(name),
-                            QStringLiteral("Vf %1").arg(name),
+                            QStringLiteral("Vi %1").arg(shown),
+                            QStringLiteral("Vf %1").arg(shown),
                             colour,
                             colour,
                             colour,
@@ -233,8 +251,8 @@ void ScanPlot::ShowEveryAnalyte(const ScanAnalysis& analysis) {
 }
 
 void ScanPlot::ShowPeak(const AnalytePeak& peak, const PeakLook& look) {
-    ShowWindow(peak.ViWindow, QStringLiteral("Vi window") + look.suffix, look.vi_tick, look.vi);
-    ShowWindow(peak.VfWindow, QStringLiteral("Vf window") + look.suffix, look.vf_tick, look.vf);
+    ShowWindow(peak.ViWindow, QStringLiteral("Vi window"), look, look.vi_tick, look.vi);
+    ShowWindow(peak.VfWindow, QStringLiteral("Vf window"), look, look.vf_tick, look.vf);
     if (peak.Value.Height) {
         ShowPeakHeight(peak, look);
     } else {
@@ -248,10 +266,10 @@ void ScanPlot::ShowPeak(const AnalytePeak& peak, const PeakLook& look) {
                look.minimum, QCPScatterStyle::ssTriangle);
 }
 
-void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& name, const QString& tick,
-                          const QColor& colour) {
+void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& part, const PeakLook& look,
+                          const QString& tick, const QColor& colour) {
     auto* shade = new QCPItemRect(this);
-    shade->setObjectName(name);
+    shade->setObjectName(part + look.suffix);
     shade->setLayer(QStringLiteral("background"));
     for (QCPItemPosition* corner : {shade->topLeft, shade->bottomRight}) {
         corner->setTypeX(QCPItemPosition::ptPlotCoords);
@@ -265,8 +283,16 @@ void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& name, co
     shade->setBrush(fill);
     shade->setPen(Qt::NoPen);
 
-    window_names_->addTick((static_cast<double>(window.Lower) + window.Upper) / 2, tick);
-    xAxis2->setVisible(true);
+    auto* label = new QCPItemText(this);
+    label->setObjectName(part + QStringLiteral(" name") + look.suffix);
+    label->setClipToAxisRect(false);
+    label->position->setType(QCPItemPosition::ptAbsolute);
+    label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setPadding(NamePadding);
+    label->setFont(QFont(font().family(), NamePointSize));
+    label->setColor(Qt::darkGray);
+    label->setText(tick);
+    window_names_.push_back({label, tick, window.Lower, window.Upper});
     windows_.emplace_back(window.Lower, window.Upper);
 }
 
@@ -304,32 +330,128 @@ void ScanPlot::ShowPeakHeight(const AnalytePeak& peak, const PeakLook& look) {
     height->start->setCoords(max_potential, min_current);
     height->end->setCoords(max_potential, max_current);
 
-    auto* label = new QCPItemText(this);
-    label->setObjectName(QStringLiteral("peak label") + look.suffix);
-    label->position->setCoords(max_potential, (max_current + min_current) / 2);
-    label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setPadding(QMargins(8, 2, 2, 2));
-    label->setColor(look.peak);
-    label->setBrush(look.label_backing);
-    label->setFont(QFont(font().family(), 10, QFont::Bold));
-    label->setText(PeakValueText(peak));
+    AddPeakLabel(peak, look, max_potential, (max_current + min_current) / 2, true);
 }
 
 // No height to draw: the label says so at the top of the Vf window, where the maximum was
 // looked for.
 void ScanPlot::ShowNoPoint(const AnalytePeak& peak, const PeakLook& look) {
+    AddPeakLabel(peak, look, (static_cast<double>(peak.VfWindow.Lower) + peak.VfWindow.Upper) / 2,
+                 0.0, false);
+}
+
+void ScanPlot::AddPeakLabel(const AnalytePeak& peak, const PeakLook& look, double potential,
+                            double current, bool beside) {
     auto* label = new QCPItemText(this);
     label->setObjectName(QStringLiteral("peak label") + look.suffix);
-    label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    label->position->setCoords((static_cast<double>(peak.VfWindow.Lower) + peak.VfWindow.Upper) / 2,
-                               0.02);
-    label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setPadding(QMargins(2, 2, 2, 2));
+    label->position->setType(QCPItemPosition::ptAbsolute);
+    label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setPadding(beside ? BesidePadding : BelowPadding);
     label->setColor(look.peak);
     label->setBrush(look.label_backing);
     label->setFont(QFont(font().family(), 10, QFont::Bold));
-    label->setText(PeakValueText(peak));
+    const QString text = PeakLabelText(peak);
+    label->setText(text);
+    auto* leader = new QCPItemLine(this);
+    leader->setObjectName(QStringLiteral("peak label line") + look.suffix);
+    leader->start->setType(QCPItemPosition::ptAbsolute);
+    leader->end->setType(QCPItemPosition::ptAbsolute);
+    leader->setPen(QPen(look.peak, 1, Qt::DotLine));
+    leader->setVisible(false);
+    peak_labels_.push_back({label, leader, text, potential, current, beside});
+}
+
+void ScanPlot::updateLayout() {
+    QCustomPlot::updateLayout();
+    // The rows of names take their room from the plotted area, whose width they depend on: a
+    // change of their height leaves that width as it was.
+    const int band = PlaceWindowNames();
+    if (band != axisRect()->minimumMargins().top()) {
+        axisRect()->setMinimumMargins(QMargins(0, band, 0, 0));
+        QCustomPlot::updateLayout();
+        PlaceWindowNames();
+    }
+    PlacePeakLabels();
+}
+
+// Each name over the part of its window in view, in rows above the plotted area; a window out
+// of view has no name shown.
+int ScanPlot::PlaceWindowNames() {
+    const QRect area = axisRect()->rect();
+    const QRect plot = viewport();
+    std::vector<RowName> names;
+    std::vector<WindowName*> shown;
+    for (WindowName& name : window_names_) {
+        const double left = xAxis->coordToPixel(name.lower);
+        const double right = xAxis->coordToPixel(name.upper);
+        const double from = std::max<double>(std::min(left, right), area.left());
+        const double to = std::min<double>(std::max(left, right), area.right());
+        name.item->setVisible(from <= to);
+        if (from > to) continue;
+        const QFontMetrics metrics(name.item->font());
+        name.item->setText(
+            metrics.horizontalAdvance(name.text) + Spare <= plot.width()
+                ? name.text
+                : metrics.elidedText(name.text, Qt::ElideRight, plot.width() - Spare));
+        names.push_back({(from + to) / 2, TextBox(*name.item).width()});
+        shown.push_back(&name);
+    }
+    if (shown.empty()) return 0;
+    const std::vector<RowPlace> places =
+        PlaceInRows(names, plot.left() + Gap, plot.right() - Gap, Gap);
+    int rows = 0;
+    const double height = TextBox(*shown.front()->item).height();
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        rows = std::max(rows, places[k].row + 1);
+        const double bottom = area.top() - Gap - places[k].row * (height + Gap);
+        shown[k]->item->position->setCoords(places[k].left, bottom - height);
+    }
+    return static_cast<int>(std::ceil(rows * (height + Gap) + Gap));
+}
+
+// Oxygen's label first, where it has stood alone; each other analyte's where it finds room.
+void ScanPlot::PlacePeakLabels() {
+    const QRectF area = QRectF(axisRect()->rect()).adjusted(Gap, Gap, -Gap, -Gap);
+    std::vector<PointLabel> labels;
+    std::vector<PeakLabel*> shown;
+    for (PeakLabel& label : peak_labels_) {
+        const QPointF anchor(
+            xAxis->coordToPixel(label.potential),
+            label.beside ? yAxis->coordToPixel(label.current) : area.top() + 0.02 * area.height());
+        // A height out of view has its label out of view too.
+        const bool in_view =
+            area.left() <= anchor.x() && anchor.x() <= area.right() &&
+            (!label.beside || (area.top() <= anchor.y() && anchor.y() <= area.bottom()));
+        label.item->setVisible(in_view);
+        label.leader->setVisible(false);
+        if (!in_view) continue;
+        const QFontMetrics metrics(label.item->font());
+        const int room = static_cast<int>(area.width()) - Spare;
+        label.item->setText(metrics.horizontalAdvance(label.text) <= room
+                                ? label.text
+                                : metrics.elidedText(label.text, Qt::ElideRight, room));
+        labels.push_back({anchor, TextBox(*label.item),
+                          label.beside ? PointLabel::Side::Beside : PointLabel::Side::Below});
+        shown.push_back(&label);
+    }
+    const std::vector<LabelPlace> places = PlaceLabels(labels, area, Gap);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        QCPItemText& item = *shown[k]->item;
+        const QRectF& rect = places[k].rect;
+        // The wide side of the padding faces the height it stands for.
+        if (shown[k]->beside)
+            item.setPadding(places[k].left_of_anchor ? LeftPadding : BesidePadding);
+        item.position->setCoords(rect.topLeft());
+        // A label moved off its point is tied to it by a line to the label's nearest edge.
+        const QPointF anchor = labels[k].anchor;
+        const QPointF edge(std::clamp(anchor.x(), rect.left(), rect.right()),
+                           std::clamp(anchor.y(), rect.top(), rect.bottom()));
+        if (QLineF(anchor, edge).length() > 2 * Gap) {
+            shown[k]->leader->start->setCoords(anchor);
+            shown[k]->leader->end->setCoords(edge);
+            shown[k]->leader->setVisible(true);
+        }
+    }
 }
 
 // Rows of the peak table the analysis could not measure, one sentence each, under the status.

@@ -17,18 +17,57 @@ namespace {
 // A drag from the file list starts after a movement of one pixel.
 constexpr int DragThreshold = 1;
 
+constexpr QSize InitialSize(596, 371);
+
 }  // namespace
 
-TFileScreen::TFileScreen(const QString& start_directory) {
+TFileScreen::TFileScreen(const QString& start_directory) : places_(InitialSize) {
     setObjectName(QStringLiteral("FileScreen"));
     setWindowTitle(QStringLiteral("Kelmarin"));
-    resize(596, 371);
+    resize(InitialSize);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     SetType(this, SansSerif(13), Qt::red);
     CreateControls();
+    MakeGrowingPlaces();
     BindHandlers();
     directory_list_->SetDirectory(start_directory);
+}
+
+// The lists in three columns of a third of the extra width each, over the whole extra height;
+// the buttons under them move down with them, EXIT and Next stay at the top right, the
+// instructions at the bottom left and the count at the bottom right. The title stays put.
+void TFileScreen::MakeGrowingPlaces() {
+    using Share = GrowingPlaces::Share;
+    const int all = GrowingPlaces::Parts;
+    const int third = all / 3;
+    places_.Add(drive_bar_, Share{0, 0, all, 0});
+    for (const int column : {0, 1, 2}) {
+        const int left = column * third;
+        QWidget* list = column == 0   ? static_cast<QWidget*>(directory_list_)
+                        : column == 1 ? static_cast<QWidget*>(file_list_)
+                                      : static_cast<QWidget*>(chosen_list_);
+        QWidget* heading = column == 0   ? directory_heading_
+                           : column == 1 ? files_heading_
+                                         : chosen_heading_;
+        places_.Add(list, Share{left, 0, third, all});
+        places_.Add(heading, Share{left, 0, third, 0});
+    }
+    places_.Add(add_all_button_, Share{third, all, third, 0});
+    places_.Add(clear_list_button_, Share{2 * third, all, third / 2, 0});
+    places_.Add(clear_last_button_, Share{2 * third + third / 2, all, third / 2, 0});
+    for (QWidget* top_right :
+         {static_cast<QWidget*>(exit_button_), static_cast<QWidget*>(next_button_)})
+        places_.Add(top_right, Share{all, 0, 0, 0});
+    for (QWidget* note : {instructions_label_, view_note_, drag_note_})
+        places_.Add(note, Share{0, all, 0, 0});
+    for (QWidget* count : {static_cast<QWidget*>(count_label_), static_cast<QWidget*>(count_edit_)})
+        places_.Add(count, Share{all, all, 0, 0});
+}
+
+void TFileScreen::resizeEvent(QResizeEvent* event) {
+    places_.Arrange(size());
+    Form::resizeEvent(event);
 }
 
 void TFileScreen::CreateControls() {

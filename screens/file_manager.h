@@ -12,6 +12,7 @@
 #include "framework/filter_combo_box.h"
 #include "framework/form.h"
 #include "screens/analysis_list.h"
+#include "screens/growing_places.h"
 
 class QFrame;
 
@@ -83,9 +84,13 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Past its initial size the three lists take the extra height and share the extra width;
+    // the controls under and beside them move with them.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateControls();
+    void MakeGrowingPlaces();
     void BindHandlers();
     // Shows the list's entries and Start's state after a rule has changed them.
     void ShowList();
@@ -115,6 +120,7 @@ private:
 
     AnalysisList list_;
     bool just_double_clicked_ = false;
+    GrowingPlaces places_;
 };
 
 }  // namespace kelmarin

@@ -256,6 +256,11 @@ QString ProblemsAndWarningsText(const RunOutcome& outcome) {
     return groups.join(QStringLiteral("\n\n"));
 }
 
+bool OnlyFlags(const RunOutcome& outcome) {
+    return outcome.file_problems.empty() && outcome.report_problems.empty() &&
+           outcome.warnings.empty() && outcome.setting_problems.empty();
+}
+
 }  // namespace
 
 void TReviewScreen::RunEnded() {
@@ -269,7 +274,14 @@ void TReviewScreen::RunEnded() {
     KeepRun(outcome.completed, results_.TakeRecords());
     if (!outcome.completed) ShowErrorBox(QString::fromStdString(outcome.failure));
     const QString named = ProblemsAndWarningsText(outcome);
-    if (!named.isEmpty()) ShowErrorBox(named);
+    if (named.isEmpty()) return;
+    // Flags cast doubt on values the run did measure: a run that completed with nothing else to
+    // say is a warning. Anything that went wrong keeps the error icon.
+    if (outcome.completed && OnlyFlags(outcome)) {
+        ShowWarningBox(named);
+    } else {
+        ShowErrorBox(named);
+    }
 }
 
 void TReviewScreen::EndProgramClick(QObject*) {
@@ -290,6 +302,12 @@ void TReviewScreen::KeepRun(bool completed, std::vector<FileRecord> records) {
     const bool samples = completed && std::any_of(records.begin(), records.end(), HasStatistics);
     run_records_ =
         samples ? std::make_shared<const std::vector<FileRecord>>(std::move(records)) : nullptr;
+    // The run that ended is the latest RUN: no other starts while one is in progress.
+    const RunSettings* run = runs_.Latest();
+    run_directory_ =
+        run ? FileNameText(QByteArray::fromStdString(run->Settings.Directory)) : QString();
+    // Ticks stand for list positions of the run they were made in.
+    selection_.ForgetUnticked();
     profile_button_->setEnabled(samples);
     results_button_->setEnabled(samples);
     // An open profile or table follows the latest run; the reports it showed have been written
@@ -298,14 +316,14 @@ void TReviewScreen::KeepRun(bool completed, std::vector<FileRecord> records) {
         if (run_records_ == nullptr) {
             profile_->hide();
         } else {
-            profile_->ShowRun(*run_records_);
+            profile_->ShowRun(*run_records_, run_directory_);
         }
     }
     if (results_window_ != nullptr && results_window_->isVisible()) {
         if (run_records_ == nullptr) {
             results_window_->hide();
         } else {
-            results_window_->ShowRun(run_records_);
+            results_window_->ShowRun(run_records_, run_directory_);
         }
     }
 }
@@ -318,11 +336,12 @@ ProtectedFiles TReviewScreen::FilesOfLatestRun() const {
 void TReviewScreen::ShowProfileClick(QObject*) {
     if (profile_ == nullptr) {
         profile_ = std::make_unique<ProfileWindow>();
+        profile_->SetSelection(&selection_);
         profile_->Buttons()->SetErrorReporter(ShowErrorBox);
         profile_->Buttons()->SetProtectedFiles([this] { return FilesOfLatestRun(); });
         profile_->resize(760, 560);
     }
-    if (run_records_ != nullptr) profile_->ShowRun(*run_records_);
+    if (run_records_ != nullptr) profile_->ShowRun(*run_records_, run_directory_);
     profile_->show();
     profile_->raise();
     profile_->activateWindow();
@@ -331,9 +350,10 @@ void TReviewScreen::ShowProfileClick(QObject*) {
 void TReviewScreen::ShowResultsClick(QObject*) {
     if (results_window_ == nullptr) {
         results_window_ = std::make_unique<ResultsWindow>();
+        results_window_->SetSelection(&selection_);
         results_window_->SetProtectedFiles([this] { return FilesOfLatestRun(); });
     }
-    results_window_->ShowRun(run_records_);
+    results_window_->ShowRun(run_records_, run_directory_);
     results_window_->show();
     results_window_->raise();
     results_window_->activateWindow();

@@ -20,6 +20,7 @@
 #include "engine/run_environment.h"
 #include "framework/form.h"
 #include "plots/profile_window.h"
+#include "plots/run_selection.h"
 #include "screens/result_hand_over.h"
 #include "screens/result_list.h"
 #include "screens/results_window.h"
@@ -175,8 +176,13 @@ private:
     ResultList* result_list_;
     std::function<void(int)> next_run_hook_;
     RunHistory runs_;
-    // Of the latest run to end, when it completed a sample: the record of every file.
+    // Of the latest run to end, when it completed a sample: the record of every file, and the
+    // directory it read them from.
     std::shared_ptr<const std::vector<FileRecord>> run_records_;
+    QString run_directory_;
+    // What the profile and the results table of that run leave out, the one choice both show;
+    // it outlives them.
+    RunSelection selection_;
     std::unique_ptr<ScanPlotWindow> scan_plot_;
     std::unique_ptr<ProfileWindow> profile_;
     std::unique_ptr<ResultsWindow> results_window_;

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/number_text.h"
 #include "framework/file_name_text.h"
@@ -31,10 +32,10 @@ QByteArray PathBytes(const QString& directory, const QString& name) {
 
 }  // namespace
 
-TListFileForm::TListFileForm() {
+TListFileForm::TListFileForm() : text_places_(TextOnly), plot_places_(WithPlot) {
     setObjectName(QStringLiteral("ListFileForm"));
     setWindowTitle(QStringLiteral("Kelmarin File Viewer"));
-    resize(368, 421);
+    resize(TextOnly);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     SetType(this, SansSerif(11), Qt::black);
@@ -61,8 +62,33 @@ TListFileForm::TListFileForm() {
     title_label_->setBuddy(file_name_edit_);
     plot_panel_ = Place<ScanFilePanel>(this, "PlotPanel", PlotPlace);
     plot_panel_->hide();
+    MakeGrowingPlaces();
 
     Bind(return_button_, &QPushButton::clicked, this, &TListFileForm::ReturnFileListClick);
+}
+
+// The header row widens with the text: the name's box takes the width, RETURN stays at its
+// right. With the plot, the text takes a third of the extra width and the plot the rest.
+void TListFileForm::MakeGrowingPlaces() {
+    using Share = GrowingPlaces::Share;
+    const int all = GrowingPlaces::Parts;
+    for (const auto& [places, text] :
+         {std::pair{&text_places_, all}, std::pair{&plot_places_, all / 3}}) {
+        places->Add(title_bar_, Share{0, 0, text, 0});
+        places->Add(file_name_edit_, Share{0, 0, text, 0});
+        places->Add(return_button_, Share{text, 0, 0, 0});
+        places->Add(text_box_, Share{0, 0, text, all});
+    }
+    plot_places_.Add(plot_panel_, Share{all / 3, 0, all - all / 3, all});
+}
+
+void TListFileForm::Arrange() {
+    (plot_shown_ ? plot_places_ : text_places_).Arrange(size());
+}
+
+void TListFileForm::resizeEvent(QResizeEvent* event) {
+    Arrange();
+    Form::resizeEvent(event);
 }
 
 void TListFileForm::ReturnFileListClick(QObject*) {
@@ -104,8 +130,11 @@ void TListFileForm::ShowScanPlot(const QString& directory, const QString& name,
 // The window grows to the right for the plot and shrinks back without it; one that would then
 // reach beyond the screen moves left as far as it must.
 void TListFileForm::ShowPlotPanel(bool shown) {
+    plot_shown_ = shown;
     plot_panel_->setVisible(shown);
     resize(shown ? WithPlot : TextOnly);
+    // A hidden window gets its resize event only when it is shown.
+    Arrange();
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr || !shown) return;
     const QRect room = screen->availableGeometry();

@@ -9,6 +9,7 @@
 
 #include "engine/analysis_settings.h"
 #include "framework/form.h"
+#include "screens/growing_places.h"
 #include "screens/scan_file_panel.h"
 
 namespace kelmarin {
@@ -51,8 +52,14 @@ public:
     void ShowScanPlot(const QString& directory, const QString& name,
                       const AnalysisSettings& settings);
 
+protected:
+    // Past the size it opened at, the text (and the plot beside it) take the extra room.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ShowPlotPanel(bool shown);
+    void MakeGrowingPlaces();
+    void Arrange();
 
     QLabel* title_label_;
     QFrame* title_bar_;
@@ -61,6 +68,10 @@ private:
     QPushButton* return_button_;
     // Beside OutBox, shown for a scan file only; the window widens to the right to hold it.
     ScanFilePanel* plot_panel_;
+    bool plot_shown_ = false;
+    // For the text alone, and for the text with the plot.
+    GrowingPlaces text_places_;
+    GrowingPlaces plot_places_;
 };
 
 }  // namespace kelmarin

@@ -90,12 +90,31 @@ const AnalyteValue* ValueOf(const FileRecord& record, std::size_t analyte) {
 
 }  // namespace
 
+ResultsTableModel::ResultsTableModel() {
+    connect(selection_, &RunSelection::Changed, this, &ResultsTableModel::SelectionChanged);
+}
+
+void ResultsTableModel::SetSelection(RunSelection* selection) {
+    disconnect(selection_, nullptr, this, nullptr);
+    selection_ = selection;
+    connect(selection_, &RunSelection::Changed, this, &ResultsTableModel::SelectionChanged);
+    SelectionChanged();
+}
+
+void ResultsTableModel::SelectionChanged() {
+    Recount();
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    emit LeaveOutChanged();
+}
+
+bool ResultsTableModel::Unticked(const FileRecord& record) const {
+    return LeftOut().Unticked.count(record.ListPosition) != 0;
+}
+
 void ResultsTableModel::SetRecords(std::shared_ptr<const std::vector<FileRecord>> records) {
     beginResetModel();
     records_ = std::move(records);
     rows_.clear();
-    // List positions belong to one run: a new run starts with every replicate ticked.
-    leave_out_.Unticked.clear();
     for (std::size_t k = 0; records_ && k < records_->size(); ++k) {
         const FileRecord& record = (*records_)[k];
         const std::size_t analytes = record.Analytes ? record.Analytes->size() : 0;
@@ -107,24 +126,17 @@ void ResultsTableModel::SetRecords(std::shared_ptr<const std::vector<FileRecord>
     endResetModel();
 }
 
-void ResultsTableModel::SetLeaveOutFlagged(bool leave_out) {
-    if (leave_out_.Flagged == leave_out) return;
-    leave_out_.Flagged = leave_out;
-    Recount();
-    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
-    emit LeaveOutChanged();
-}
-
 // Only the engine counts: the window shows its recount while it leaves anything out, and the
 // run's own statistics otherwise.
 void ResultsTableModel::Recount() {
     recounted_.clear();
-    if (!records_ || records_->empty() || !leave_out_.Any()) return;
+    const LeaveOut& leave_out = LeftOut();
+    if (!records_ || records_->empty() || !leave_out.Any()) return;
     const auto& analytes = records_->front().Analytes;
     const std::size_t count = analytes ? analytes->size() : 0;
     recounted_.resize(count);
     for (std::size_t a = 0; a < count; ++a) {
-        for (RecountedSample& sample : RecountSamples(*records_, a, leave_out_))
+        for (RecountedSample& sample : RecountSamples(*records_, a, leave_out))
             recounted_[a].emplace(sample.Completing, std::move(sample));
     }
 }
@@ -140,9 +152,9 @@ ResultsTableModel::LeftOutCount ResultsTableModel::LeftOutReplicates() const {
         if (!record.Kept || !record.IsScan || completed.count(record.Sample) == 0) continue;
         bool left_out = false;
         for (std::size_t a = 0; a < recounted_.size() && a < record.Values.size(); ++a)
-            left_out = left_out || (record.Values[a].Height && LeftOutBy(leave_out_, record, a));
+            left_out = left_out || (record.Values[a].Height && LeftOutBy(LeftOut(), record, a));
         if (!left_out) continue;
-        ++(leave_out_.Unticked.count(record.ListPosition) != 0 ? count.unticked : count.flagged);
+        ++(Unticked(record) ? count.unticked : count.flagged);
     }
     return count;
 }
@@ -167,15 +179,9 @@ bool ResultsTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (!index.isValid() || index.column() != Counted || role != Qt::CheckStateRole) return false;
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (!Tickable(row)) return false;
-    const int position = (*records_)[row.record].ListPosition;
-    if (value.value<Qt::CheckState>() == Qt::Checked) {
-        leave_out_.Unticked.erase(position);
-    } else {
-        leave_out_.Unticked.insert(position);
-    }
-    Recount();
-    emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, ColumnCount - 1));
-    emit LeaveOutChanged();
+    // The selection tells every view of the run, this one included.
+    selection_->SetUnticked((*records_)[row.record].ListPosition,
+                            value.value<Qt::CheckState>() != Qt::Checked);
     return true;
 }
 
@@ -212,7 +218,7 @@ QVariant ResultsTableModel::Decoration(const Row& row, int column, int role) con
     const FileRecord& record = (*records_)[row.record];
     const QualityFlags flags = RowFlags(record, row.analyte);
     if (role == Qt::CheckStateRole && column == Counted && Tickable(row))
-        return leave_out_.Unticked.count(record.ListPosition) != 0 ? Qt::Unchecked : Qt::Checked;
+        return Unticked(record) ? Qt::Unchecked : Qt::Checked;
     if (!flags.Any()) return {};
     const QString meanings = Utf8(FlagMeanings(flags));
     if (role == Qt::ToolTipRole) return meanings;
@@ -254,8 +260,7 @@ QVariant ResultsTableModel::Value(const Row& row, int column) const {
         case Concentration:
             return value ? Number(value->Concentration) : QVariant();
         case Counted:
-            return Tickable(row) ? QVariant(leave_out_.Unticked.count(record.ListPosition) == 0)
-                                 : QVariant();
+            return Tickable(row) ? QVariant(!Unticked(record)) : QVariant();
         case AverageHeight:
         case DeviationHeight:
         case ErrorHeight:

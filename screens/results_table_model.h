@@ -10,6 +10,7 @@
 
 #include "engine/batch_run.h"
 #include "engine/sample_recount.h"
+#include "plots/run_selection.h"
 
 namespace kelmarin {
 
@@ -22,7 +23,8 @@ namespace kelmarin {
 // amber ground. The tick of a kept replicate says whether the statistics count it; unticking
 // leaves that file out of its sample's statistics of every analyte, as does leaving out the
 // flagged ones for the analytes a file is flagged in. The statistics columns then show the
-// engine's recount instead of the run's.
+// engine's recount instead of the run's. What is left out is the run's selection, which the
+// other views of the run share.
 class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -50,10 +52,14 @@ public:
         ColumnCount
     };
 
+    ResultsTableModel();
+
     void SetRecords(std::shared_ptr<const std::vector<FileRecord>> records);
-    // Leaves the flagged replicates out of the statistics, or counts them again.
-    void SetLeaveOutFlagged(bool leave_out);
-    const LeaveOut& LeftOut() const { return leave_out_; }
+    // The replicates the statistics leave out, shared with the other views of the run; the
+    // model's own until it is given one, which outlives it.
+    void SetSelection(RunSelection* selection);
+    RunSelection& Selection() const { return *selection_; }
+    const LeaveOut& LeftOut() const { return selection_->LeftOut(); }
 
     // The kept replicates of completed samples that the statistics leave out, of any analyte:
     // those unticked by hand, and the others left out for a flag.
@@ -86,11 +92,14 @@ private:
     QVariant Decoration(const Row& row, int column, int role) const;
     QVariant StatisticValue(const Row& row, int column) const;
     bool Tickable(const Row& row) const;
+    bool Unticked(const FileRecord& record) const;
     void Recount();
+    void SelectionChanged();
 
     std::shared_ptr<const std::vector<FileRecord>> records_;
     std::vector<Row> rows_;
-    LeaveOut leave_out_;
+    RunSelection own_selection_;
+    RunSelection* selection_ = &own_selection_;
     // Per analyte, the engine's recount of each completed sample by its completing record; empty
     // while nothing is left out.
     std::vector<std::map<const FileRecord*, RecountedSample>> recounted_;

@@ -1,59 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/results_window.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "engine/output_file.h"
 #include "engine/peaks_table.h"
-#include "engine/sample_recount.h"
 #include "framework/error_box.h"
 #include "framework/file_name_text.h"
+#include "plots/save_dialog.h"
 
 namespace kelmarin {
 namespace {
 
-QString ChooseCsvName(QWidget* parent) {
-    QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Save the results table"),
-                                                QString(), QStringLiteral("CSV table (*.csv)"));
-    // A name typed without its ending gets it.
-    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        name += QStringLiteral(".csv");
-    return name;
-}
-
-// The run's records with each completing record's statistics recounted over what `leave_out`
-// keeps: a sample's records run up to the one completing it, which carries the sample's flags.
-std::vector<FileRecord> Recounted(const std::vector<FileRecord>& records,
-                                  const LeaveOut& leave_out) {
-    std::vector<FileRecord> recounted;
-    std::vector<FileRecord> sample;
-    for (const FileRecord& record : records) {
-        sample.push_back(record);
-        if (record.SampleFlags.empty()) continue;
-        FileRecord completing = RecountedRecord(sample, leave_out);
-        sample.pop_back();
-        for (FileRecord& replicate : sample) recounted.push_back(std::move(replicate));
-        recounted.push_back(std::move(completing));
-        sample.clear();
-    }
-    for (FileRecord& rest : sample) recounted.push_back(std::move(rest));
-    return recounted;
-}
+// The run's own peaks table is refused as a target; the name offered beside it is one a save
+// there writes.
+constexpr const char* SuggestedStem = "KelmarinResults";
 
 QString Replicates(int count) {
     return count == 1 ? QStringLiteral("1 replicate") : QStringLiteral("%1 replicates").arg(count);
 }
 
 const QString WhatTicksDo = QStringLiteral(
-    "Unticking a replicate leaves its file out of its sample's statistics of every analyte. "
-    "Save as CSV... writes the run's table, or, while replicates are left out, these "
-    "statistics with the left_out column filled.");
+    "Unticking a replicate leaves its file out of its sample's statistics of every analyte, "
+    "here and in the profile. Save as CSV... writes the run's table, or, while replicates are "
+    "left out, these statistics with the left_out column filled and the left-out rows not "
+    "counted.");
 
 }  // namespace
 
@@ -62,8 +42,11 @@ ResultsWindow::ResultsWindow()
       save_button_(new QPushButton(QStringLiteral("Save as CSV..."), this)),
       leave_out_box_(new QCheckBox(QStringLiteral("Leave out flagged"), this)),
       left_out_label_(new QLabel(this)),
-      choose_name_(ChooseCsvName),
       report_error_(ShowErrorBox) {
+    choose_name_ = [this](QWidget* owner) {
+        return AskSaveName(owner, QStringLiteral("Save the results table"), SuggestedName(),
+                           {{QStringLiteral("CSV table (*.csv)"), QStringLiteral("csv")}});
+    };
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(QStringLiteral("Results"));
     sorted_.setSourceModel(&model_);
@@ -94,20 +77,62 @@ ResultsWindow::ResultsWindow()
     layout->addWidget(table_);
     layout->addLayout(buttons);
     connect(save_button_, &QPushButton::clicked, this, &ResultsWindow::SaveClick);
-    connect(leave_out_box_, &QCheckBox::toggled, &model_, &ResultsTableModel::SetLeaveOutFlagged);
+    connect(leave_out_box_, &QCheckBox::toggled, this,
+            [this](bool left_out) { model_.Selection().SetFlaggedLeftOut(left_out); });
     connect(&model_, &ResultsTableModel::LeaveOutChanged, this, &ResultsWindow::ShowLeftOut);
     ShowLeftOut();
     resize(900, 480);
 }
 
-void ResultsWindow::ShowRun(std::shared_ptr<const std::vector<FileRecord>> records) {
+void ResultsWindow::SetSelection(RunSelection* selection) {
+    model_.SetSelection(selection);
+}
+
+void ResultsWindow::ShowRun(std::shared_ptr<const std::vector<FileRecord>> records,
+                            const QString& directory) {
+    // List positions belong to one run.
+    if (records != records_) model_.Selection().ForgetUnticked();
     records_ = std::move(records);
+    directory_ = directory;
     model_.SetRecords(records_);
     table_->resizeColumnsToContents();
     ShowLeftOut();
 }
 
+void ResultsWindow::FitColumns(const QRect& room) {
+    const QMargins margins = layout()->contentsMargins();
+    const int table = table_->horizontalHeader()->length() + 2 * table_->frameWidth() +
+                      table_->verticalScrollBar()->sizeHint().width();
+    // The window system's frame, once the window has one.
+    const int frame = frameGeometry().width() - width();
+    const int wanted = table + margins.left() + margins.right();
+    resize(std::max(std::min(wanted, room.width() - frame), minimumSizeHint().width()), height());
+}
+
+void ResultsWindow::showEvent(QShowEvent* event) {
+    if (!sized_) {
+        sized_ = true;
+        if (const QScreen* shown_on = screen()) FitColumns(shown_on->availableGeometry());
+    }
+    QWidget::showEvent(event);
+}
+
+QString ResultsWindow::SuggestedName() const {
+    const QString directory = directory_.isEmpty() ? QString() : directory_ + u'/';
+    const ProtectedFiles files = protected_files_ ? protected_files_() : ProtectedFiles();
+    QString name = directory + QString::fromLatin1(SuggestedStem) + QStringLiteral(".csv");
+    // A run that lists a file of that name: the next free number.
+    for (int number = 2; number < 100 && files.Match(FileNameBytes(name).toStdString()); ++number)
+        name = directory +
+               QStringLiteral("%1-%2.csv").arg(QString::fromLatin1(SuggestedStem)).arg(number);
+    return name;
+}
+
 void ResultsWindow::ShowLeftOut() {
+    {
+        const QSignalBlocker quiet(leave_out_box_);
+        leave_out_box_->setChecked(model_.LeftOut().Flagged);
+    }
     const ResultsTableModel::LeftOutCount count = model_.LeftOutReplicates();
     const int total = count.flagged + count.unticked;
     const QString counted =
@@ -139,16 +164,11 @@ void ResultsWindow::SaveClick() {
 }
 
 // The same bytes as the peaks table the run wrote beside its reports, unless the statistics
-// shown leave replicates out: then the table holds those, and says how many each left out.
+// shown leave replicates out: then the table holds those, says how many each left out and which
+// rows it does not count.
 void ResultsWindow::Save(const std::string& path) const {
-    std::string table = PeaksTableHeader();
-    if (records_) {
-        const LeaveOut& leave_out = model_.LeftOut();
-        const std::vector<FileRecord> recounted =
-            leave_out.Any() ? Recounted(*records_, leave_out) : std::vector<FileRecord>{};
-        for (const FileRecord& record : leave_out.Any() ? recounted : *records_)
-            AppendPeaksRows(table, record);
-    }
+    const std::string table =
+        records_ ? PeaksTable(*records_, model_.LeftOut()) : PeaksTableHeader();
     OutputFile file("the results table");
     if (!file.Open(path) || !file.Write(table) || !file.Commit())
         report_error_(QString::fromStdString(file.Problem().value_or("The table was not saved")));

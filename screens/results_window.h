@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QWidget>
@@ -13,6 +14,7 @@
 
 #include "engine/batch_run.h"
 #include "engine/protected_files.h"
+#include "plots/run_selection.h"
 #include "screens/results_table_model.h"
 
 namespace kelmarin {
@@ -30,19 +32,35 @@ namespace kelmarin {
 //                               ticks and Save as CSV... do
 //
 // While the statistics leave replicates out, Save as CSV... writes them, with the left_out
-// column filled; otherwise it writes the run's own table.
+// column filled and each left-out row not counted; otherwise it writes the run's own table.
+// What is left out is the run's selection, which the profile shares (SetSelection).
+//
+// The window opens wide enough for every column, as far as the screen allows; once shown, it
+// keeps the size its user gives it.
 class ResultsWindow : public QWidget {
     Q_OBJECT
 
 public:
     ResultsWindow();
 
-    // Shows the run's `records`, in the run's order.
-    void ShowRun(std::shared_ptr<const std::vector<FileRecord>> records);
+    // Shows the run's `records`, in the run's order, read from `directory`, where Save as CSV...
+    // offers to write. Another run's records count every replicate again.
+    void ShowRun(std::shared_ptr<const std::vector<FileRecord>> records,
+                 const QString& directory = {});
+    // The selection of the replicates left out, shared with the run's other views; it outlives
+    // this window.
+    void SetSelection(RunSelection* selection);
 
-    // How Save as CSV... asks for the name (the file dialog unless told otherwise), how it
-    // reports a table it could not write, and which files it must never replace: those a run
-    // read and its reports, gathered when a name is chosen.
+    // Sizes the window to show every column within `room` (a screen's available area), its
+    // height as it is; what the columns need beyond the room is scrolled to.
+    void FitColumns(const QRect& room);
+
+    // The name Save as CSV... offers: in the run's directory, one that a save there accepts.
+    QString SuggestedName() const;
+
+    // How Save as CSV... asks for the name (the save dialog at SuggestedName unless told
+    // otherwise), how it reports a table it could not write, and which files it must never
+    // replace: those a run read and its reports, gathered when a name is chosen.
     using NameChooser = std::function<QString(QWidget* parent)>;
     using ErrorReporter = std::function<void(const QString& message)>;
     using ProtectedFilesSource = std::function<ProtectedFiles()>;
@@ -55,12 +73,18 @@ public:
     QCheckBox* LeaveOutBox() const { return leave_out_box_; }
     QLabel* LeftOutLabel() const { return left_out_label_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void SaveClick();
     void Save(const std::string& path) const;
     void ShowLeftOut();
 
     std::shared_ptr<const std::vector<FileRecord>> records_;
+    QString directory_;
+    // Set once the window has been sized for its columns, at its first showing.
+    bool sized_ = false;
     ResultsTableModel model_;
     QSortFilterProxyModel sorted_;
     QTableView* table_;

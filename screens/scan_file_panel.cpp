@@ -7,6 +7,8 @@
 #include "engine/quoted_excerpt.h"
 #include "engine/scan_analysis.h"
 #include "framework/error_box.h"
+#include "framework/file_name_text.h"
+#include "plots/plot_saving.h"
 
 namespace kelmarin {
 
@@ -26,6 +28,8 @@ bool ScanFilePanel::ShowFile(const std::string& path, const AnalysisSettings& se
             files.Add(path, "the plotted file " + QuotedName(path));
             return files;
         });
+        Buttons()->SetSuggestedName([name = PictureNameBeside(FileNameText(
+                                         QByteArray::fromStdString(path)))] { return name; });
         return ShowAnalysed(path, settings, decimal_separator);
     } catch (...) {
         return false;

@@ -248,7 +248,7 @@ const std::string Header =
     "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,vi_V,vf_V,"
     "max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,min_found,height_nA,"
     "concentration_uM,status,avg_height_nA,sd_height_nA,se_height_nA,avg_concentration_uM,"
-    "sd_concentration_uM,se_concentration_uM,left_out,flags,sample_flags";
+    "sd_concentration_uM,se_concentration_uM,left_out,flags,sample_flags,counted";
 
 // Reads the fields of one table row by column name.
 class TableRow {
@@ -364,6 +364,10 @@ void ExpectTable(const std::string& table, const std::vector<ListedFile>& files,
             ExpectStatistics(row, "height_nA", Textbook(kept));
             EXPECT_EQ(row["left_out"], completes && kept.size() >= 2 ? "0" : "");
             EXPECT_EQ(row["sample_flags"], completes ? SampleFlags(files, i, kept) : "");
+            // The run counts every kept replicate with a height.
+            EXPECT_EQ(row["counted"], !file.is_scan                      ? ""
+                                      : i % 3 != 0 && height.has_value() ? "true"
+                                                                         : "false");
             ExpectStatistics(
                 row, "concentration_uM",
                 analyte.calibration ? Textbook(Concentrations(kept, analyte)) : std::nullopt);

@@ -163,25 +163,31 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
         std::string name;
         FileRecord record;
         std::string rows;
+        // What the table's statistics leave out; nothing in the run's own table.
+        LeaveOut leave_out = {};
     };
     const std::string first =
         "6,\"b3, last.txt\",2,3,true,B3,2026-03-14,10:15:30 AM,\"St\"\"01\",0.5,21,";
-    const std::string oxygen_row =
-        first +
-        "O2,0.17,0.66,0.55,26,falling step,0,666,no point,-640,,'-Vi,,,,,,,,"
-        "vi-no-step;no-point;negative;irregular-data,\r\n";
-    const std::string sulphide_row =
-        first +
-        "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,'-Vi,,,,,,,,"
-        "vi-no-step;irregular-data,\r\n";
+    const std::string oxygen_measured =
+        first + "O2,0.17,0.66,0.55,26,falling step,0,666,no point,-640,,'-Vi,,,,,,,,";
+    const std::string oxygen_flags = "vi-no-step;no-point;negative;irregular-data,";
+    const std::string oxygen_row = oxygen_measured + oxygen_flags + ",true\r\n";
+    const std::string sulphide_measured =
+        first + "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,'-Vi,,,,,,,,";
+    const std::string sulphide_row = sulphide_measured + "vi-no-step;irregular-data,,true\r\n";
 
+    // Recounted by a view that left one HS- replicate out: every completing row says how many.
     FileRecord completing = ScanRecord();
     completing.StatisticsByAnalyte.resize(2);
     completing.StatisticsByAnalyte[1] =
         AnalyteStatistics{SampleStatistics{9.5, 0.7071067811865476, 0.5, "", "", "", {9.0, 10.0}},
-                          SampleStatistics{4.25, 0.3535533905932738, 0.25, "", "", "", {}}, 1};
+                          SampleStatistics{4.25, 0.3535533905932738, 0.25, "", "", "", {}}};
+    completing.LeftOutByAnalyte = {0, 1};
     completing.SampleFlags = {{QualityFlag::FewReplicates},
                               {QualityFlag::NotScanInSample, QualityFlag::FlaggedReplicate}};
+    // As the run hands it over: statistics leave nothing out, and a row without has no count.
+    FileRecord own_completing = completing;
+    own_completing.LeftOutByAnalyte.clear();
     FileRecord no_point = ScanRecord();
     no_point.Values[1].Peak.MinFound = false;
     no_point.Values[1].Peak.MinIndex = NoChoiceIndex;
@@ -203,6 +209,12 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     FileRecord ok = ScanRecord();
     ok.Values[0].Peak.MinFound = true;
     ok.Values[0].Flags = {QualityFlag::NegativeHeight};
+    // Only oxygen's measurement flagged: leaving the flagged out takes that row alone.
+    FileRecord oxygen_flagged = ScanRecord();
+    oxygen_flagged.Check.Flags = {};
+    oxygen_flagged.Values[1].Flags = {};
+    FileRecord omitted = ScanRecord();
+    omitted.Kept = false;
     FileRecord not_scan;
     not_scan.ListPosition = 2;
     not_scan.Sample = 1;
@@ -216,54 +228,79 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     nothing_measured.Analytes = std::make_shared<const std::vector<Analyte>>();
     nothing_measured.Values.clear();
 
+    const std::string omitted_first =
+        "6,\"b3, last.txt\",2,3,false,B3,2026-03-14,10:15:30 AM,\"St\"\"01\",0.5,21,";
+    const auto rekept = [&](const std::string& row) {
+        return omitted_first + row.substr(first.size());
+    };
     const std::vector<Case> cases = {
         {"oxygen first, then the other analyte", ScanRecord(), oxygen_row + sulphide_row},
-        {"the sample's statistics unrounded, of heights and concentrations", completing,
-         first +
-             "O2,0.17,0.66,0.55,26,falling step,0,666,no point,-640,,'-Vi,,,,,,,,"
-             "vi-no-step;no-point;negative;irregular-data,few-replicates\r\n" +
-             first +
+        {"the sample's statistics unrounded, of heights and concentrations, and how many a view "
+         "left out",
+         completing,
+         oxygen_measured.substr(0, oxygen_measured.size() - 1) + "0," + oxygen_flags +
+             "few-replicates,true\r\n" + first +
              "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,'-Vi,9.5,"
              "0.7071067811865476,0.5,4.25,0.3535533905932738,0.25,1,vi-no-step;irregular-data,"
-             "not-scan-in-sample;flagged-replicate\r\n"},
-        {"no point chosen: no point, height or concentration, where oxygen shows 666", no_point,
+             "not-scan-in-sample;flagged-replicate,true\r\n"},
+        {"the run's own statistics leave none out; no count where there are none", own_completing,
+         oxygen_measured + oxygen_flags + "few-replicates,true\r\n" + first +
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,4,'-Vi,9.5,"
+             "0.7071067811865476,0.5,4.25,0.3535533905932738,0.25,0,vi-no-step;irregular-data,"
+             "not-scan-in-sample;flagged-replicate,true\r\n"},
+        {"no point chosen: no point, height or concentration, where oxygen shows 666, and the "
+         "analyte without a height not counted",
+         no_point,
          oxygen_row + first +
              "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,,,no point,,,'-Vi,,,,,,,,"
-             "vi-no-step;no-point;irregular-data,\r\n"},
+             "vi-no-step;no-point;irregular-data,,false\r\n"},
         // They come from the run, not a file, and a CSV reader takes them for numbers.
         {"numbers stay as written, infinite ones and nan too", infinite,
          first +
              "O2,0.17,0.66,0.55,-inf,falling step,0,666,no point,-inf,,'-Vi,,,,,,,,"
-             "vi-no-step;no-point;negative;irregular-data,\r\n" +
+             "vi-no-step;no-point;negative;irregular-data,,true\r\n" +
              first +
              "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,nan,'-Vi,,,,,,,,"
-             "vi-no-step;irregular-data,\r\n"},
+             "vi-no-step;irregular-data,,true\r\n"},
         {"text cells a spreadsheet would run as formulas get an apostrophe, before quoting",
          formulas,
          "6,\"'\rx.txt\",2,3,true,'=1+1,-12.5,'+x,'@a,'\tx,21,O2,0.17,0.66,0.55,26,falling step,0,"
-         "666,no point,-640,,'-Vi,,,,,,,,vi-no-step;no-point;negative;irregular-data,\r\n"},
+         "666,no point,-640,,'-Vi,,,,,,,,vi-no-step;no-point;negative;irregular-data,,true\r\n"},
         {"the status without the report's blank", ok,
          first +
              "O2,0.17,0.66,0.55,26,falling step,0,666,falling step,-640,,OK,,,,,,,,"
-             "negative;irregular-data,\r\n" +
+             "negative;irregular-data,,true\r\n" +
              sulphide_row},
-        {"not a scan file: a row per analyte, nothing measured", not_scan,
-         "2,notes.txt,1,2,false,Not scan data file,,,,,,O2,,,,,,,,,,,,,,,,,,,,\r\n"
-         "2,notes.txt,1,2,false,Not scan data file,,,,,,\"HS-, free\",,,,,,,,,,,,,,,,,,,,\r\n"},
+        {"a replicate unticked: none of its rows counted", ScanRecord(),
+         oxygen_measured + oxygen_flags + ",false\r\n" + sulphide_measured +
+             "vi-no-step;irregular-data,,false\r\n",
+         LeaveOut{false, {6}}},
+        {"another replicate unticked: this one still counted", ScanRecord(),
+         oxygen_row + sulphide_row, LeaveOut{false, {5, 7}}},
+        {"the flagged left out: the flagged analyte's row alone not counted", oxygen_flagged,
+         oxygen_measured + "vi-no-step;no-point;negative,,false\r\n" + sulphide_measured +
+             ",,true\r\n",
+         LeaveOut{true, {}}},
+        {"a replicate that is not kept is never counted", omitted,
+         rekept(oxygen_measured) + oxygen_flags + ",false\r\n" + rekept(sulphide_measured) +
+             "vi-no-step;irregular-data,,false\r\n"},
+        {"not a scan file: a row per analyte, nothing measured, nothing to count", not_scan,
+         "2,notes.txt,1,2,false,Not scan data file,,,,,,O2,,,,,,,,,,,,,,,,,,,,,\r\n"
+         "2,notes.txt,1,2,false,Not scan data file,,,,,,\"HS-, free\",,,,,,,,,,,,,,,,,,,,,\r\n"},
         {"not a scan file completing a sample: the sample's flags", not_scan_completing,
          "2,notes.txt,1,2,false,Not scan data file,,,,,,O2,,,,,,,,,,,,,,,,,,,,"
-         "not-scan-in-sample;few-replicates\r\n"
+         "not-scan-in-sample;few-replicates,\r\n"
          "2,notes.txt,1,2,false,Not scan data file,,,,,,\"HS-, free\",,,,,,,,,,,,,,,,,,,,"
-         "not-scan-in-sample;few-replicates\r\n"},
+         "not-scan-in-sample;few-replicates,\r\n"},
         {"a run that measures nothing: one row without an analyte, with the file's flags",
-         nothing_measured, first + ",,,,,,,,,,,,,,,,,,,irregular-data,\r\n"},
+         nothing_measured, first + ",,,,,,,,,,,,,,,,,,,irregular-data,,\r\n"},
     };
     const std::string header = PeaksTableHeader();
     const auto columns = std::count(header.begin(), header.end(), ',') + 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string rows;
-        AppendPeaksRows(rows, c.record);
+        AppendPeaksRows(rows, c.record, c.leave_out);
         EXPECT_EQ(rows, c.rows);
         // Every row as wide as the header, once the quoted commas are taken out.
         std::string unquoted;

@@ -167,6 +167,7 @@ TEST_F(SampleRecountTest, LeavingOutAgreesWithATextbookComputation) {
                 std::vector<double> heights;
                 std::vector<double> concentrations;
                 int left_out = 0;
+                int unticked = 0;
                 bool flagged = false;
                 for (std::size_t i = 0; i < files.size(); ++i) {
                     const FileRecord& record = Records()[i];
@@ -174,9 +175,10 @@ TEST_F(SampleRecountTest, LeavingOutAgreesWithATextbookComputation) {
                                       static_cast<int>(i) % Replicates != 0;
                     if (!kept || !record.IsScan || !record.Values[k].Height) continue;
                     const bool is_flagged = k == 0 ? files[i].o2_flagged : files[i].second_flagged;
-                    if ((c.leave_out.Flagged && is_flagged) ||
-                        c.leave_out.Unticked.count(static_cast<int>(i) + 1) != 0) {
+                    const bool by_hand = c.leave_out.Unticked.count(static_cast<int>(i) + 1) != 0;
+                    if ((c.leave_out.Flagged && is_flagged) || by_hand) {
                         ++left_out;
+                        if (by_hand) ++unticked;
                         continue;
                     }
                     flagged = flagged || is_flagged;
@@ -191,6 +193,7 @@ TEST_F(SampleRecountTest, LeavingOutAgreesWithATextbookComputation) {
                     EXPECT_FALSE(sample.Concentrations);
                 EXPECT_EQ(sample.Counted, static_cast<int>(heights.size()));
                 EXPECT_EQ(sample.LeftOut, left_out);
+                EXPECT_EQ(sample.Unticked, unticked);
                 EXPECT_EQ(sample.IncludesFlagged, flagged);
             }
         }
@@ -204,15 +207,29 @@ TEST_F(SampleRecountTest, RecountedRecordOfASample) {
     const FileRecord recounted = RecountedRecord(sample, LeaveOut{true, {}});
 
     ASSERT_TRUE(recounted.StatisticsByAnalyte.at(0));
-    EXPECT_EQ(recounted.StatisticsByAnalyte[0]->LeftOut, 1);
     EXPECT_EQ(recounted.StatisticsByAnalyte[0]->Height.Kept, (std::vector<double>{8.0, 7.0}));
     ASSERT_TRUE(recounted.StatisticsByAnalyte.at(1));
-    EXPECT_EQ(recounted.StatisticsByAnalyte[1]->LeftOut, 0);
+    // b2 is flagged for both, but has a height of oxygen only.
+    EXPECT_EQ(recounted.LeftOutByAnalyte, (std::vector<int>{1, 0}));
     ExpectSame(recounted.Statistics, Records()[7].Statistics);
 
     const FileRecord all = RecountedRecord(sample, LeaveOut{});
     ASSERT_TRUE(all.StatisticsByAnalyte.at(0));
     ExpectSame(all.StatisticsByAnalyte[0]->Height, all.Statistics);
+    EXPECT_EQ(all.LeftOutByAnalyte, (std::vector<int>{0, 0}));
+}
+
+// A sample left with fewer than two replicates has no statistics, and still says how many it
+// left out.
+TEST_F(SampleRecountTest, RecountedRecordWithoutStatisticsCountsWhatItLeftOut) {
+    const std::vector<FileRecord> sample(Records().begin(), Records().begin() + 4);
+    ASSERT_TRUE(sample.back().StatisticsByAnalyte.at(0));
+    const FileRecord recounted = RecountedRecord(sample, LeaveOut{false, {2, 3}});
+    EXPECT_FALSE(recounted.StatisticsByAnalyte.at(0));
+    EXPECT_FALSE(recounted.StatisticsByAnalyte.at(1));
+    EXPECT_EQ(recounted.LeftOutByAnalyte, (std::vector<int>{2, 2}));
+    // The record as the run handed it over leaves nothing out.
+    EXPECT_TRUE(sample.back().LeftOutByAnalyte.empty());
 }
 
 }  // namespace

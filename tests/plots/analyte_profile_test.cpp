@@ -141,7 +141,7 @@ TEST_F(AnalyteProfile, EachAnalytesStatisticsInItsUnit) {
     analyte.setCurrentIndex(1);
     ExpectProfile(window, StatisticsOf(concentrations), QStringLiteral("HS- (\u00b5M)"));
     EXPECT_EQ(ItemText(*window.Plot(), "title"),
-              "HS- of 2 samples: AVG \u00b1 SE, kept replicates as dots");
+              "HS- of 2 samples: AVG \u00b1 SE, kept replicates as rings");
     analyte.setCurrentIndex(2);
     ExpectProfile(window, StatisticsOf(SecondHeights), QStringLiteral("FeS (nA)"));
 }

@@ -50,12 +50,14 @@ std::vector<std::string> LegendNames(const QCustomPlot& plot) {
     return names;
 }
 
+// The windows' names along the top, in the order they were drawn.
 std::vector<std::string> WindowTicks(const QCustomPlot& plot) {
-    std::vector<std::string> ticks;
-    const auto ticker = plot.xAxis2->ticker().dynamicCast<QCPAxisTickerText>();
-    if (ticker.isNull()) return ticks;
-    for (const QString& tick : ticker->ticks()) ticks.push_back(tick.toStdString());
-    return ticks;
+    std::vector<std::string> names;
+    for (const QCPItemText* text : plot.findChildren<QCPItemText*>()) {
+        if (text->objectName().contains(QStringLiteral(" window name")))
+            names.push_back(text->text().toStdString());
+    }
+    return names;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {

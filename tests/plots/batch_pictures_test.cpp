@@ -120,7 +120,7 @@ TEST(BatchPictures, ProfilesAsTheOptionsAsk) {
     EXPECT_TRUE(pictures->Problems().empty());
 
     PlotPictures drawing;
-    const ProfileChoice asked{true, ProfileAxis::Aux2};
+    const ProfileChoice asked{true, ProfileAxis::Aux2, {}};
     const std::string oxygen = run.dir.Read("pictures/profile.png");
     EXPECT_EQ(oxygen, drawing.ProfilePng(sink.records, asked));
     EXPECT_NE(oxygen, drawing.ProfilePng(sink.records));

@@ -14,6 +14,7 @@
 #include "engine/extended_math.h"
 #include "engine/number_format.h"
 #include "plots/profile_window.h"
+#include "plots/run_selection.h"
 #include "tests/plots/names_along_tab.h"
 #include "tests/plots/plot_parts.h"
 #include "tests/plots/two_peak_scan.h"
@@ -197,6 +198,47 @@ TEST_F(ProfileFlags, SampleWithoutStatisticsOnceLeftOut) {
     EXPECT_EQ(GraphNamed(*window.Plot(), "averages"), (Points{{20, second.average}}));
     EXPECT_EQ(ItemText(*window.Plot(), "subtitle"),
               "The statistics leave out 2 flagged replicates");
+}
+
+// The run's selection, shared with the Results window: replicates unticked there are left out
+// here, drawn apart, and counted in the subtitle; its Leave out flagged and the window's check
+// box are one choice, whichever side changes it.
+TEST_F(ProfileFlags, FollowsTheRunsSelection) {
+    // List positions 1 to 6: sample 1 is 9, 11.5 and the flagged -3; sample 2 is 19, 21.25, 20.
+    const std::vector<FileRecord> records = Records(OneFlagged);
+    RunSelection selection;
+    selection.SetUnticked(5, true);
+    ProfileWindow window;
+    window.SetSelection(&selection);
+    window.ShowRun(records);
+    const ProfilePlot& plot = *window.Plot();
+    const Statistics counted = Of({9.0, 11.5, -3.0});
+    const Statistics second = Of({19.0, 20.0});
+    EXPECT_EQ(GraphNamed(plot, "averages"), (Points{{10, counted.average}, {20, second.average}}));
+    EXPECT_EQ(Errors(plot), (std::vector<double>{counted.error, second.error}));
+    EXPECT_EQ(GraphNamed(plot, "unticked replicates"), (Points{{20, 21.25}}));
+    EXPECT_EQ(GraphNamed(plot, "replicates"),
+              (Points{{10, 9.0}, {10, 11.5}, {20, 19.0}, {20, 20.0}}));
+    EXPECT_EQ(ItemText(plot, "subtitle"),
+              "The statistics leave out 1 replicate unticked in the Results window");
+
+    // Ticked elsewhere: the box follows, and the flagged -3 is left out too.
+    selection.SetFlaggedLeftOut(true);
+    EXPECT_TRUE(window.LeaveOutFlagged()->isChecked());
+    const Statistics first = Of({9.0, 11.5});
+    EXPECT_EQ(GraphNamed(plot, "averages"), (Points{{10, first.average}, {20, second.average}}));
+    EXPECT_EQ(ItemText(plot, "subtitle"),
+              "The statistics leave out 2 replicates: 1 flagged, 1 unticked in the Results window");
+
+    // Cleared here: the selection follows, and another run counts every replicate again.
+    window.LeaveOutFlagged()->click();
+    EXPECT_FALSE(selection.LeftOut().Flagged);
+    selection.ForgetUnticked();
+    EXPECT_EQ(ItemText(plot, "subtitle"), "");
+    EXPECT_FALSE(Has<QCPGraph>(plot, "unticked replicates"));
+    const std::vector<std::pair<double, double>> report = ReportedStatistics(run);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(AverageValues(plot), (std::vector<double>{report[0].first, report[1].first}));
 }
 
 // With nothing flagged, leaving out changes nothing: the plot report's values.

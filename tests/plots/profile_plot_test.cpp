@@ -5,6 +5,8 @@
 #include "plots/profile_plot.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -190,6 +192,72 @@ TEST(ProfilePlot, DepthGrowsDownwards) {
     }
 }
 
+// A replicate's ring: dark grey. An error bar and its cap: blue, however the edges of their
+// thin lines blend with the white ground.
+bool RingColour(QRgb pixel) {
+    const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    return high - low < 16 && high < 144;
+}
+
+bool CapColour(QRgb pixel) {
+    return qBlue(pixel) - qRed(pixel) > 60;
+}
+
+// Whether some pixel of `image` between `inner` and `outer` pixels from `centre`, on the side
+// `direction` points to, is of the colour `is`.
+bool ColourNear(const QImage& image, QPointF centre, QPointF direction, double inner, double outer,
+                bool (*is)(QRgb)) {
+    for (double distance = inner; distance <= outer; distance += 0.5) {
+        for (double across = -1.0; across <= 1.0; across += 1.0) {
+            const QPointF at =
+                centre + direction * distance + QPointF(-direction.y(), direction.x()) * across;
+            const QPoint pixel = at.toPoint();
+            if (image.valid(pixel) && is(image.pixel(pixel))) return true;
+        }
+    }
+    return false;
+}
+
+// Of two replicates, AVG +- SE ends exactly at both values. In the picture, each replicate's ring
+// shows around its place, where the cap of its error bar lies, and the cap shows on both sides
+// of the ring, whichever way the samples run.
+TEST(ProfilePlot, ReplicatesOnTheErrorBarsCapsStayVisible) {
+    RunFixture run;
+    run.settings.ReplicatesText = "2";
+    run.settings.OmitText = "0";
+    for (double height : {9.0, 11.0, 19.0, 21.0})
+        run.Add(std::to_string(height), PeakScan("S", height));
+    RecordCollector sink;
+    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    for (bool downwards : {false, true}) {
+        SCOPED_TRACE(downwards ? "downwards" : "across");
+        ProfilePlot plot;
+        ProfileView view;
+        view.DepthDownwards = downwards;
+        plot.ShowProfile(ProfileOfRun(sink.records), view);
+        ASSERT_EQ(Errors(plot), (std::vector<double>{1.0, 1.0}));
+        const QImage image = plot.toPixmap(1000, 650).toImage();
+        // Along the error bar, and along its cap.
+        const QPointF along = downwards ? QPointF(1, 0) : QPointF(0, 1);
+        const QPointF across = downwards ? QPointF(0, 1) : QPointF(1, 0);
+        for (const auto& [sample, value] : GraphPoints(Find<QCPGraph>(plot, "replicates"))) {
+            SCOPED_TRACE(value);
+            const double s = plot.SampleAxis()->coordToPixel(sample);
+            const double v = plot.ValueAxis()->coordToPixel(value);
+            const QPointF centre = downwards ? QPointF(v, s) : QPointF(s, v);
+            for (const QPointF& side : {along, -along}) {
+                EXPECT_TRUE(ColourNear(image, centre, side, 3.0, 5.0, RingColour))
+                    << "no ring at " << side.x() << "," << side.y();
+            }
+            for (const QPointF& side : {across, -across}) {
+                EXPECT_TRUE(ColourNear(image, centre, side, 5.5, 7.5, CapColour))
+                    << "no cap at " << side.x() << "," << side.y();
+            }
+        }
+    }
+}
+
 // One sample: both axes still show a range around it.
 TEST(ProfilePlot, OneSampleIsInView) {
     RunFixture run;
@@ -215,9 +283,9 @@ TEST(ProfilePlot, TitleCountsTheSamples) {
         std::string title;
     };
     const std::vector<Case> cases = {
-        {0, "O2 of 0 samples: AVG \u00b1 SE, kept replicates as dots"},
-        {1, "O2 of 1 sample: AVG \u00b1 SE, kept replicates as dots"},
-        {2, "O2 of 2 samples: AVG \u00b1 SE, kept replicates as dots"},
+        {0, "O2 of 0 samples: AVG \u00b1 SE, kept replicates as rings"},
+        {1, "O2 of 1 sample: AVG \u00b1 SE, kept replicates as rings"},
+        {2, "O2 of 2 samples: AVG \u00b1 SE, kept replicates as rings"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.samples);

@@ -205,10 +205,10 @@ TEST(ScanPlot, WhatStandsInsteadOfTheMeasurement) {
 
         EXPECT_EQ(ItemText(plot, c.note), c.text);
         for (const char* graph : {"maximum", "minimum"}) EXPECT_FALSE(Has<QCPGraph>(plot, graph));
-        for (const char* item : {"peak label", "peak height", "Vi window", "Vf window"})
-            EXPECT_FALSE(Has<QCPAbstractItem>(plot, item)) << item;
         // The windows' names along the top go with their shades.
-        EXPECT_FALSE(plot.xAxis2->visible());
+        for (const char* item : {"peak label", "peak height", "Vi window", "Vf window",
+                                 "Vi window name", "Vf window name"})
+            EXPECT_FALSE(Has<QCPAbstractItem>(plot, item)) << item;
         EXPECT_EQ(Has<QCPCurve>(plot, "smoothed"), c.smoothed);
         EXPECT_EQ(Has<QCPGraph>(plot, "points"), c.file == "scan.txt");
     }

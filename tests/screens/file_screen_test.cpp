@@ -13,9 +13,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -104,6 +106,8 @@ private slots:
     void viewFile_data();
     void viewFile();
     void viewerClosingAndNextView();
+    void listsGrowWithTheWindow_data();
+    void listsGrowWithTheWindow();
 
 private:
     QString Dir(const char* name) const {
@@ -966,6 +970,70 @@ void FileScreenTest::viewerClosingAndNextView() {
     QCOMPARE(FileName(*Viewer())->text(), QStringLiteral("second.txt"));
     QCOMPARE(OutBox(*Viewer())->toPlainText(), QStringLiteral("second file"));
     QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
+}
+
+void FileScreenTest::listsGrowWithTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("taller") << QSize(596, 371 + 240);
+    QTest::newRow("wider") << QSize(596 + 300, 371);
+    QTest::newRow("both, by amounts a third does not divide") << QSize(596 + 301, 371 + 97);
+    QTest::newRow("smaller than it opens: nothing moves") << QSize(500, 300);
+}
+
+// Enlarged, the three lists take the extra height and share the extra width; no control covers
+// another or leaves the window; the list shows more rows. Back at its initial size, every control
+// is where it was.
+void FileScreenTest::listsGrowWithTheWindow() {
+    QFETCH(QSize, size);
+    ShowDirectory("five");
+    QCOMPARE(Files()->size(), QSize(596, 371));
+    // A failed row leaves the window as it opened for the next.
+    const auto restore = qScopeGuard([this] { Files()->resize(596, 371); });
+    const QList<QWidget*> controls = Files()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QList<QRect> initial;
+    for (const QWidget* control : controls) initial << control->geometry();
+    QListWidget* lists[] = {DirectoryListBox1(*Files()), FileListBox1(*Files()),
+                            ListBox1(*Files())};
+    const int wider = std::max(0, size.width() - 596);
+    const int taller = std::max(0, size.height() - 371);
+    const int shown = FileListBox1(*Files())->viewport()->height();
+
+    int initial_widths = 0;
+    for (const QListWidget* list : lists) initial_widths += list->width();
+
+    Files()->resize(size);
+    QCOMPARE(Files()->size(), size);
+    int widths = 0;
+    for (const QListWidget* list : lists) {
+        QCOMPARE(list->height(), 188 + taller);
+        widths += list->width();
+    }
+    QCOMPARE(widths, initial_widths + wider);
+    for (int a = 0; a < controls.size(); ++a) {
+        const QRect place = controls[a]->geometry();
+        QVERIFY2(QRect(QPoint(0, 0), size.expandedTo(QSize(596, 371))).contains(place),
+                 qPrintable(controls[a]->objectName()));
+        for (int b = a + 1; b < controls.size(); ++b) {
+            // The title's label stands over the drive bar's top edge, as it always has.
+            if (initial[a].intersects(initial[b])) continue;
+            QVERIFY2(!place.intersects(controls[b]->geometry()),
+                     qPrintable(controls[a]->objectName() + " " + controls[b]->objectName()));
+        }
+    }
+    // The buttons under the lists, EXIT and Next, and the count keep their distance from the
+    // edges they stand by.
+    QCOMPARE(Button1(*Files())->y(), 282 + taller);
+    QCOMPARE(ClearLAST(*Files())->geometry().right(), ListBox1(*Files())->geometry().right());
+    QCOMPARE(FileScreenExit(*Files())->x(), 500 + wider);
+    QCOMPARE(Counter(*Files())->geometry().bottomRight(), QPoint(549 + wider, 353 + taller));
+    QCOMPARE(Label9(*Files())->y(), 346 + taller);
+    // Room for more rows.
+    QCOMPARE(FileListBox1(*Files())->viewport()->height(), shown + taller);
+
+    Files()->resize(596, 371);
+    QList<QRect> again;
+    for (const QWidget* control : controls) again << control->geometry();
+    QCOMPARE(again, initial);
 }
 
 KELMARIN_SCREEN_TEST_MAIN(FileScreenTest)

@@ -5,6 +5,7 @@
 // statistics it shows, which then agree with a computation of their own here and say how many
 // they leave out. Leaving nothing out, or nothing being flagged, changes none of the values.
 
+#include <qcustomplot.h>
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "plots/profile_window.h"
 #include "screens/file_manager.h"
 #include "screens/forms.h"
 #include "screens/last_screen.h"
@@ -114,6 +116,7 @@ private slots:
     void flaggedRowsMarked();
     void leavingOutAgreesWithAnIndependentCount();
     void nothingFlaggedLeavesTheValuesAsTheRunWroteThem();
+    void oneSelectionForTheTableTheProfileAndTheSavedTable();
 
 private:
     TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
@@ -254,7 +257,7 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
 }
 
 // The flags come as a group of their own after the problems and warnings; none of these files
-// has another problem, so the box holds the flags alone.
+// has another problem, so the box holds the flags alone, and as nothing failed, it is a warning.
 void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete() {
     QFETCH(std::vector<File>, files);
     QFETCH(Typed, typed);
@@ -263,6 +266,8 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete() {
     const QList<test_support::BoxSeen> boxes = boxes_->Take();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.front().text, sentences.join(u'\n'));
+    QCOMPARE(boxes.front().icon, QMessageBox::Warning);
+    QCOMPARE(boxes.front().title, QStringLiteral("Kelmarin"));
 }
 
 // The replicates of one sample of five, the first omitted: 9, 10, 12, 15 and a flat scan.
@@ -384,6 +389,93 @@ void FlaggedResultsTest::nothingFlaggedLeavesTheValuesAsTheRunWroteThem() {
     for (const QString& value : after) QVERIFY2(plot.contains(value), qPrintable(value));
     QCOMPARE(LeftOutNote(*window)->accessibleName(),
              QStringLiteral("Statistics count every kept replicate."));
+}
+
+// The rows of a saved table by column name, keyed by position; names here hold no comma.
+struct SavedTable {
+    explicit SavedTable(const std::string& bytes) {
+        QStringList lines = QString::fromStdString(bytes).split(QStringLiteral("\r\n"));
+        header = lines.takeFirst().split(u',');
+        for (const QString& line : lines) {
+            if (!line.isEmpty()) rows << line.split(u',');
+        }
+    }
+    QString Field(int position, const QString& column) const {
+        const qsizetype at = header.indexOf(column);
+        for (const QStringList& row : rows) {
+            if (row.value(0) == QString::number(position)) return row.value(at);
+        }
+        return QStringLiteral("no row");
+    }
+    QStringList header;
+    QList<QStringList> rows;
+};
+
+// The Results window's ticks and Leave out flagged are the run's one selection: the profile
+// recounts by them and draws the unticked replicates apart, its own check box is the same
+// choice, and the saved table says which rows it left out and how many, also where the sample
+// keeps too few for statistics. Reopened, the table keeps its ticks; the next run starts anew.
+void FlaggedResultsTest::oneSelectionForTheTableTheProfileAndTheSavedTable() {
+    // Kept: a2 10, a3 12, a4 15 and the flat a5, flagged, whose O2 is the placeholder's -663.5.
+    Run(SampleWithAFlatScan(), FiveOmitOne);
+    boxes_->Take();
+    ResultsWindow* window = ShowResultsWindow();
+    QVERIFY(window != nullptr);
+    QAbstractItemModel* model = ResultsTable(*window)->model();
+    for (const char* name : {"a3.scn", "a4.scn"}) {
+        QVERIFY(model->setData(model->index(RowOf(QString::fromLatin1(name)), Column::Counted),
+                               Qt::Unchecked, Qt::CheckStateRole));
+    }
+
+    ShowProfile(Review())->click();
+    ProfileWindow* profile = Review().Profile();
+    QVERIFY(profile != nullptr && profile->isVisible());
+    const auto values = [profile](const char* graph) {
+        std::vector<double> found;
+        if (const auto* drawn = profile->Plot()->findChild<QCPGraph*>(QString::fromLatin1(graph)))
+            for (const QCPGraphData& point : *drawn->data()) found.push_back(point.value);
+        return found;
+    };
+    const std::vector<double> averages = values("averages");
+    QCOMPARE(averages.size(), std::size_t{1});
+    QVERIFY2(Near(averages.front(), ComputeStatistics({10, -663.5}).average),
+             qPrintable(QString::number(averages.front())));
+    QCOMPARE(values("unticked replicates"), (std::vector<double>{12, 15}));
+    QVERIFY(!profile->LeaveOutFlagged()->isChecked());
+
+    // Leaving the flagged out in the table leaves one replicate: no statistics, in either view.
+    LeaveOutFlagged(*window)->click();
+    QVERIFY(profile->LeaveOutFlagged()->isChecked());
+    QCOMPARE(values("averages"), std::vector<double>());
+    QVERIFY(Cell("a5.scn", Column::AverageHeight).toString().isEmpty());
+
+    TempDir elsewhere;
+    const QString path = QString::fromStdString((elsewhere.path() / "left_out.csv").string());
+    window->SetNameChooser([path](QWidget*) { return path; });
+    SaveCsv(*window)->click();
+    QVERIFY(boxes_->Take().isEmpty());
+    const SavedTable saved(elsewhere.Read("left_out.csv"));
+    QVERIFY(saved.header.contains(QStringLiteral("counted")));
+    QStringList counted;
+    for (int position = 1; position <= 5; ++position)
+        counted << saved.Field(position, QStringLiteral("counted"));
+    QCOMPARE(counted, (QStringList{"false", "true", "false", "false", "false"}));
+    QCOMPARE(saved.Field(5, QStringLiteral("left_out")), QStringLiteral("3"));
+    QCOMPARE(saved.Field(5, QStringLiteral("avg_height_nA")), QString());
+
+    // The profile's box is the same choice.
+    profile->LeaveOutFlagged()->click();
+    QVERIFY(!LeaveOutFlagged(*window)->isChecked());
+    QCOMPARE(values("averages").size(), std::size_t{1});
+
+    window->close();
+    QVERIFY(ShowResultsWindow() != nullptr);
+    QCOMPARE(Cell("a3.scn", Column::Counted, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+    kelmarin::Run(Review())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
+    QCOMPARE(Cell("a3.scn", Column::Counted, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(values("unticked replicates").empty());
 }
 
 KELMARIN_SCREEN_TEST_MAIN(FlaggedResultsTest)

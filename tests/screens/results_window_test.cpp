@@ -6,10 +6,15 @@
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 #include <algorithm>
@@ -90,6 +95,10 @@ private slots:
     void saveAsCsvWritesThePeaksTable();
     void saveAsCsvNeverReplacesTheRunsFiles_data();
     void saveAsCsvNeverReplacesTheRunsFiles();
+    void saveAsCsvOffersANameTheSaveAccepts_data();
+    void saveAsCsvOffersANameTheSaveAccepts();
+    void opensWideEnoughForItsColumns_data();
+    void opensWideEnoughForItsColumns();
 
 private:
     TFileScreen& Files() { return *forms_->FileScreen; }
@@ -439,6 +448,86 @@ void ResultsWindowTest::saveAsCsvNeverReplacesTheRunsFiles() {
     QVERIFY2(boxes.front().text.contains(taken), qPrintable(boxes.front().text));
     QCOMPARE(small.dir.Read(file), before);
     QVERIFY(std::filesystem::is_symlink(small.dir.path() / "link.csv"));
+}
+
+void ResultsWindowTest::saveAsCsvOffersANameTheSaveAccepts_data() {
+    QTest::addColumn<bool>("listed");  // a file of the run takes the first name offered
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("beside the run's reports") << false << "KelmarinResults.csv";
+    QTest::newRow("a listed file has that name") << true << "KelmarinResults-2.csv";
+}
+
+// The dialog opens in the run's directory at a name that is none of the run's files (its own
+// peaks table is refused), and taking it as it stands writes the run's table there.
+void ResultsWindowTest::saveAsCsvOffersANameTheSaveAccepts() {
+    QFETCH(bool, listed);
+    QFETCH(QString, offered);
+    SmallDirectory small;
+    if (listed) small.dir.Write("KelmarinResults.csv", "a listed file\n");
+    ResultsWindow* window = RunAndShowResults(small);
+    QVERIFY(window != nullptr);
+    boxes_.reset();
+    QString directory;
+    QString name;
+    int dialogs = 0;
+    {
+        const test_support::ModalWatch watch([&](QWidget* shown) {
+            auto* dialog = qobject_cast<QFileDialog*>(shown);
+            if (dialog == nullptr) return test_support::CloseModal(shown);
+            ++dialogs;
+            directory = dialog->directory().absolutePath();
+            name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            // As the Save button does; QFileDialog keeps its own accept() protected.
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        SaveCsv(*window)->click();
+        QCOMPARE(watch.Boxes().size(), 0);
+    }
+    boxes_ = std::make_unique<test_support::ModalWatch>();
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(QDir(directory).canonicalPath(),
+             QDir(QString::fromStdString(small.dir.str())).canonicalPath());
+    QCOMPARE(name, offered);
+    QCOMPARE(small.dir.Read(offered.toStdString()), small.dir.Read(PeaksTableName));
+    if (listed) QCOMPARE(small.dir.Read("KelmarinResults.csv"), std::string("a listed file\n"));
+}
+
+void ResultsWindowTest::opensWideEnoughForItsColumns_data() {
+    QTest::addColumn<QRect>("room");
+    QTest::newRow("a wide screen: every column, and no more") << QRect(0, 0, 4000, 1200);
+    QTest::newRow("a narrow screen: as wide as it") << QRect(0, 0, 640, 480);
+}
+
+// Sized for its columns within the room a screen leaves: on a wide one every column shows
+// without scrolling and the window is no wider than they need; on a narrow one it takes the
+// screen's width. Opened by the Results button, it fits the screen it is on.
+void ResultsWindowTest::opensWideEnoughForItsColumns() {
+    QFETCH(QRect, room);
+    SmallDirectory small;
+    ResultsWindow* window = RunAndShowResults(small);
+    QVERIFY(window != nullptr);
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY2(window->frameGeometry().width() <= available.width(),
+             qPrintable(QString::number(window->frameGeometry().width())));
+    QCOMPARE(window->height(), 480);
+
+    window->FitColumns(room);
+    QApplication::processEvents();
+    QTableView* table = ResultsTable(*window);
+    const int columns = table->horizontalHeader()->length();
+    if (room.width() > columns + 100) {
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(window->width() < columns + 100);
+    } else {
+        QCOMPARE(window->frameGeometry().width(), room.width());
+        QVERIFY(table->horizontalScrollBar()->maximum() > 0);
+    }
+    // Shown again, it keeps the size it was given.
+    const QSize given = window->size() - QSize(10, 10);
+    window->resize(given);
+    window->hide();
+    ShowResults(Review())->click();
+    QCOMPARE(window->size(), given);
 }
 
 KELMARIN_SCREEN_TEST_MAIN(ResultsWindowTest)

@@ -272,6 +272,8 @@ void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete() {
     const QString text = boxes.Boxes().front().text;
     QCOMPARE(text.section(QStringLiteral("\n\n"), 0, 0), named.join(u'\n'));
     QCOMPARE(text.section(QStringLiteral("\n\n"), 1), flagged);
+    // Files that could not be read are failures: the flags beside them do not soften the box.
+    QCOMPARE(boxes.Boxes().front().icon, QMessageBox::Critical);
 }
 
 void RunFaultsTest::dataLeftOutNamedAfterJobComplete_data() {

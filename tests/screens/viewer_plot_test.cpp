@@ -74,6 +74,8 @@ private slots:
     void plotBesideTheText();
     void savesPictures_data();
     void savesPictures();
+    void textAndPlotGrowWithTheWindow_data();
+    void textAndPlotGrowWithTheWindow();
 
 private:
     TListFileForm& Viewer() { return *forms_->ListFileForm; }
@@ -234,6 +236,66 @@ void ViewerPlotTest::savesPictures() {
         QCOMPARE(watch.Count(), 0);
         QVERIFY(bytes.size() > 1000);
         QVERIFY(bytes.starts_with(signature.toStdString()));
+    }
+}
+
+void ViewerPlotTest::textAndPlotGrowWithTheWindow_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("plotted");
+    QTest::newRow("a scan: the text and the plot") << "peak.scn" << true;
+    QTest::newRow("not a scan: the text alone") << "notes.txt" << false;
+}
+
+// Enlarged while it shows a file, the viewer gives the extra height to the text and the plot,
+// the extra width to the text alone or a third to the text and the rest to the plot; the header
+// row spans the text with RETURN at its right. Back at the size it opened at, every control is
+// where it was. A picture of the plot is offered beside the file, as a PNG of its name.
+void ViewerPlotTest::textAndPlotGrowWithTheWindow() {
+    QFETCH(QString, file);
+    QFETCH(bool, plotted);
+    SetTexts({"0", "0.17", "0.66"});
+    QListWidget* files = FileListBox1(*forms_->FileScreen);
+    const QList<QListWidgetItem*> items = files->findItems(file, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    files->setCurrentItem(items.front());
+    const QSize larger(240, 150);
+    QSize opened;
+    QList<QRect> before, grown, after;
+    QString suggested;
+    const ModalWatch watch([&](QWidget*) {
+        const auto places = [this] {
+            QList<QRect> rects;
+            for (const QWidget* control : std::initializer_list<const QWidget*>{
+                     Bevel1(Viewer()), FileName(Viewer()), ReturnFileList(Viewer()),
+                     OutBox(Viewer()), PlotPanel(Viewer())})
+                rects << control->geometry();
+            return rects;
+        };
+        opened = Viewer().size();
+        before = places();
+        Viewer().resize(opened + larger);
+        grown = places();
+        Viewer().resize(opened);
+        after = places();
+        suggested = PlotPanel(Viewer())->Buttons()->SuggestedName();
+        ReturnFileList(Viewer())->click();
+    });
+    RunHandler([this] { forms_->FileScreen->FileListBox1DblClick(forms_->FileScreen.get()); });
+    QCOMPARE(after, before);
+    QCOMPARE(opened.height(), 421);
+    const QRect bevel = grown[0], name = grown[1], back = grown[2], text = grown[3],
+                plot = grown[4];
+    const int text_wider = plotted ? larger.width() / 3 : larger.width();
+    QCOMPARE(text.size(), QSize(368 + text_wider, 377 + larger.height()));
+    QCOMPARE(bevel.width(), text.width());
+    QCOMPARE(name.width(), 150 + text_wider);
+    QCOMPARE(back.right(), bevel.right() - 8);
+    QVERIFY(!name.intersects(back));
+    if (plotted) {
+        QCOMPARE(plot.height(), 405 + larger.height());
+        QCOMPARE(plot.left(), text.right() + 9);
+        QCOMPARE(plot.right(), opened.width() + larger.width() - 9);
+        QCOMPARE(suggested, QString::fromStdString(dir_->str()) + QStringLiteral("/peak.png"));
     }
 }
 

@@ -41,7 +41,7 @@ COLUMNS = ["position", "file", "sample", "replicate", "kept", "label", "date", "
            "max_current_nA", "max_found", "min_potential_V", "min_current_nA", "min_found",
            "height_nA", "concentration_uM", "status", "avg_height_nA", "sd_height_nA",
            "se_height_nA", "avg_concentration_uM", "sd_concentration_uM", "se_concentration_uM",
-           "left_out", "flags", "sample_flags"]
+           "left_out", "flags", "sample_flags", "counted"]
 # Past the analyte's name: its measurement and statistics, before the flags.
 MEASUREMENT = COLUMNS[COLUMNS.index("analyte") + 1:COLUMNS.index("flags")]
 NOT_SCAN = "Not scan data file"
@@ -244,10 +244,14 @@ class Outputs(unittest.TestCase):
                 self.assertEqual(field["kept"], "false")
                 self.assertEqual(row[6:11], [""] * 5)
                 self.assertEqual([field[k] for k in MEASUREMENT], [""] * len(MEASUREMENT))
+                self.assertEqual(field["counted"], "")
                 position += 1
                 continue
             scan_rows += 1
             self.assertEqual(field["kept"], "true" if position > omit else "false")
+            # O2 always has a height, the end marker's at worst: every kept replicate counts.
+            self.assertEqual(field["counted"],
+                             "" if not measured else "true" if position > omit else "false")
             if position > omit and measured:
                 kept.append(float(field["height_nA"]))
             if lines is None:

@@ -390,7 +390,11 @@ class Calibration(unittest.TestCase):
                     self.assert_close(row["concentration_uM"],
                                       (number(row["height_nA"]) - zero) / slope,
                                       abs(number(row["height_nA"])) + abs(zero))
-                if row["kept"] == "true" and row["height_nA"] != "":
+                # The run counts every kept replicate with a height, and says so per row.
+                counts = row["kept"] == "true" and row["height_nA"] != ""
+                self.assertEqual(row["counted"],
+                                 "" if row["points"] == "" else "true" if counts else "false")
+                if counts:
                     heights.append(number(row["height_nA"]))
                     if calibration is not None:
                         concentrations.append(number(row["concentration_uM"]))

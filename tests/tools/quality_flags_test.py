@@ -52,6 +52,8 @@ NUMBER_COLUMNS = ["position", "sample", "replicate", "points", "vi_V", "vf_V",
                   "se_concentration_uM", "left_out"]
 STATISTICS = ["avg_height_nA", "sd_height_nA", "se_height_nA", "avg_concentration_uM",
               "sd_concentration_uM", "se_concentration_uM", "left_out"]
+# What leaving replicates out changes besides the statistics: whether a row is counted.
+RECOUNTED = STATISTICS + ["counted"]
 # The options the independent model does not have: they change no report.
 TOOL_ONLY = {"--details": 2, "--peak": 2, "--leave-out-flagged": 1}
 
@@ -390,7 +392,7 @@ class LeavingOut(unittest.TestCase):
             totals["left_out"] += left_out
             if len(heights) < 2:
                 totals["without"] += row["avg_height_nA"] != ""
-                expected[row["position"]] = None
+                expected[row["position"]] = [None] * 6 + [left_out]
                 continue
             values = sample_statistics(heights)
             values += sample_statistics(concentrations) if concentrations else [None] * 3
@@ -415,16 +417,21 @@ class LeavingOut(unittest.TestCase):
             for mine, theirs in zip(rows, own_rows):
                 if mine["analyte"] != analyte:
                     continue
-                # Only the statistics differ, and only on a completing row.
-                self.assertEqual({c: v for c, v in mine.items() if c not in STATISTICS},
-                                 {c: v for c, v in theirs.items() if c not in STATISTICS})
+                # Only the statistics differ, on a completing row, and whether a flagged
+                # replicate is counted.
+                self.assertEqual({c: v for c, v in mine.items() if c not in RECOUNTED},
+                                 {c: v for c, v in theirs.items() if c not in RECOUNTED})
+                left = theirs["kept"] == "true" and theirs["height_nA"] != "" and theirs["flags"]
+                self.assertEqual(theirs["counted"],
+                                 "true" if theirs["kept"] == "true" and theirs["height_nA"] != ""
+                                 else "false")
+                self.assertEqual(mine["counted"], "false" if left else theirs["counted"])
                 if mine["position"] not in expected:
-                    self.assertEqual(mine, theirs)
+                    self.assertEqual({c: mine[c] for c in STATISTICS},
+                                     {c: theirs[c] for c in STATISTICS})
                     continue
                 values = expected[mine["position"]]
-                if values is None:
-                    self.assertEqual([mine[c] for c in STATISTICS], [""] * len(STATISTICS))
-                    continue
+                # Filled on every completing row, with statistics or without.
                 self.assertEqual(int(mine["left_out"]), values[-1])
                 for column, value in zip(STATISTICS[:-1], values):
                     if value is None:

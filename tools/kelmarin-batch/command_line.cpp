@@ -83,9 +83,12 @@ min_potential_V, min_current_nA, min_found, height_nA, concentration_uM (calibra
 status (OK, -Vf, -Vi or -Vf-Vi), and on the row of the file that completes a sample, that
 analyte's avg_height_nA, sd_height_nA, se_height_nA and avg_, sd_, se_concentration_uM (over
 its kept replicates with a height, when there are two or more), left_out (how many kept
-replicates those statistics leave out: 0 but with --leave-out-flagged in --details), flags
-(the codes of the measurement's and its file's flags, joined by ";") and sample_flags (on the
-completing row, the sample's). Potentials are in V with the
+replicates those statistics leave out: 0 but with --leave-out-flagged in --details, where
+every completing row has it, with statistics or without), flags (the codes of the
+measurement's and its file's flags, joined by ";"), sample_flags (on the completing row, the
+sample's) and counted (true when the row's height enters its sample's statistics; false for
+a replicate that is not kept, has no height or is left out by --leave-out-flagged in
+--details). Potentials are in V with the
 sign of Vi and Vf, the inverse of the scan file's potentials; currents and heights in nA,
 concentrations in uM. Numbers are written with "." in their shortest exact form (a value held
 as a float as the shortest text of that float), not rounded as in the reports. max_found and

@@ -45,7 +45,7 @@ FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& s
 
 void FileOutputs::FileDone(const FileRecord& record) {
     const FileRecord& shown = left_out_ ? left_out_->Take(record) : record;
-    if (details_) details_->Add(shown);
+    if (details_) details_->Add(shown, left_out_ ? FlaggedLeftOut::LeftOut() : LeaveOut{});
     if (pictures_) pictures_->FileDone(record);
 }
 

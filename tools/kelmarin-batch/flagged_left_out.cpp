@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/kelmarin-batch/flagged_left_out.h"
 
-#include "engine/sample_recount.h"
-
 namespace kelmarin {
 namespace {
 
@@ -13,6 +11,10 @@ std::string Counted(int count, const char* one, const char* more) {
 }
 
 }  // namespace
+
+const LeaveOut& FlaggedLeftOut::LeftOut() {
+    return Flagged;
+}
 
 const FileRecord& FlaggedLeftOut::Take(const FileRecord& record) {
     if (tallies_.empty() && record.Analytes) {

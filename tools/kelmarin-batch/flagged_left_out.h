@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "engine/sample_recount.h"
 
 namespace kelmarin {
 
@@ -16,6 +17,8 @@ public:
     // The record as the views show it: the file completing a sample recounted, any other as the
     // run handed it over. Valid until the next call.
     const FileRecord& Take(const FileRecord& record);
+    // What the views leave out: every flagged replicate.
+    static const LeaveOut& LeftOut();
 
     // One sentence per analyte of the run: what `views` (such as "the details table") leave out
     // of its statistics.
