@@ -10,6 +10,19 @@
 namespace kelmarin {
 namespace {
 
+// A name or a text the user typed, as a message shows it: cut and quoted, so that neither a
+// name of any length nor its control bytes reach the terminal or the error box whole.
+std::string Quoted(std::string_view text) {
+    return QuotedName(ShownName(text));
+}
+
+// A text that converted holds a digit other than 0 before its exponent: it stands for a value
+// other than 0, whatever it became.
+bool NonzeroText(std::string_view text) {
+    const std::string_view mantissa = text.substr(0, text.find_first_of("eE"));
+    return mantissa.find_first_of("123456789") != std::string_view::npos;
+}
+
 class Chooser {
 public:
     Chooser(const AnalysisSettings& settings, std::string_view decimal_separator)
@@ -38,11 +51,12 @@ private:
     void AddRow(const PeakRowTexts& row) {
         const std::string name(TrimmedName(row.Name));
         if (name.empty()) return Refuse("A ticked peak row", "it has no name");
-        if (Taken(name)) return Refuse(QuotedName(name), "another row has that name");
+        if (name == OxygenName) return Refuse(Quoted(name), "the name O2 is reserved for oxygen");
+        if (Taken(name)) return Refuse(Quoted(name), "another row has that name");
         const std::optional<float> vi = Potential(row.ViText);
-        if (!vi) return Refuse(QuotedName(name), "its Vi " + QuotedName(row.ViText) + NotANumber);
+        if (!vi) return Refuse(Quoted(name), "its Vi " + Quoted(row.ViText) + NotANumber);
         const std::optional<float> vf = Potential(row.VfText);
-        if (!vf) return Refuse(QuotedName(name), "its Vf " + QuotedName(row.VfText) + NotANumber);
+        if (!vf) return Refuse(Quoted(name), "its Vf " + Quoted(row.VfText) + NotANumber);
         Analyte analyte;
         analyte.Name = name;
         analyte.Vi = *vi;
@@ -55,37 +69,44 @@ private:
                                                const CalibrationTexts& texts) {
         if (TrimmedName(texts.SlopeText).empty()) {
             if (!TrimmedName(texts.ZeroText).empty())
-                Note(QuotedName(name) +
+                Note(Quoted(name) +
                      ": its calibration has a zero current but no slope; it "
                      "is shown in nA only.");
             return std::nullopt;
         }
+        // A slope too small for a normal double would make 1/slope, and so every
+        // concentration, overflow to infinity.
         const std::optional<double> slope = ParseFloat(texts.SlopeText, separator_);
-        if (!slope || *slope == 0.0 || !std::isfinite(*slope)) {
-            Note(QuotedName(name) + ": its calibration slope " + QuotedName(texts.SlopeText) +
+        if (!slope || std::fpclassify(*slope) != FP_NORMAL) {
+            Note(Quoted(name) + ": its calibration slope " + Quoted(texts.SlopeText) +
                  " is not a number other than 0; it is shown in nA only.");
             return std::nullopt;
         }
         std::optional<double> zero = 0.0;
         if (!TrimmedName(texts.ZeroText).empty()) zero = ParseFloat(texts.ZeroText, separator_);
         if (!zero || !std::isfinite(*zero)) {
-            Note(QuotedName(name) + ": its calibration zero " + QuotedName(texts.ZeroText) +
-                 NotANumber + "; it is shown in nA only.");
+            Note(Quoted(name) + ": its calibration zero " + Quoted(texts.ZeroText) + NotANumber +
+                 "; it is shown in nA only.");
             return std::nullopt;
         }
         return Calibration{*slope, *zero};
     }
 
+    // A potential is kept in single precision, as Vi and Vf are: a value that becomes infinite
+    // there, or a value other than 0 that becomes 0 or too small for a normal float, would put
+    // a window somewhere the text does not say.
     std::optional<float> Potential(std::string_view text) const {
         const std::optional<double> value = ParseFloat(text, separator_);
         if (!value) return std::nullopt;
-        return static_cast<float>(*value);
+        const auto potential = static_cast<float>(*value);
+        if (std::isinf(potential)) return std::nullopt;
+        if (std::fpclassify(potential) != FP_NORMAL && NonzeroText(text)) return std::nullopt;
+        return potential;
     }
 
     bool Taken(const std::string& name) const {
         return std::any_of(choice_.Analytes.begin(), choice_.Analytes.end(),
-                           [&](const Analyte& analyte) { return analyte.Name == name; }) ||
-               (!settings_.OxygenChecked && name == OxygenName);
+                           [&](const Analyte& analyte) { return analyte.Name == name; });
     }
 
     void Refuse(const std::string& row, const std::string& reason) {

@@ -42,10 +42,12 @@ struct AnalyteChoice {
 };
 
 // Converts the ticked rows of the peak table with `decimal_separator`, as Vi and Vf are converted.
-// A row whose name is empty or taken by an earlier row, or whose Vi or Vf does not convert, is
-// left out and named among the problems; so is a calibration whose slope does not convert or is
-// 0, and that analyte is then measured without it. Oxygen's own Vi and Vf are taken only when
-// they convert: their errors belong to the run.
+// A row whose name is empty, O2 (oxygen's, ticked or not) or taken by an earlier row, or whose Vi
+// or Vf does not convert or does not fit a float (infinite there, or a value other than 0 that
+// becomes 0 or subnormal), is left out and named among the problems; so is a calibration whose
+// slope does not convert or is 0, infinite or subnormal, and that analyte is then measured
+// without it. Oxygen's own Vi and Vf are taken only when they convert: their errors belong to
+// the run. Names and texts in the problems are cut to ShownName and quoted.
 AnalyteChoice ChooseAnalytes(const AnalysisSettings& settings, std::string_view decimal_separator);
 
 // A row's name, or a calibration's text, without the blanks and tabs around it.

@@ -2,7 +2,6 @@
 #include "engine/flag_sentences.h"
 
 #include <algorithm>
-
 #include <vector>
 
 #include "engine/number_format.h"
@@ -12,8 +11,10 @@
 namespace kelmarin {
 namespace {
 
-const std::string& AnalyteName(const FileRecord& record, std::size_t k) {
-    return (*record.Analytes)[k].Name;
+// Quoted as a file name is, and cut: a sentence names every flagged analyte, and a run keeps
+// a thousand sentences, so a name of any length must cost no more than a short one.
+std::string AnalyteName(const FileRecord& record, std::size_t k) {
+    return QuotedName(ShownName((*record.Analytes)[k].Name));
 }
 
 // Adding zero turns the -0 of an inverted 0 into 0.

@@ -14,9 +14,10 @@ bool FileFlagged(const FileRecord& record);
 bool SampleFlagged(const FileRecord& completing);
 
 // The flags of a scan file's measurements in one sentence naming the file, each analyte and
-// its flags in words; nothing when none is flagged. A window that holds no point of the scan
-// also gets the span of the scan's potentials, with the sign the file writes and the sign Vi and
-// Vf are typed with, so that a window typed with the file's own sign is plain to see.
+// its flags in words; nothing when none is flagged. The file and the analytes are named as
+// QuotedName quotes them, each analyte's name cut to ShownName. A window that holds no point of the
+// scan also gets the span of the scan's potentials, with the sign the file writes and the sign Vi
+// and Vf are typed with, so that a window typed with the file's own sign is plain to see.
 std::optional<std::string> FileFlagSentence(const FileRecord& record);
 
 // The flags of the sample `completing` completes, in one sentence; nothing when none is flagged.

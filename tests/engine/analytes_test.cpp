@@ -136,14 +136,14 @@ TEST(ChooseAnalytes, TickedRowsThatConvertProblemsForTheOthers) {
         {"oxygen's name, ticked or not",
          [](AnalysisSettings& s) { s.OtherPeaks = {Row("O2", "0.35", "0.9")}; },
          {"O2 0.17 0.66 (oxygen)"},
-         {"'O2' is not measured: another row has that name."}},
+         {"'O2' is not measured: the name O2 is reserved for oxygen."}},
         {"oxygen's name with oxygen unticked",
          [](AnalysisSettings& s) {
              s.OxygenChecked = false;
              s.OtherPeaks = {Row(" O2 ", "0.35", "0.9")};
          },
          {},
-         {"'O2' is not measured: another row has that name."}},
+         {"'O2' is not measured: the name O2 is reserved for oxygen."}},
         {"a name whose earlier row was refused is free",
          [](AnalysisSettings& s) {
              s.OtherPeaks = {Row("HS-", "x", "0.9"), Row("HS-", "0.35", "0.9")};
@@ -161,6 +161,21 @@ TEST(ChooseAnalytes, TickedRowsThatConvertProblemsForTheOthers) {
           "'B' is not measured: its Vf '' is not a number.",
           "'C' is not measured: its Vi '0.3x' is not a number.",
           "'D' is not measured: its Vf '1e999' is not a number."},
+         true},
+        // A float holds neither: each would put the window where the text does not say.
+        {"Vi or Vf beyond the range of a float, or too small for one but not 0",
+         [](AnalysisSettings& s) {
+             s.OtherPeaks = {Row("A", "1e39", "1.3"),      Row("B", "0.2", "-3.5e38"),
+                             Row("C", "1e-39", "0.9"),     Row("D", "0.2", "1e-46"),
+                             Row("E", "0.2", "1e-400"),    Row("F", "0", "-0.000e-400"),
+                             Row("G", "3.4e38", "1.2e-38")};
+         },
+         {"O2 0.17 0.66 (oxygen)", "F 0 -0", "G 3.4e+38 1.2e-38"},
+         {"'A' is not measured: its Vi '1e39' is not a number.",
+          "'B' is not measured: its Vf '-3.5e38' is not a number.",
+          "'C' is not measured: its Vi '1e-39' is not a number.",
+          "'D' is not measured: its Vf '1e-46' is not a number.",
+          "'E' is not measured: its Vf '1e-400' is not a number."},
          true},
         // The batch tool writes these messages to a terminal: a typed text cannot send escape
         // sequences through them, any more than a name can.
@@ -182,6 +197,19 @@ TEST(ChooseAnalytes, TickedRowsThatConvertProblemsForTheOthers) {
           "A' is not a number" +
               NoSlope},
          true},
+        // A message shows a name or a text of any length cut, so that a thousand of them stay
+        // small; the analyte keeps its whole name.
+        {"long names and texts cut in the messages",
+         [](AnalysisSettings& s) {
+             s.OtherPeaks = {Row(std::string(122880, 'n'), std::string(70, '9') + "x", "0.9"),
+                             Row(std::string(61, 'm'), "0.1", "0.2", std::string(100, '0'))};
+         },
+         {"O2 0.17 0.66 (oxygen)", std::string(61, 'm') + " 0.1 0.2"},
+         {"'" + std::string(60, 'n') + "\u2026' is not measured: its Vi '" + std::string(60, '9') +
+              "\u2026' is not a number.",
+          "'" + std::string(60, 'm') + "\u2026': its calibration slope '" + std::string(60, '0') +
+              "\u2026' is not a number other than 0" + NoSlope},
+         true},
         {"calibrations: slope with and without a zero, oxygen's too",
          [](AnalysisSettings& s) {
              s.OxygenCalibration = {"4", ""};
@@ -199,18 +227,24 @@ TEST(ChooseAnalytes, TickedRowsThatConvertProblemsForTheOthers) {
          {"O2 0.17 0.66 slope -2 zero 0.5 (oxygen)"},
          {},
          true},
-        {"slopes that are not a number, 0 or infinite: kept in nA only",
+        // A subnormal slope makes 1/slope, and so every concentration, infinite.
+        {"slopes that are not a number, 0, infinite or subnormal: kept in nA only",
          [](AnalysisSettings& s) {
              s.OxygenCalibration = {"0", ""};
-             s.OtherPeaks = {Row("A", "0.1", "0.2", "abc"), Row("B", "0.1", "0.2", "-0.0", "1"),
-                             Row("C", "0.1", "0.2", "1e400"), Row("D", "0.1", "0.2", "inf")};
+             s.OtherPeaks = {Row("A", "0.1", "0.2", "abc"),     Row("B", "0.1", "0.2", "-0.0", "1"),
+                             Row("C", "0.1", "0.2", "1e400"),   Row("D", "0.1", "0.2", "inf"),
+                             Row("E", "0.1", "0.2", "1e-320"),  Row("F", "0.1", "0.2", "-1e-400"),
+                             Row("G", "0.1", "0.2", "2.3e-308")};
          },
-         {"O2 0.17 0.66 (oxygen)", "A 0.1 0.2", "B 0.1 0.2", "C 0.1 0.2", "D 0.1 0.2"},
+         {"O2 0.17 0.66 (oxygen)", "A 0.1 0.2", "B 0.1 0.2", "C 0.1 0.2", "D 0.1 0.2", "E 0.1 0.2",
+          "F 0.1 0.2", "G 0.1 0.2 slope 2.3e-308 zero 0"},
          {"'O2': its calibration slope '0' is not a number other than 0" + NoSlope,
           "'A': its calibration slope 'abc' is not a number other than 0" + NoSlope,
           "'B': its calibration slope '-0.0' is not a number other than 0" + NoSlope,
           "'C': its calibration slope '1e400' is not a number other than 0" + NoSlope,
-          "'D': its calibration slope 'inf' is not a number other than 0" + NoSlope},
+          "'D': its calibration slope 'inf' is not a number other than 0" + NoSlope,
+          "'E': its calibration slope '1e-320' is not a number other than 0" + NoSlope,
+          "'F': its calibration slope '-1e-400' is not a number other than 0" + NoSlope},
          true},
         {"a zero that is not a number, and a zero without a slope",
          [](AnalysisSettings& s) {

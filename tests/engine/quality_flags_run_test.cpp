@@ -135,30 +135,30 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"", "", "vi-no-step;vf-no-step;no-point;negative;edge-extremum"},
          {"", "", "flagged-replicate"},
-         {"The scan file 'a3.txt' is flagged: O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
-              "; " + Negative + "; " + Edge + ".",
-          "Sample 1, completed by 'a3.txt', is flagged: O2: a kept replicate is flagged."},
+         {"The scan file 'a3.txt' is flagged: 'O2': " + ViNoStep + "; " + VfNoStep + "; " +
+              NoPoint + "; " + Negative + "; " + Edge + ".",
+          "Sample 1, completed by 'a3.txt', is flagged: 'O2': a kept replicate is flagged."},
          {"A1   9", "A2   10", "F3   -663.5"}},
         {"no falling step in the Vi window",
          {{"s.txt", Sweep("S1", [](int i) { return i == 60 ? 1000.0 : i * i / 100.0; }).Text()}},
          defaults,
          {"vi-no-step"},
          {""},
-         {"The scan file 's.txt' is flagged: O2: " + ViNoStep + "."},
+         {"The scan file 's.txt' is flagged: 'O2': " + ViNoStep + "."},
          {"S1   990.3901"}},
         {"no falling step in the Vf window",
          {{"s.txt", Sweep("S1", [](int i) { return i == 20 ? 50.0 : i; }).Text()}},
          defaults,
          {"vf-no-step;edge-extremum"},
          {""},
-         {"The scan file 's.txt' is flagged: O2: " + VfNoStep + "; " + Edge + "."},
+         {"The scan file 's.txt' is flagged: 'O2': " + VfNoStep + "; " + Edge + "."},
          {"S1   60"}},
         {"a negative height",
          {{"n.txt", PeakScan("N1", -5.0).Text()}},
          defaults,
          {"negative"},
          {""},
-         {"The scan file 'n.txt' is flagged: O2: " + Negative + "."},
+         {"The scan file 'n.txt' is flagged: 'O2': " + Negative + "."},
          {"N1   -5"}},
         {"Vi and Vf typed with the file's own sign",
          {{"w.txt", clean}},
@@ -168,7 +168,7 @@ std::vector<HostileCase> HostileCases() {
          },
          {"vi-no-step;vf-no-step;no-point;vi-window-empty;vf-window-empty;vi-above-vf"},
          {""},
-         {"The scan file 'w.txt' is flagged: O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
+         {"The scan file 'w.txt' is flagged: 'O2': " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
           "; the Vi window holds no point of the "
           "scan; the Vf window holds no point of the scan (the file's potentials run from -1 to "
           "0 V; Vi and Vf are typed with the sign inverted, so that Vi -0.17 and Vf -0.66 stand "
@@ -184,7 +184,7 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"vi-no-step;vf-no-step;no-point;vi-window-empty;vf-window-empty"},
          {""},
-         {"The scan file 'e.txt' is flagged: O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
+         {"The scan file 'e.txt' is flagged: 'O2': " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
           "; the Vi window holds no point of the scan; the Vf window holds no point of the scan "
           "(the file holds no data points)."},
          {"E1   0"}},
@@ -196,7 +196,7 @@ std::vector<HostileCase> HostileCases() {
          },
          {"negative;vi-above-vf"},
          {""},
-         {"The scan file 'v.txt' is flagged: O2: " + Negative + "; Vi is above Vf."},
+         {"The scan file 'v.txt' is flagged: 'O2': " + Negative + "; Vi is above Vf."},
          {"A1   -6"}},
         {"a half-width past half the points",
          {{"h.txt", clean}},
@@ -205,7 +205,7 @@ std::vector<HostileCase> HostileCases() {
           "wide-smoothing"},
          {""},
          {"The scan file 'h.txt' is flagged: the smoothing half-width reaches past half the scan's "
-          "points; O2: " +
+          "points; 'O2': " +
           ViNoStep + "; " + VfNoStep + "; " + NoPoint + "; " + Negative + "; " + PastData + "; " +
           Unsmoothed + "; " + Edge + "."},
          {"A1   -666"}},
@@ -216,7 +216,7 @@ std::vector<HostileCase> HostileCases() {
          {"vi-no-step;vf-no-step;no-point;negative;window-past-data;unsmoothed-point;edge-"
           "extremum"},
          {""},
-         {"The scan file 'h.txt' is flagged: O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
+         {"The scan file 'h.txt' is flagged: 'O2': " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
           "; " + Negative + "; " + PastData + "; " + Unsmoothed + "; " + Edge + "."},
          {"A1   -666"}},
         // Beyond single precision once in nA: a falling step to infinity in the Vf window, and a
@@ -227,7 +227,7 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"vi-no-step;not-finite;absurd-current"},
          {""},
-         {"The scan file 'x.txt' is flagged: O2: " + ViNoStep +
+         {"The scan file 'x.txt' is flagged: 'O2': " + ViNoStep +
           "; a potential, a current or the height is not "
           "a finite number; " +
           Absurd + "."},
@@ -240,7 +240,7 @@ std::vector<HostileCase> HostileCases() {
          {"vi-no-step;vf-no-step;not-finite;absurd-current"},
          {""},
          {"The scan file 'x.txt' is flagged: a potential, a current or the height is not a "
-          "finite number; O2: " +
+          "finite number; 'O2': " +
           ViNoStep + "; " + VfNoStep + "; " + Absurd + "."},
          {"X2   52"}},
         // A PeakScan's Vf window holds slots 11 to 16 (0.55 to 0.80 V). Cut after slot 13, its
@@ -251,7 +251,7 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"", "window-past-data"},
          {"", ""},
-         {"The scan file 'c.txt' is flagged: O2: " + PastData + "."},
+         {"The scan file 'c.txt' is flagged: 'O2': " + PastData + "."},
          {"A1   9", "C1   9"}},
         // -3e38 A at 0.75 V: the step into it, from 11 nA, becomes the maximum.
         {"a current of -3e38 A inside the Vf window",
@@ -259,7 +259,7 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"", "absurd-current"},
          {"", ""},
-         {"The scan file 'x.txt' is flagged: O2: " + Absurd + "."},
+         {"The scan file 'x.txt' is flagged: 'O2': " + Absurd + "."},
          {"A1   9", "X3   10"}},
         // The same current at 0.90 V lies past the slot the last falling-step test reads.
         {"a current of -3e38 A beyond what the measurement reads",
@@ -303,7 +303,7 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"absurd-current;irregular-data"},
          {""},
-         {"The scan file 'c.txt' is flagged: the data lines do not hold two numbers each; O2: " +
+         {"The scan file 'c.txt' is flagged: the data lines do not hold two numbers each; 'O2': " +
           Absurd + "."},
          {"C5   3350000000"}},
         // Read in pairs, every other potential is a current, falling all the way.
@@ -312,7 +312,7 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"negative;edge-extremum;irregular-data"},
          {""},
-         {"The scan file 'c.txt' is flagged: the data lines do not hold two numbers each; O2: " +
+         {"The scan file 'c.txt' is flagged: the data lines do not hold two numbers each; 'O2': " +
           Negative + "; " + Edge + "."},
          {"C1   -200000000"}},
         {"a file that is not a scan in the middle of a sample",
@@ -320,7 +320,8 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"", "", ""},
          {"", "", "not-scan-in-sample;few-replicates"},
-         {"Sample 1, completed by 'a3.txt', is flagged: O2: a file that is not a scan file takes a "
+         {"Sample 1, completed by 'a3.txt', is flagged: 'O2': a file that is not a scan file takes "
+          "a "
           "replicate's place; fewer kept replicates than the settings ask for."},
          {"A1   9", "Not scan data file", "A2   10"}},
         {"a file that is not a scan completing a sample",
@@ -328,7 +329,7 @@ std::vector<HostileCase> HostileCases() {
          defaults,
          {"", "", ""},
          {"", "", "not-scan-in-sample;few-replicates"},
-         {"Sample 1, completed by 'notes.txt', is flagged: O2: a file that is not a scan file "
+         {"Sample 1, completed by 'notes.txt', is flagged: 'O2': a file that is not a scan file "
           "takes a replicate's place; fewer kept replicates than the settings ask for."},
          {"A1   9", "A2   10", "Not scan data file"}},
         // Oxygen's statistics stand; the second analyte keeps one height.
@@ -339,15 +340,38 @@ std::vector<HostileCase> HostileCases() {
          [](AnalysisSettings& s) { s.OtherPeaks = {test_support::SecondRow()}; },
          {"/", "/", "/vi-no-step;vf-no-step;no-point;vi-window-empty;vf-window-empty"},
          {"", "", "/few-replicates"},
-         {"The scan file 'b3.txt' is flagged: HS-: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
+         {"The scan file 'b3.txt' is flagged: 'HS-': " + ViNoStep + "; " + VfNoStep + "; " +
+              NoPoint +
               "; the Vi window holds no point of the "
               "scan; the Vf window holds no point of the scan (the file's potentials run from -1 "
               "to "
               "0 V; Vi and Vf are typed with the sign inverted, so that Vi 1.17 and Vf 1.66 stand "
               "for "
               "-1.17 and -1.66 V in the file).",
-          "Sample 1, completed by 'b3.txt', is flagged: HS-: fewer kept replicates than the "
+          "Sample 1, completed by 'b3.txt', is flagged: 'HS-': fewer kept replicates than the "
           "settings ask for."},
+         {"B1   5", "B2   6", "B3   8"}},
+        // Quoted as a file name is, so that the name can neither split the warning nor reach
+        // the terminal as an escape sequence, and cut, so that a run's thousand sentences stay
+        // small whatever the name's length.
+        {"an analyte named with control bytes, an invalid byte and 120 KB",
+         {{"b1.txt", TwoPeakScan("B1", 5.0, 3.0).Text()},
+          {"b2.txt", TwoPeakScan("B2", 6.0, 2.0).Text()},
+          {"b3.txt", PeakScan("B3", 8.0).Text()}},
+         [](AnalysisSettings& s) {
+             PeakRowTexts row = test_support::SecondRow();
+             row.Name = "H\nS\x1b[2J\xff" + std::string(122880, 'x');
+             s.OtherPeaks = {row};
+         },
+         {"/", "/", "/vi-no-step;vf-no-step;no-point;vi-window-empty;vf-window-empty"},
+         {"", "", "/few-replicates"},
+         {"The scan file 'b3.txt' is flagged: 'H\\x0aS\\x1b[2J\\xff" + std::string(52, 'x') +
+              "\u2026': " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
+              "; the Vi window holds no point of the scan; the Vf window holds no point of the "
+              "scan (the file's potentials run from -1 to 0 V; Vi and Vf are typed with the sign "
+              "inverted, so that Vi 1.17 and Vf 1.66 stand for -1.17 and -1.66 V in the file).",
+          "Sample 1, completed by 'b3.txt', is flagged: 'H\\x0aS\\x1b[2J\\xff" +
+              std::string(52, 'x') + "\u2026': fewer kept replicates than the settings ask for."},
          {"B1   5", "B2   6", "B3   8"}},
         {"no replicates",
          {{"a1.txt", clean}, {"a2.txt", clean2}},

@@ -111,7 +111,7 @@ class BatchList(unittest.TestCase):
         # first thousand in words, the rest counted, so that their sentences take no memory.
         samples_of_notes = (CAMPAIGN - 7) // 3
         flagged = b"".join(
-            b"kelmarin-batch: warning: Sample %d, completed by '%s', is flagged: O2: a file that "
+            b"kelmarin-batch: warning: Sample %d, completed by '%s', is flagged: 'O2': a file that "
             b"is not a scan file takes a replicate's place; fewer kept replicates than the "
             b"settings ask for.\n" % (sample, NOTES)
             for sample in range(2, 2 + 1000)) + (

@@ -43,6 +43,7 @@ BATCH = os.environ.get("KELMARIN_BATCH", "")
 SAMPLES = os.environ.get("KELMARIN_SAMPLES", "")
 GENERATED_CASES = 24
 HANG = 600  # seconds: only bounds a hang
+FLOAT_SMALLEST_NORMAL = 2.0 ** -126
 PEAKS = "KelmarinPeaks.csv"
 SUMMARY = "KelmarinSummary.txt"
 PLOT = "KelmarinPlot.txt"
@@ -133,12 +134,16 @@ class GeneratedCase:
         return self.case.report_dir is not None
 
     def converts(self, *texts):
-        """Whether each text reads as a number in the case's locale, by the
-        independent model's conversion."""
+        """Whether each text reads as a peak row's potential in the case's locale:
+        a number by the independent model's conversion that a float holds, neither
+        infinite there nor, from a text other than 0, 0 or subnormal."""
         for text in texts:
             try:
-                K.text_to_float(text.encode(), self.separator.encode())
+                value = K.to_single(K.text_to_float(text.encode(), self.separator.encode()))
             except K.ConversionError:
+                return False
+            nonzero = re.search(r"[1-9]", re.split(r"[eE]", text)[0]) is not None
+            if math.isinf(value) or (nonzero and abs(value) < FLOAT_SMALLEST_NORMAL):
                 return False
         return True
 
@@ -188,9 +193,20 @@ class ReportsUnchanged(unittest.TestCase):
              ["'HS-' is not measured: its Vi 'x' is not a number.",
               "'FeS' is not measured: its Vf '' is not a number.",
               "'H2O2' is not measured: another row has that name.",
-              "'O2' is not measured: another row has that name."]),
+              "'O2' is not measured: the name O2 is reserved for oxygen."]),
+            # A float would make them infinite or 0, and 1/slope would overflow.
+            ("potentials and slopes beyond the range of their numbers",
+             ["--peak", "big:1e39:1.3", "--peak", "tiny:0.2:1e-46", "--peak", "small:0.2:0.4",
+              "--slope", "small:1e-320"],
+             ["'big' is not measured: its Vi '1e39' is not a number.",
+              "'tiny' is not measured: its Vf '1e-46' is not a number.",
+              "'small': its calibration slope '1e-320' is not a number other than 0; it is "
+              "shown in nA only."]),
             ("oxygen not measured, a row that is",
              ["--no-oxygen", "--peak", "HS-:0.17:0.66"], []),
+            ("oxygen not measured, a row named after it",
+             ["--no-oxygen", "--peak", "O2:0.17:0.66", "--peak", "HS-:0.17:0.66"],
+             ["'O2' is not measured: the name O2 is reserved for oxygen."]),
         ]
         for name, extra, warnings in cases:
             with self.subTest(case=name):
@@ -684,6 +700,14 @@ class CommandLine(unittest.TestCase):
              "option '--slope' is given twice for 'HS-'"),
             ("--slope of oxygen not measured", ["--slope", "O2:2", "--no-oxygen"],
              "option '--slope' calibrates O2, which --no-oxygen leaves unmeasured"),
+            # Names quoted like file names, and cut: the terminal gets no escape sequence.
+            ("--slope of no analyte, named with an escape and at length",
+             ["--peak", "HS-:0.3:0.8", "--slope", "F\x1b[2J" + "e" * 100 + ":2"],
+             "option '--slope' names 'F\\x1b[2J" + "e" * 55 + "\u2026', which no --peak "
+             "measures"),
+            ("--peak of a long name with one colon", ["--peak", "x" * 100 + ":0.3"],
+             "option '--peak' needs NAME:VI:VF, three texts without ':', not '" + "x" * 60 +
+             "\u2026'"),
         ]
         for name, options, message in cases:
             with self.subTest(case=name):

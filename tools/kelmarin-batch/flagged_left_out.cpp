@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/kelmarin-batch/flagged_left_out.h"
 
+#include "engine/quoted_excerpt.h"
+
 namespace kelmarin {
 namespace {
 
@@ -18,7 +20,9 @@ const LeaveOut& FlaggedLeftOut::LeftOut() {
 
 const FileRecord& FlaggedLeftOut::Take(const FileRecord& record) {
     if (tallies_.empty() && record.Analytes) {
-        for (const Analyte& analyte : *record.Analytes) tallies_.push_back({analyte.Name});
+        // Named as every message names an analyte: quoted, and cut to a length a line can show.
+        for (const Analyte& analyte : *record.Analytes)
+            tallies_.push_back({QuotedName(ShownName(analyte.Name))});
     }
     if (!sample_.empty() && sample_.front().Sample != record.Sample) sample_.clear();
     sample_.push_back(record);

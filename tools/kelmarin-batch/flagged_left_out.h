@@ -26,6 +26,7 @@ public:
 
 private:
     struct Tally {
+        // As the sentence names it.
         std::string analyte;
         int kept = 0;
         int left_out = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/analytes.h"
+#include "engine/quoted_excerpt.h"
 
 namespace kelmarin {
 namespace {
@@ -18,9 +19,14 @@ std::vector<std::string> SplitAtColons(std::string_view text) {
     }
 }
 
+// A name, or a value holding one, as every message shows it: cut and quoted.
+std::string Quoted(std::string_view text) {
+    return QuotedName(ShownName(text));
+}
+
 std::string Malformed(std::string_view option, std::string_view value, std::string_view form) {
-    return "option '" + std::string(option) + "' needs " + std::string(form) + ", not '" +
-           std::string(value) + "'";
+    return "option '" + std::string(option) + "' needs " + std::string(form) + ", not " +
+           Quoted(value);
 }
 
 }  // namespace
@@ -42,7 +48,7 @@ std::optional<std::string> PeakOptions::AddSlope(std::string_view value) {
     if (TrimmedName(parts[1]).empty()) return Malformed("--slope", value, "a slope NA_PER_UM");
     const bool given = std::any_of(slopes_.begin(), slopes_.end(),
                                    [&](const Slope& slope) { return slope.Name == name; });
-    if (given) return "option '--slope' is given twice for '" + name + "'";
+    if (given) return "option '--slope' is given twice for " + Quoted(name);
     slopes_.push_back({name, {parts[1], parts.size() == 3 ? parts[2] : std::string()}});
     return std::nullopt;
 }
@@ -61,7 +67,7 @@ std::optional<std::string> PeakOptions::ApplyTo(AnalysisSettings& settings) cons
             settings.OtherPeaks.begin(), settings.OtherPeaks.end(),
             [&](const PeakRowTexts& peak) { return TrimmedName(peak.Name) == slope.Name; });
         if (row == settings.OtherPeaks.end())
-            return "option '--slope' names '" + slope.Name + "', which no --peak measures";
+            return "option '--slope' names " + Quoted(slope.Name) + ", which no --peak measures";
         row->Calibration = slope.Texts;
     }
     return std::nullopt;
