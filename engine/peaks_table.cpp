@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 
 #include "engine/scan_analysis.h"
@@ -38,8 +39,11 @@ bool PlainNumber(std::string_view text) {
     return i == text.size();
 }
 
+// A NaN carries no sign worth showing: "-nan" would read as a formula to a spreadsheet and as
+// a value to no one.
 template <class Number>
 std::string ShortestText(Number value) {
+    if (std::isnan(value)) return "nan";
     std::array<char, 48> text;
     const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
     return std::string(text.data(), result.ptr);
@@ -60,11 +64,12 @@ public:
         Separate();
         out_ += CsvField(SpreadsheetSafe(field));
     }
-    // A number as to_chars writes it goes in as it is: it holds nothing to quote, and even "-inf"
-    // comes from the run, not from a file, and stays what a CSV reader takes for a number.
+    // A number as ExactNumber writes it holds nothing to quote. Only a plain number may start
+    // with "-": "-inf" is guarded like any text a spreadsheet would run ("'-inf"), while "inf"
+    // and "nan" start with nothing it runs and read back as numbers with the csv module.
     void Number(std::string_view text) {
         Separate();
-        out_ += text;
+        out_ += SpreadsheetSafe(text);
     }
     void Add(const std::optional<double>& value) { Number(value ? ExactNumber(*value) : ""); }
     void Empty(int count) {

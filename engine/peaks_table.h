@@ -20,7 +20,7 @@ std::string CsvField(std::string_view text);
 std::string SpreadsheetSafe(std::string_view text);
 
 // The shortest text that reads back as exactly `value`, with ".": a float as a float (0.663),
-// a double as a double.
+// a double as a double. Any NaN is "nan", whatever its sign bit.
 std::string ExactNumber(double value);
 std::string ExactNumber(float value);
 
@@ -32,7 +32,8 @@ std::string ExactNumber(float value);
 // run without any analyte has one row per file, with no analyte. After the statistics: how many
 // kept replicates they leave out, then the flag codes of the measurement (with its file's) and,
 // on the completing row, of the sample, and last whether the row's height is counted in its
-// sample's statistics. Text cells are made spreadsheet-safe. Each row ends in CR LF.
+// sample's statistics. Text cells are made spreadsheet-safe, and so are number cells: "-inf" is
+// written "'-inf", "inf" and "nan" as they are. Each row ends in CR LF.
 //
 // The run's own table counts every kept replicate with a height. A table whose statistics
 // `leave_out` recounts (its completing records as RecountedRecord makes them) says of each

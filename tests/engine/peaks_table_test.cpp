@@ -199,7 +199,9 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     FileRecord infinite = ScanRecord();
     infinite.Values[0].Peak.MaxCurrent = -INFINITY;
     infinite.Values[0].Height = -INFINITY;
-    infinite.Values[1].Concentration = std::nan("");
+    infinite.Values[1].Height = INFINITY;
+    // The NaN of inf - inf on this machine has its sign bit set.
+    infinite.Values[1].Concentration = -std::nan("");
     FileRecord formulas = ScanRecord();
     formulas.Name = "\rx.txt";
     formulas.Header = {"=1+1", "-12.5", "+x", "@a", "\tx"};
@@ -254,13 +256,14 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
          oxygen_row + first +
              "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,,,no point,,,'-Vi,,,,,,,,"
              "vi-no-step;no-point;irregular-data,,false\r\n"},
-        // They come from the run, not a file, and a CSV reader takes them for numbers.
-        {"numbers stay as written, infinite ones and nan too", infinite,
+        // A spreadsheet would run "-inf" as a formula; "inf" and "nan" it takes for text, and a
+        // CSV reader for numbers. A NaN's sign bit means nothing.
+        {"no number cell starts with a minus unless it is a plain number", infinite,
          first +
-             "O2,0.17,0.66,0.55,-inf,falling step,0,666,no point,-inf,,'-Vi,,,,,,,,"
+             "O2,0.17,0.66,0.55,'-inf,falling step,0,666,no point,'-inf,,'-Vi,,,,,,,,"
              "vi-no-step;no-point;negative;irregular-data,,true\r\n" +
              first +
-             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,9,nan,'-Vi,,,,,,,,"
+             "\"HS-, free\",0.6,0.9,0.85,9.5,falling step,0.6,0.5,fallback,inf,nan,'-Vi,,,,,,,,"
              "vi-no-step;irregular-data,,true\r\n"},
         {"text cells a spreadsheet would run as formulas get an apostrophe, before quoting",
          formulas,
