@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include "engine/quoted_excerpt.h"
 #include "plots/qt_conversions.h"
 
 namespace kelmarin {
@@ -37,7 +38,8 @@ QString EveryAnalyteFlags(const ScanAnalysis& analysis) {
         lines << Meanings(QStringLiteral("Flags of the file: "), analysis.FileFlags);
     for (const AnalytePeak& peak : analysis.Peaks) {
         if (!peak.Flags.Any()) continue;
-        lines << Meanings(QStringLiteral("Flags of %1: ").arg(Text(peak.Of.Name)), peak.Flags);
+        lines << Meanings(QStringLiteral("Flags of %1: ").arg(Text(ShownName(peak.Of.Name))),
+                          peak.Flags);
     }
     return lines.join(QStringLiteral("\n"));
 }

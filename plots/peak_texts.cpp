@@ -12,8 +12,10 @@ QString Reported(double value) {
     return Text(ReportedText(value));
 }
 
+// Cut, so that a long name neither runs out of the picture nor costs more to lay out than a
+// short one.
 QString Name(const AnalytePeak& peak) {
-    return Text(peak.Of.Name);
+    return Text(ShownName(peak.Of.Name));
 }
 
 QString ValueText(const AnalytePeak& peak, const QString& name) {

@@ -8,7 +8,8 @@
 
 namespace kelmarin {
 
-// The words the scan plot writes about a measured peak; every number as the reports write it.
+// The words the scan plot writes about a measured peak; every number as the reports write it,
+// the analyte's name cut to ShownName.
 
 // A fallback that found nothing leaves a point unchosen.
 bool Chosen(const PointChoice& point);

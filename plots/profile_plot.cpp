@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/quoted_excerpt.h"
 #include "plots/qt_conversions.h"
 
 namespace kelmarin {
@@ -38,6 +39,12 @@ QString AxisName(ProfileAxis axis) {
 
 QString Replicates(int count) {
     return count == 1 ? QStringLiteral("replicate") : QStringLiteral("replicates");
+}
+
+// The analyte as the title and the axis name it: a name of any length is cut, so that the
+// labels stay within the picture and take no more to draw than a short one.
+QString ShownAnalyte(const Profile& profile) {
+    return Text(ShownName(profile.Analyte));
 }
 
 // What the statistics and the axis are other than asked: said under the title.
@@ -107,7 +114,7 @@ void ProfilePlot::ShowProfile(const Profile& profile, const ProfileView& view) {
     Orient(profile, view);
     const qsizetype count = static_cast<qsizetype>(profile.Samples.size());
     title_->setText(QStringLiteral("%1 of %2 %3: AVG \u00b1 %4, kept replicates as rings")
-                        .arg(Text(profile.Analyte), QString::number(count),
+                        .arg(ShownAnalyte(profile), QString::number(count),
                              count == 1 ? QStringLiteral("sample") : QStringLiteral("samples"),
                              BarsName(view.Bars)));
     subtitle_->setText(NotesOf(profile));
@@ -133,7 +140,7 @@ void ProfilePlot::Orient(const Profile& profile, const ProfileView& view) {
     value_axis_ = view.DepthDownwards ? xAxis : yAxis;
     sample_axis_->setLabel(AxisName(profile.Along));
     value_axis_->setLabel(QStringLiteral("%1 (%2)").arg(
-        Text(profile.Analyte),
+        ShownAnalyte(profile),
         profile.Concentrations ? QStringLiteral("\u00b5M") : QStringLiteral("nA")));
     sample_axis_->setRangeReversed(view.DepthDownwards);
     value_axis_->setRangeReversed(false);

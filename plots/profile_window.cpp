@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "engine/quoted_excerpt.h"
 #include "plots/profile_data.h"
 #include "plots/qt_conversions.h"
 
@@ -122,8 +123,13 @@ void ProfileWindow::ShowRun(const std::vector<FileRecord>& records, const QStrin
     ShowChosenView();
 }
 
+// The chooser shows each name cut as the plot's labels are, so that a long name keeps it a
+// control of sane width; the choice is kept by the whole name, which two cut names may share.
 void ProfileWindow::ShowChoices() {
-    const QString chosen = analyte_->currentText();
+    const int index = analyte_->currentIndex();
+    const std::string chosen = index >= 0 && static_cast<std::size_t>(index) < names_.size()
+                                   ? names_[static_cast<std::size_t>(index)]
+                                   : std::string();
     const QSignalBlocker quiet(analyte_);
     analyte_->clear();
     names_.clear();
@@ -132,8 +138,9 @@ void ProfileWindow::ShowChoices() {
     // A run without statistics of any analyte (oxygen unticked, or no sample completed) shows
     // the plot report's O2, as it has ever done.
     if (names_.empty()) names_.emplace_back(OxygenName);
-    for (const std::string& name : names_) analyte_->addItem(Text(name));
-    analyte_->setCurrentIndex(std::max(0, analyte_->findText(chosen, Qt::MatchExactly)));
+    for (const std::string& name : names_) analyte_->addItem(Text(ShownName(name)));
+    const auto found = std::find(names_.begin(), names_.end(), chosen);
+    analyte_->setCurrentIndex(found == names_.end() ? 0 : static_cast<int>(found - names_.begin()));
     analyte_choice_->setVisible(analyte_->count() > 1);
 }
 

@@ -22,12 +22,12 @@ namespace kelmarin {
 // own when it has no parent.
 //
 // The chooser is the combo box "Analyte" (its object and accessible name); it lists the run's
-// analytes in the run's order, oxygen first when it was measured. The combo box "ProfileAlong"
-// (accessible name "Profile along") offers the default, Aux1, Aux2 and the sample number; the
-// check box "LeaveOutFlagged" (accessible name "Leave out flagged") recounts the statistics
-// without the flagged replicates. What the statistics leave out is the run's selection, shared
-// with the Results window: its ticks count here too, and the check box is the same choice as
-// the one there.
+// analytes in the run's order, oxygen first when it was measured, each name cut to ShownName.
+// The combo box "ProfileAlong" (accessible name "Profile along") offers the default, Aux1, Aux2
+// and the sample number; the check box "LeaveOutFlagged" (accessible name "Leave out flagged")
+// recounts the statistics without the flagged replicates. What the statistics leave out is the
+// run's selection, shared with the Results window: its ticks count here too, and the check box is
+// the same choice as the one there.
 class ProfileWindow : public QWidget {
     Q_OBJECT
 

@@ -164,6 +164,32 @@ TEST_F(AnalyteProfile, OnlyAnalytesWithStatisticsAndTheirSamples) {
     ExpectProfile(window, StatisticsOf(concentrations), QStringLiteral("HS- (\u00b5M)"));
 }
 
+// Long names are cut in the chooser, the title and the axis, so that neither grows with them;
+// two names alike in their first 60 characters show alike, and the choice still follows the
+// analyte chosen, by its whole name, from run to run.
+TEST_F(AnalyteProfile, LongNamesCutAndChosenByTheWholeName) {
+    const std::string stem(60, 'a');
+    run.settings.OtherPeaks[0].Name = stem + "1" + std::string(120000, 'b');
+    run.settings.OtherPeaks[1].Name = stem + "2";
+    const std::vector<FileRecord> records = Records();
+    const QString shown = QString::fromStdString(stem) + QStringLiteral("\u2026");
+    ProfileWindow window;
+    window.ShowRun(records);
+    QComboBox& analyte = *window.Analyte();
+    ASSERT_EQ(analyte.count(), 3);
+    EXPECT_EQ(analyte.itemText(1), shown);
+    EXPECT_EQ(analyte.itemText(2), shown);
+
+    analyte.setCurrentIndex(2);
+    ExpectProfile(window, StatisticsOf(SecondHeights), shown + QStringLiteral(" (nA)"));
+    EXPECT_EQ(ItemText(*window.Plot(), "title"),
+              (shown + QStringLiteral(" of 2 samples: AVG \u00b1 SE, kept replicates as dots"))
+                  .toStdString());
+    window.ShowRun(records);
+    EXPECT_EQ(analyte.currentIndex(), 2);
+    EXPECT_EQ(window.Plot()->ValueAxis()->label(), shown + QStringLiteral(" (nA)"));
+}
+
 // The chooser is a control of the keyboard: Tab reaches it with its name, the arrow keys
 // choose, and a new run keeps the analyte chosen.
 TEST_F(AnalyteProfile, ChooserByKeyboard) {

@@ -130,18 +130,26 @@ TEST(BatchPictures, ProfilesAsTheOptionsAsk) {
 }
 
 // The names alone: made file names like a scan picture's, and free of every name given before.
+// A long name is cut after 60 characters, as a plot's label is.
 TEST(BatchPictures, ProfileNames) {
     PictureNames names([](const std::string& name) { return name == "profile-kept.png"; });
     EXPECT_EQ(names.For("profile-HS-"), "profile-HS-.png");
-    const std::string long_name = std::string(242, 'a') + "\xc3\xa9" + "b";
+    const std::string sixty(60, 'a');
+    std::string wide;  // 60 characters of four bytes each
+    for (int k = 0; k < 60; ++k) wide += "\xf0\x9d\x90\x80";
+    const std::string ellipsis = "\xe2\x80\xa6";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"HS-", "profile-HS--2.png"},
         {"Fe/S", "profile-Fe_S.png"},
         {"Fe_S", "profile-Fe_S-2.png"},
         {"kept", "profile-kept-2.png"},
         {"H\xe2\x82\x82O\xe2\x82\x82", "profile-H\xe2\x82\x82O\xe2\x82\x82.png"},
-        // Cut before the two bytes of the last character, which would not fit whole.
-        {long_name, "profile-" + std::string(242, 'a') + ".png"},
+        {sixty, "profile-" + sixty + ".png"},
+        {std::string(122880, 'a'), "profile-" + sixty + ellipsis + ".png"},
+        // Alike in their first 60 characters: the same name cut, so the next one free.
+        {sixty + "b", "profile-" + sixty + ellipsis + "-2.png"},
+        // The longest a cut name can be, 255 bytes with the stem and ".png".
+        {wide + "x", "profile-" + wide + ellipsis + ".png"},
     };
     for (const auto& [analyte, picture] : cases) {
         SCOPED_TRACE(analyte);

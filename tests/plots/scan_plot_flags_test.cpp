@@ -38,6 +38,7 @@ struct FlagCase {
     std::string smoothing;
     bool second_analyte;
     std::string heading;
+    std::string second_name = "HS-";
 };
 
 // With half-width 0 PeakScan measures its height; a height below 0 is flagged. A half-width
@@ -66,6 +67,12 @@ std::vector<FlagCase> FlagCases() {
         {"the file's said once among several analytes", TwoPeakScan("S", 9.0, 5.0), "21", true,
          "Flags of the file: " + wide + "\nFlags of O2: " + smoothed_away +
              "\nFlags of HS-: " + Meanings({ViNoFallingStep, VfNoFallingStep}) + "; " + zeros_read},
+        // Cut, so that a heading line stays within the plot whatever the name.
+        {"a long name cut", TwoPeakScan("S", 9.0, 5.0), "21", true,
+         "Flags of the file: " + wide + "\nFlags of O2: " + smoothed_away + "\nFlags of " +
+             std::string(60, 'x') + "\u2026: " + Meanings({ViNoFallingStep, VfNoFallingStep}) +
+             "; " + zeros_read,
+         std::string(120000, 'x')},
     };
 }
 
@@ -74,7 +81,8 @@ TEST(ScanPlotFlags, InTheHeading) {
         SCOPED_TRACE(c.name);
         RunFixture run;
         run.settings.SmoothingText = c.smoothing;
-        if (c.second_analyte) run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {}}};
+        if (c.second_analyte)
+            run.settings.OtherPeaks = {{true, c.second_name, SecondVi, SecondVf, {}}};
         run.Add("scan.txt", c.scan);
 
         const auto state = std::make_unique<EngineState>();

@@ -4,15 +4,19 @@ import os
 import subprocess
 import sys
 
-# Runs argv[3:] with stdout and stderr into the files argv[1] and argv[2], and
-# prints its exit status and peak resident set (KiB).
+# Runs the command line held in the file argv[3] (its arguments each ended by a
+# NUL byte) with stdout and stderr into the files argv[1] and argv[2], and prints
+# its exit status and peak resident set (KiB).  The child reads the arguments
+# after the fork, so that a long command line grows neither interpreter before.
 _MEASURE = """
 import os, sys
 child = os.fork()
 if child == 0:
     for fd, path in ((1, sys.argv[1]), (2, sys.argv[2])):
         os.dup2(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), fd)
-    os.execv(sys.argv[3], sys.argv[3:])
+    with open(sys.argv[3], "rb") as f:
+        argv = f.read().split(b"\\0")[:-1]
+    os.execv(argv[0], argv)
 _, status, usage = os.wait4(child, 0)
 print(os.waitstatus_to_exitcode(status), usage.ru_maxrss)
 """
@@ -23,8 +27,13 @@ def run_measured(argv, out, err, env, timeout):
     gives its exit status and peak resident set in KiB, read for this child alone
     from wait4.  A child's peak counts what it shared with its parent before exec,
     so the program is started from a fresh, small interpreter rather than from
-    the caller, which may have grown."""
-    result = subprocess.run([sys.executable, "-c", _MEASURE, out, err, *argv],
+    the caller, which may have grown; the command line reaches it through a file
+    beside `out`, since an interpreter given megabytes of arguments holds several
+    copies of them."""
+    command = os.fsencode(out) + b".argv"
+    with open(command, "wb") as f:
+        f.write(b"".join(os.fsencode(argument) + b"\0" for argument in argv))
+    result = subprocess.run([sys.executable, "-c", _MEASURE, out, err, command],
                             capture_output=True, timeout=timeout, env=env)
     if result.returncode != 0:
         raise RuntimeError(result.stderr.decode("utf-8", "backslashreplace"))

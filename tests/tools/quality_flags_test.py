@@ -30,7 +30,8 @@ import sys
 import tempfile
 import unittest
 
-from spreadsheet_cells import FLAG_WARNING, guarded, number
+from measured_run import run_measured
+from spreadsheet_cells import FLAG_WARNING, PLAIN_NUMBER, guarded, number
 from tool_arguments import without_options
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -123,6 +124,8 @@ MADE = {
     "negative.txt": lambda: scan(lambda p: 20 - 20 * p),
     # 3e38 A in the Vf window: beyond the range of a float once in nA.
     "huge.txt": lambda: scan(lambda p: 3e47 if 0.6 < p < 0.7 else 2.0),
+    # -3e38 A, flat across the Vf window: the fallback's maximum is -inf once a float.
+    "sunk.txt": lambda: scan(lambda p: -3e47 if 0.45 < p < 0.9 else 2.0),
     "five_columns.txt": lambda: scan(
         lambda p: 10 - 10 * p if p < 0.45 else 5.5 + 20 * (p - 0.45), columns=5),
     # The file of a scan cut at -0.619 V, its later lines missing: the Vf window (-0.51 to
@@ -186,6 +189,12 @@ def table(path):
         return list(csv.DictReader(f, strict=True))
 
 
+def number_cell(cell):
+    """Empty, a plain number, or one of the three a spreadsheet must not run:
+    no cell starts with "-" unless it is a plain number, and a NaN has no sign."""
+    return cell in ("", "inf", "nan", "'-inf") or PLAIN_NUMBER.match(cell) is not None
+
+
 def sample_statistics(values):
     deviation = statistics.stdev(values)
     return [statistics.mean(values), deviation, deviation / math.sqrt(len(values))]
@@ -197,13 +206,15 @@ class Case:
     how the settings' warning starts when they leave no statistics."""
 
     def __init__(self, name, files, options=(), file_flags=None, sample_flags=None,
-                 no_statistics=None, said=()):
+                 no_statistics=None, said=(), cells=None):
         self.name, self.files, self.options = name, files, list(options)
         self.file_flags = file_flags or {}
         self.sample_flags = sample_flags or {}
         self.no_statistics = no_statistics
         # Words the warnings must hold besides the flags' meanings.
         self.said = said
+        # Cells of the details table's O2 rows: {position: {column: cell}}.
+        self.cells = cells or {}
 
 
 GOOD = ["st01_r1.txt", "st01_r2.txt", "st01_r3.txt"]
@@ -238,9 +249,18 @@ CASES = [
          sample_flags={3: {"O2": "", "far": "few-replicates"}}),
     Case("a label that starts with \"=\", one that is a number", GOOD[:1] + [
         "number_label.txt", "formula.txt"], sample_flags={3: {"O2": ""}}),
+    # A spreadsheet takes "inf" and "nan" for text and would run "-inf"; the NaN of inf - inf
+    # has its sign bit set, which means nothing.
     Case("currents beyond the range of a float", GOOD[:2] + ["huge.txt"],
          file_flags={3: {"O2": "vi-no-step;no-point;not-finite;absurd-current"}},
-         sample_flags={3: {"O2": "flagged-replicate"}}),
+         sample_flags={3: {"O2": "flagged-replicate"}},
+         cells={3: {"max_current_nA": "inf", "height_nA": "inf", "avg_height_nA": "inf",
+                    "sd_height_nA": "nan", "se_height_nA": "nan"}}),
+    Case("currents beyond the range of a float, below 0", GOOD[:2] + ["sunk.txt"],
+         file_flags={3: {"O2": "vi-no-step;vf-no-step;no-point;negative;not-finite"}},
+         sample_flags={3: {"O2": "flagged-replicate"}},
+         cells={3: {"max_current_nA": "'-inf", "height_nA": "'-inf", "avg_height_nA": "'-inf",
+                    "sd_height_nA": "nan", "se_height_nA": "nan"}}),
     Case("five numbers on each data line", GOOD[:2] + ["five_columns.txt"],
          file_flags={3: {"O2": "unsmoothed-point;absurd-current;irregular-data"}},
          sample_flags={3: {"O2": "flagged-replicate"}}),
@@ -296,7 +316,7 @@ class HostileSamples(unittest.TestCase):
             if completed is not None:
                 sample += 1
             if completed and any(completed.values()):
-                words = [analyte + ": " for analyte, codes in completed.items() if codes]
+                words = ["'%s': " % analyte for analyte, codes in completed.items() if codes]
                 words += [MEANINGS[code] for codes in completed.values()
                           for code in codes.split(";") if code]
                 warnings.append((WARNING + "Sample %d, completed by '%s', is flagged: "
@@ -333,6 +353,11 @@ class HostileSamples(unittest.TestCase):
                     self.assertEqual(row["sample_flags"], completed.get(row["analyte"], ""),
                                      (position, row["analyte"]))
                     self.assertEqual(row["label"], guarded(row["label"].lstrip("'")))
+                    for column in NUMBER_COLUMNS:
+                        self.assertTrue(number_cell(row[column]), (column, row[column]))
+                    if row["analyte"] == "O2":
+                        for column, cell in case.cells.get(position, {}).items():
+                            self.assertEqual(row[column], cell, (position, column))
                     if row["file"] == "formula.txt":
                         self.assertEqual(row["label"], '\'=HYPERLINK("http://x",1)')
                     if row["file"] == "number_label.txt":
@@ -407,7 +432,7 @@ class LeavingOut(unittest.TestCase):
         for k, analyte in enumerate(["O2", "HS-"]):
             expected, totals = self.expected(own_rows, analyte)
             self.assertGreater(totals["left_out"], 0, analyte)
-            note = ("kelmarin-batch: the statistics of %s in the details table leave out %d of "
+            note = ("kelmarin-batch: the statistics of '%s' in the details table leave out %d of "
                     "its %d kept replicates, the flagged ones"
                     % (analyte, totals["left_out"], totals["kept"]))
             if totals["without"]:
@@ -467,7 +492,7 @@ class LeavingOut(unittest.TestCase):
         own, left_out = self.both(files, [])
         self.assertEqual(read(left_out.details), read(own.details))
         self.assertEqual(left_out.lines(), [
-            "kelmarin-batch: the statistics of O2 in the details table leave out none of its 4 "
+            "kelmarin-batch: the statistics of 'O2' in the details table leave out none of its 4 "
             "kept replicates: none is flagged"])
 
 
@@ -511,6 +536,89 @@ class ReadBack(unittest.TestCase):
                          float(table(self.details)[6]["height_nA"]))
 
 
+class AnalyteNames(unittest.TestCase):
+    """Analyte names as the user typed them, whatever they hold: quoted on
+    standard error like file names, cut there and in the pictures' names, whole
+    in the tables; and a run's memory bounded whatever their length."""
+
+    OPTIONS = ["--smoothing", "1"]
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kelmarin-names-")
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+
+    def small_scans(self, count):
+        """`count` scans of 12 points from 0.1 to 1.2 V whose current falls all the
+        way: every analyte between 0.3 and 0.9 V has a negative height, flagged in
+        every file and every sample, and statistics."""
+        points = b"\n".join(b"%.1f\t%.1e" % (-0.1 * (k + 1), (20 - k) * 1e-9) for k in range(12))
+        names = ["s%04d.txt" % k for k in range(count)]
+        for name in names:
+            with open(os.path.join(self.work, name), "wb") as f:
+                f.write(sample_header() + points + b"\n")
+        return names
+
+    def test_names_quoted_on_standard_error(self):
+        name = "H\nS\x1b[2J\udcff"  # a line feed, an escape sequence and an invalid byte
+        files = self.small_scans(3)
+        details = os.path.join(self.work, "details.csv")
+        run = tool(self.OPTIONS + ["--peak", name + ":0.3:0.9", "--details", details,
+                                   "--leave-out-flagged", "--"] + files, self.work)
+        self.assertEqual(run.status, 0, run.err)
+        quoted = "'H\\x0aS\\x1b[2J\\xff'"
+        negative = "'O2': the peak height is negative; %s: the peak height is negative." % quoted
+        left_out = ("in the details table leave out 2 of its 2 kept replicates, the flagged ones; "
+                    "1 sample has fewer than two left and no statistics there")
+        self.assertEqual(run.lines(), [
+            WARNING + "The scan file 's0000.txt' is flagged: " + negative,
+            WARNING + "The scan file 's0001.txt' is flagged: " + negative,
+            WARNING + "The scan file 's0002.txt' is flagged: " + negative,
+            WARNING + "Sample 1, completed by 's0002.txt', is flagged: 'O2': a kept replicate is "
+            "flagged; %s: a kept replicate is flagged." % quoted,
+            "kelmarin-batch: the statistics of 'O2' " + left_out,
+            "kelmarin-batch: the statistics of %s %s" % (quoted, left_out)])
+        # The table keeps the name as given.
+        with open(details, newline="", encoding="utf-8", errors="surrogateescape") as f:
+            analytes = [row["analyte"] for row in csv.DictReader(f)]
+        self.assertEqual(analytes, ["O2", name] * 3)
+
+    def test_memory_with_long_names(self):
+        """Every kept flag sentence names every flagged analyte: with 15 names of
+        120 KB, 48 files took 170 MiB when the names were whole.  Cut, the run
+        stays within 64 MiB and standard error holds no name whole, with the
+        pictures too; the tables keep the names whole, the profiles' names are
+        cut."""
+        files = self.small_scans(48)
+        names = [chr(ord("A") + k) * 122880 for k in range(15)]
+        peaks = [option for name in names for option in ("--peak", name + ":0.3:0.9")]
+        pictures = os.path.join(self.work, "pictures")
+        cases = [("the run alone", []),
+                 ("with --details and --leave-out-flagged",
+                  ["--details", os.path.join(self.work, "details.csv"), "--leave-out-flagged"])]
+        if HAS_PLOTS:
+            cases.append(("with --plots", ["--plots", pictures, "--leave-out-flagged"]))
+        for case, options in cases:
+            with self.subTest(case):
+                err = os.path.join(self.work, "err")
+                status, peak = run_measured(
+                    [BATCH, "--dir", self.work, "--quiet"] + self.OPTIONS + peaks + options +
+                    ["--"] + files, os.path.join(self.work, "out"), err, environment(), HANG)
+                said = read(err)
+                self.assertEqual(status, 0, said[:2000])
+                self.assertLessEqual(peak, 64 * 1024, "peak %d KiB" % peak)
+                self.assertIn(("'%s\u2026': the peak height is negative" % ("O" * 60)).encode(),
+                              said)
+                self.assertNotIn(b"A" * 61, said)
+                with open(os.path.join(self.work, "KelmarinPeaks.csv"), newline="",
+                          encoding="utf-8") as f:
+                    rows = csv.DictReader(f)
+                    self.assertEqual([next(rows)["analyte"] for _ in range(16)], ["O2"] + names)
+        if HAS_PLOTS:
+            profiles = sorted(name for name in os.listdir(pictures) if name.startswith("profile"))
+            self.assertEqual(profiles, ["profile-%s\u2026.png" % (chr(ord("A") + k) * 60)
+                                        for k in range(15)] + ["profile.png"])
+
+
 class Usage(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="kelmarin-view-options-")
@@ -551,7 +659,7 @@ class Usage(unittest.TestCase):
                 self.assertEqual(run.status, 0, run.err)
                 self.assertTrue(os.path.isfile(os.path.join(pictures, "profile.png")))
                 self.assertEqual(run.lines(), [
-                    "kelmarin-batch: the statistics of O2 in the profiles leave out none of its "
+                    "kelmarin-batch: the statistics of 'O2' in the profiles leave out none of its "
                     "2 kept replicates: none is flagged"])
 
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/quoted_excerpt.h"
+
 namespace kelmarin {
 namespace {
 
@@ -35,8 +37,10 @@ std::string PictureNames::For(std::string_view listed_name) {
     return Give(listed_name);
 }
 
+// Cut as a plot's label is: two analytes whose names begin alike still get names of their own,
+// "-2" and on.
 std::string PictureNames::ProfileOf(std::string_view analyte) {
-    return Give(std::string(ProfileStem) + std::string(analyte));
+    return Give(std::string(ProfileStem) + ShownName(analyte));
 }
 
 std::string PictureNames::Give(std::string_view stem_text) {

@@ -16,8 +16,8 @@ inline constexpr std::string_view ProfilePictureName = "profile.png";
 // before ".png", and so does a name that `taken_elsewhere` says belongs to a file the run must
 // not overwrite; the profile itself is profile.png unless that is such a file. Other bytes are
 // kept as they are. A name is cut, at a whole UTF-8 character, so that it fits the 255 bytes a
-// file name may have. The profile of an analyte besides oxygen is "profile-" and its name, made
-// a file name by the same rules, after every picture named before it.
+// file name may have. The profile of an analyte besides oxygen is "profile-" and its name, cut
+// to ShownName with "…", made a file name by the same rules, after every picture named before it.
 class PictureNames {
 public:
     using Taken = std::function<bool(const std::string& name)>;

@@ -73,6 +73,10 @@ public:
         Draw(names_.For(record.Name), [&](PlotPictures& pictures) {
             ScanAnalysis analysis = DescribeLastScan(state_, record, settings_, decimal_separator_);
             analysis.PeakProblems = row_problems_;
+            // Every window, legend entry and label of the picture names its analyte: cut as the
+            // profiles' names are, a picture of a run with names of any length costs what any
+            // other does to draw.
+            for (AnalytePeak& peak : analysis.Peaks) peak.Of.Name = ShownName(peak.Of.Name);
             return pictures.ScanPng(analysis);
         });
     }
