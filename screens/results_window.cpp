@@ -169,7 +169,7 @@ void ResultsWindow::SaveClick() {
 void ResultsWindow::Save(const std::string& path) const {
     const std::string table =
         records_ ? PeaksTable(*records_, model_.LeftOut()) : PeaksTableHeader();
-    OutputFile file("the results table");
+    OutputFile file("results table");
     if (!file.Open(path) || !file.Write(table) || !file.Commit())
         report_error_(QString::fromStdString(file.Problem().value_or("The table was not saved")));
 }

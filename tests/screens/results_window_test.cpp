@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -60,7 +61,16 @@ struct SmallDirectory {
 const QStringList SmallResults{"A1   9", "A2   10", "A3   12", "Not scan data file"};
 
 // A peak row set so that the run cannot take it as it stands, and the sentence naming it.
-enum class BadSetting { SulfideViText, NamelessFreeRow, OxygenSlopeZero, SulfideViTextAndSlope };
+enum class BadSetting {
+    SulfideViText,
+    SulfideViBeyondAFloat,
+    NamelessFreeRow,
+    FreeRowNamedO2,
+    FreeRowNamedAtLength,
+    OxygenSlopeZero,
+    OxygenSlopeSubnormal,
+    SulfideViTextAndSlope
+};
 
 // The summary report without its first line, which ends in the time of day.
 std::string PastTimeLine(const std::string& summary) {
@@ -213,11 +223,25 @@ void ResultsWindowTest::badRowNamedWhileOkAndTheRunGoOn_data() {
     QTest::addColumn<QString>("named");
     QTest::newRow("a Vi that is not a number")
         << BadSetting::SulfideViText << "'HS-' is not measured: its Vi 'abc' is not a number.";
+    QTest::newRow("a Vi that a float cannot hold")
+        << BadSetting::SulfideViBeyondAFloat
+        << "'HS-' is not measured: its Vi '1e39' is not a number.";
     QTest::newRow("the free row without a name")
         << BadSetting::NamelessFreeRow << "A ticked peak row is not measured: it has no name.";
+    QTest::newRow("the free row named after oxygen")
+        << BadSetting::FreeRowNamedO2
+        << "'O2' is not measured: the name O2 is reserved for oxygen.";
+    // Quoted, so that its line feed does not split the line, and cut.
+    QTest::newRow("the free row named with a line feed and at length")
+        << BadSetting::FreeRowNamedAtLength
+        << "'H\\x0aS" + QString(58, u'x') + "\u2026' is not measured: its Vi 'x' is not a number.";
     QTest::newRow("a calibration slope of 0")
         << BadSetting::OxygenSlopeZero
         << "'O2': its calibration slope '0' is not a number other than 0; it is shown in nA only.";
+    QTest::newRow("a calibration slope whose inverse is infinite")
+        << BadSetting::OxygenSlopeSubnormal
+        << "'O2': its calibration slope '1e-320' is not a number other than 0; it is shown in nA "
+           "only.";
     QTest::newRow("two of them, a line each")
         << BadSetting::SulfideViTextAndSlope
         << "'HS-' is not measured: its Vi 'abc' is not a number.\n'FeS': its calibration slope "
@@ -237,14 +261,29 @@ void ResultsWindowTest::badRowNamedWhileOkAndTheRunGoOn() {
             Edit6(Settings())->setText(QStringLiteral("abc"));
             Edit7(Settings())->setText(QStringLiteral("0.6"));
             break;
+        case BadSetting::SulfideViBeyondAFloat:
+            CheckBox9(Settings())->setChecked(true);
+            Edit6(Settings())->setText(QStringLiteral("1e39"));
+            Edit7(Settings())->setText(QStringLiteral("0.6"));
+            break;
         case BadSetting::NamelessFreeRow:
+        case BadSetting::FreeRowNamedO2:
+        case BadSetting::FreeRowNamedAtLength:
             CheckBox11(Settings())->setChecked(true);
-            Edit10(Settings())->setText(QStringLiteral("  "));
-            Edit11(Settings())->setText(QStringLiteral("0.2"));
+            Edit10(Settings())
+                ->setText(setting == BadSetting::NamelessFreeRow  ? QStringLiteral("  ")
+                          : setting == BadSetting::FreeRowNamedO2 ? QStringLiteral("O2")
+                                                                  : "H\nS" + QString(120000, u'x'));
+            Edit11(Settings())
+                ->setText(setting == BadSetting::FreeRowNamedAtLength ? QStringLiteral("x")
+                                                                      : QStringLiteral("0.2"));
             Edit12(Settings())->setText(QStringLiteral("0.6"));
             break;
         case BadSetting::OxygenSlopeZero:
             SetCalibration(1, QStringLiteral("0"), QString());
+            break;
+        case BadSetting::OxygenSlopeSubnormal:
+            SetCalibration(1, QStringLiteral("1e-320"), QString());
             break;
         case BadSetting::SulfideViTextAndSlope:
             CheckBox9(Settings())->setChecked(true);
@@ -416,15 +455,16 @@ void ResultsWindowTest::saveAsCsvWritesThePeaksTable() {
 
 void ResultsWindowTest::saveAsCsvNeverReplacesTheRunsFiles_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("taken");  // what the error box says the name is
+    QTest::addColumn<QString>("taken");  // a pattern of what the error box says
     QTest::newRow("the summary report") << "KelmarinSummary.txt"
                                         << "is the summary report";
     QTest::newRow("the run's own peaks table") << "KelmarinPeaks.csv"
                                                << "is the peaks table";
     QTest::newRow("a listed file by another spelling") << "./a2.scn"
-                                                       << "is the listed file 'a2.scn'";
-    QTest::newRow("a symbolic link") << "link.csv"
-                                     << "it is a symbolic link";
+                                                       << "is the listed file 'a2\\.scn'";
+    QTest::newRow("a symbolic link")
+        << "link.csv"
+        << "^Cannot create the results table '[^']*/link\\.csv': it is a symbolic link";
 }
 
 // The error box says why, and whatever stood there, or behind the link, is unchanged.
@@ -445,7 +485,8 @@ void ResultsWindowTest::saveAsCsvNeverReplacesTheRunsFiles() {
     SaveCsv(*window)->click();
     const QList<test_support::BoxSeen> boxes = boxes_->Take();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.front().text.contains(taken), qPrintable(boxes.front().text));
+    QVERIFY2(boxes.front().text.contains(QRegularExpression(taken)),
+             qPrintable(boxes.front().text));
     QCOMPARE(small.dir.Read(file), before);
     QVERIFY(std::filesystem::is_symlink(small.dir.path() / "link.csv"));
 }

@@ -61,19 +61,21 @@ Decimal numbers use the decimal separator of the locale (LC_NUMERIC).
 
 Vi and Vf are written with the sign inverted against the scan file's potentials: a file's
 -0.66 V is Vf 0.66. The minimum is looked for within +-0.15 V of Vi, the maximum within
-+-0.15 V of Vf. Aux1 and Aux2 are the words after the colons of header lines 28 and 55.
++-0.15 V of Vf. Aux1 and Aux2 are the first word after the colon of header lines 28 and 55.
 Units: O2 in the result lines, and O2, AVG, SD and SE in KelmarinSummary.txt and
 KelmarinPlot.txt, are in nA; the summary's potentials of the chosen points are in V with the
 sign of Vi and Vf; the columns of KelmarinPeaks.csv end in their unit (_V, _nA, _uM).
 
 KelmarinPeaks.csv: written into DIR beside the reports when a --peak row is measured or a
 --slope taken; the reports and result lines stay those of oxygen alone. A row or calibration
-that cannot be taken (an empty or repeated name, a VI or VF that is not a number, a slope
-that is not a number or is 0) is named in a warning and left out; the run goes on. A run that
-writes no KelmarinPeaks.csv, or whose table cannot be written, removes the one an earlier run
-left in DIR (a plain file only; a link or FIFO there is named and left alone) and says so in
-a warning. A run that cannot open a report writes neither KelmarinPeaks.csv nor --details
-nor --plots, and says so.
+that cannot be taken (a repeated name or O2, a VI or VF that is not a number or lies beyond
+the range of a float: too large, or too small but not 0; a slope that is not a number, is 0
+or is too small for its inverse to be finite) is named in a warning and left out; the run
+goes on. An empty NAME is an error of the command line. A run that writes no
+KelmarinPeaks.csv, or whose table cannot be written, removes the one an earlier run left in
+DIR (a plain file only; a link or FIFO there is named and left alone) and says so in a
+warning. A run that cannot open a report writes neither KelmarinPeaks.csv nor --details nor
+--plots, and says so.
 --details FILE writes the same table for any run. CSV (RFC 4180: CR LF line ends, fields with
 a comma, a quote or a line break quoted), one header row, then one row per listed file and
 analyte, O2 first: position (in the list, from 1), file, sample, replicate (position in the
@@ -99,7 +101,7 @@ file that is not a scan file has its position, file, sample, replicate, kept, la
 analyte only. Texts from the scan files are written byte for byte, but a text cell that
 starts with "=", "+", "-", "@", a tab or a CR and is not a plain number gets an apostrophe
 before it, so that no spreadsheet runs it as a formula ("'=1+1", "'-Vf", "'-inf"); numbers
-such as -12.5 stay numbers.
+such as -12.5 stay numbers, and so do inf and nan.
 
 Quality flags: what makes a value doubtful is flagged, with a warning on stderr per flagged
 file, sample or settings and a code in the table; no flag changes a report or the exit status.
@@ -114,8 +116,9 @@ going on beyond it); file: wide-smoothing (half-width past half the points), irr
 (a kept replicate is flagged), few-replicates (fewer kept than the settings ask for); run:
 no-statistics (the replicate and omit counts leave fewer than two). The manual page has them
 all.
-Example, two analytes with a calibration:
-  kelmarin-batch --dir core7 --peak 'HS-:0.45:0.85' --slope 'HS-:2.5:0.4' -- *.txt
+Example, two analytes with a calibration, run from the directory of the scans, where the
+shell expands the pattern:
+  (cd core7 && kelmarin-batch --dir . --peak 'HS-:0.45:0.85' --slope 'HS-:2.5:0.4' -- *.txt)
 
 --plots DIR2: DIR2 is created if needed. Each scan file's picture is named after the listed
 name with every "/" made "_" and ".png" added; a name already used in this run (the same file
