@@ -12,19 +12,19 @@ namespace {
 // A heading is one line wide at most: longer lines are cut at both ends of the plot.
 constexpr qsizetype LineLength = 100;
 
-// The meanings after `lead`, joined by "; ", a new line started after a ";" wherever the next
-// meaning would make the line longer than a heading can show.
+// The meanings after `lead` (which ends in ": "), joined by "; ", a new line started after the
+// lead's ":" or a ";" wherever the next meaning would make the line longer than a heading can
+// show: a lead that names an analyte of a long name leaves little room on its line.
 QString Meanings(const QString& lead, QualityFlags flags) {
     QString text = lead;
     qsizetype line_start = 0;
     bool first = true;
     for (QualityFlag flag : flags.List()) {
         const QString meaning = Text(FlagMeaning(flag));
-        if (!first) {
-            const bool wrap = text.size() - line_start + 2 + meaning.size() > LineLength;
-            text += wrap ? QStringLiteral(";\n") : QStringLiteral("; ");
-            if (wrap) line_start = text.size();
-        }
+        const bool wrap = text.size() - line_start + (first ? 0 : 2) + meaning.size() > LineLength;
+        if (first && wrap) text = text.trimmed() + QStringLiteral("\n");
+        if (!first) text += wrap ? QStringLiteral(";\n") : QStringLiteral("; ");
+        if (wrap) line_start = text.size();
         text += meaning;
         first = false;
     }

@@ -26,9 +26,10 @@ std::string Meanings(QualityFlags flags) {
     return FlagMeanings(flags);
 }
 
-// A heading too long for one line goes on after a ";" on the next.
+// A heading too long for one line goes on after a ";", or after the ":" of its lead, on the next.
 std::string Unwrapped(std::string text) {
     for (std::size_t at; (at = text.find(";\n")) != std::string::npos;) text.replace(at, 2, "; ");
+    for (std::size_t at; (at = text.find(":\n")) != std::string::npos;) text.replace(at, 2, ": ");
     return text;
 }
 

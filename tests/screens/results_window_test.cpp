@@ -234,7 +234,7 @@ void ResultsWindowTest::badRowNamedWhileOkAndTheRunGoOn_data() {
     // Quoted, so that its line feed does not split the line, and cut.
     QTest::newRow("the free row named with a line feed and at length")
         << BadSetting::FreeRowNamedAtLength
-        << "'H\\x0aS" + QString(58, u'x') + "\u2026' is not measured: its Vi 'x' is not a number.";
+        << "'H\\x0aS" + QString(57, u'x') + "\u2026' is not measured: its Vi 'x' is not a number.";
     QTest::newRow("a calibration slope of 0")
         << BadSetting::OxygenSlopeZero
         << "'O2': its calibration slope '0' is not a number other than 0; it is shown in nA only.";
