@@ -69,7 +69,7 @@ struct Typed {
 
 // A sample's sentence, from the name of the file completing it.
 QString SampleSentence(int sample, const QString& completing, const QString& flags) {
-    return QStringLiteral("Sample %1, completed by '%2', is flagged: O2: %3.")
+    return QStringLiteral("Sample %1, completed by '%2', is flagged: 'O2': %3.")
         .arg(sample)
         .arg(completing, flags);
 }
@@ -208,7 +208,7 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
         ViNoStep + "; " + VfNoStep + "; " + NoPoint + "; " + Negative + "; " + EdgeExtremum;
     QTest::newRow("a flat scan among the kept replicates")
         << std::vector<File>{{"a1.scn", a1}, {"a2.scn", a2}, {"a3.scn", FlatScan("F3")}} << Typed{}
-        << QStringList{FileSentence("a3.scn", "O2: " + flat),
+        << QStringList{FileSentence("a3.scn", "'O2': " + flat),
                        SampleSentence(1, "a3.scn", FlaggedReplicate)};
     // The doubtful scan first, as the omitted replicate: its sample counts no flagged one.
     QTest::newRow("no falling step in the Vf window")
@@ -216,14 +216,15 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
                               Sweep("S1", [](int i) { return i == 20 ? 50.0 : i; }).Text()},
                              {"a1.scn", a1},
                              {"a2.scn", a2}}
-        << Typed{} << QStringList{FileSentence("a0.scn", "O2: " + VfNoStep + "; " + EdgeExtremum)};
+        << Typed{}
+        << QStringList{FileSentence("a0.scn", "'O2': " + VfNoStep + "; " + EdgeExtremum)};
     QTest::newRow("a negative height")
         << std::vector<File>{{"a0.scn", PeakScan("N1", -5.0).Text()},
                              {"a1.scn", a1},
                              {"a2.scn", a2}}
-        << Typed{} << QStringList{FileSentence("a0.scn", "O2: " + Negative)};
+        << Typed{} << QStringList{FileSentence("a0.scn", "'O2': " + Negative)};
     const QString wrong_sign =
-        "O2: " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
+        "'O2': " + ViNoStep + "; " + VfNoStep + "; " + NoPoint +
         "; the Vi window holds no point of the scan; the Vf window holds no point of the scan "
         "(the file's potentials run from -1 to 0 V; Vi and Vf are typed with the sign inverted, "
         "so that Vi -0.17 and Vf -0.66 stand for 0.17 and 0.66 V in the file); Vi is above Vf";
@@ -248,7 +249,7 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete_data() {
     for (int i = 1; i <= 12; ++i) {
         const QString name = QStringLiteral("f%1.scn").arg(i, 2, 10, QChar(u'0'));
         negatives.push_back({name, PeakScan("N", -5.0).Text()});
-        sentences << FileSentence("" + name, "O2: " + Negative);
+        sentences << FileSentence("" + name, "'O2': " + Negative);
         if (i % 3 == 0) sentences << SampleSentence(i / 3, "" + name, FlaggedReplicate);
     }
     const qsizetype more = sentences.size() - 10;

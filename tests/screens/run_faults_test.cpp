@@ -219,7 +219,7 @@ void RunFaultsTest::filesRemovedBeforeRunNamedAfterJobComplete_data() {
     // Every sample of three that holds a missing file, on the file completing it.
     const auto shifted = [](int sample, const QString& completing) {
         return QStringLiteral(
-                   "Sample %1, completed by '%2', is flagged: O2: a file that is not a "
+                   "Sample %1, completed by '%2', is flagged: 'O2': a file that is not a "
                    "scan file takes a replicate's place; fewer kept replicates than "
                    "the settings ask for.")
             .arg(sample)
