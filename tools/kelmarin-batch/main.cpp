@@ -38,8 +38,11 @@ int main(int argc, char** argv) {
     auto environment = kelmarin::RunEnvironment::FromUserLocale();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto outputs = kelmarin::TakeOutputOptions(arguments, kelmarin::PicturesAvailable());
-    const kelmarin::BatchCommand command = kelmarin::ParseCommandLine(
+    kelmarin::BatchCommand command = kelmarin::ParseCommandLine(
         arguments, kelmarin::LocaleDefaults(environment.decimal_separator));
+    // The settings hold all the command line says: a run keeps one copy of its texts, however
+    // long the names of its --peak options.
+    std::vector<std::string>().swap(arguments);
     if (std::holds_alternative<kelmarin::HelpRequest>(command)) {
         std::fputs(kelmarin::BatchUsage, stdout);
         return 0;
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
         return SayUsageError(*error);
     if (const auto* error = std::get_if<kelmarin::UsageError>(&command))
         return SayUsageError(*error);
-    auto request = std::get<kelmarin::BatchRequest>(command);
+    auto request = std::get<kelmarin::BatchRequest>(std::move(command));
     if (request.name_list) {
         const auto problem =
             kelmarin::InsertNameList(*request.name_list, request.settings.FileNames);

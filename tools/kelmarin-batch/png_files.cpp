@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "engine/analytes.h"
@@ -71,12 +72,10 @@ public:
         records_.push_back(record);
         if (!record.IsScan) return;
         Draw(names_.For(record.Name), [&](PlotPictures& pictures) {
-            ScanAnalysis analysis = DescribeLastScan(state_, record, settings_, decimal_separator_);
+            FileRecord shown = record;
+            shown.Analytes = ShownAnalytes(record);
+            ScanAnalysis analysis = DescribeLastScan(state_, shown, settings_, decimal_separator_);
             analysis.PeakProblems = row_problems_;
-            // Every window, legend entry and label of the picture names its analyte: cut as the
-            // profiles' names are, a picture of a run with names of any length costs what any
-            // other does to draw.
-            for (AnalytePeak& peak : analysis.Peaks) peak.Of.Name = ShownName(peak.Of.Name);
             return pictures.ScanPng(analysis);
         });
     }
@@ -98,6 +97,18 @@ public:
     const std::vector<std::string>& Problems() const override { return problems_; }
 
 private:
+    // The run's analytes as its pictures name them. Every window, legend entry and label of a
+    // scan picture names its analyte: cut as the profiles' names are, once for the run, a
+    // picture of a run with names of any length costs what any other does to draw.
+    std::shared_ptr<const std::vector<Analyte>> ShownAnalytes(const FileRecord& record) {
+        if (!shown_analytes_ && record.Analytes) {
+            std::vector<Analyte> analytes = *record.Analytes;
+            for (Analyte& analyte : analytes) analyte.Name = ShownName(analyte.Name);
+            shown_analytes_ = std::make_shared<const std::vector<Analyte>>(std::move(analytes));
+        }
+        return shown_analytes_;
+    }
+
     // Draws one picture and writes it; a failure is kept, and the run goes on.
     template <class Drawing>
     void Draw(const std::string& name, Drawing&& drawing) {
@@ -126,6 +137,7 @@ private:
     PictureNames names_;
     // The rows of the peak table the run does not measure, which every scan picture names.
     std::vector<std::string> row_problems_;
+    std::shared_ptr<const std::vector<Analyte>> shown_analytes_;
     // Started at the first picture: a run without scan files starts no Qt.
     std::unique_ptr<PlotPictures> pictures_;
     // Every listed file's record, in list order: a profile that leaves flagged replicates out
