@@ -257,7 +257,8 @@ CASES = [
          cells={3: {"max_current_nA": "inf", "height_nA": "inf", "avg_height_nA": "inf",
                     "sd_height_nA": "nan", "se_height_nA": "nan"}}),
     Case("currents beyond the range of a float, below 0", GOOD[:2] + ["sunk.txt"],
-         file_flags={3: {"O2": "vi-no-step;vf-no-step;no-point;negative;not-finite"}},
+         file_flags={3: {"O2": "vi-no-step;vf-no-step;no-point;negative;not-finite;"
+                                "absurd-current;edge-extremum"}},
          sample_flags={3: {"O2": "flagged-replicate"}},
          cells={3: {"max_current_nA": "'-inf", "height_nA": "'-inf", "avg_height_nA": "'-inf",
                     "sd_height_nA": "nan", "se_height_nA": "nan"}}),
@@ -483,7 +484,7 @@ class LeavingOut(unittest.TestCase):
                                 (kind, column))
         self.assertEqual(rows["st01_r3.txt"]["left_out"], "1")
         self.assertEqual(left_out.lines()[len(own.lines()):], [
-            "kelmarin-batch: the statistics of O2 in the details table leave out 1 of its 3 "
+            "kelmarin-batch: the statistics of 'O2' in the details table leave out 1 of its 3 "
             "kept replicates, the flagged ones"])
 
     def test_nothing_flagged(self):
@@ -566,7 +567,8 @@ class AnalyteNames(unittest.TestCase):
                                    "--leave-out-flagged", "--"] + files, self.work)
         self.assertEqual(run.status, 0, run.err)
         quoted = "'H\\x0aS\\x1b[2J\\xff'"
-        negative = "'O2': the peak height is negative; %s: the peak height is negative." % quoted
+        flags = "; ".join(MEANINGS[code] for code in ("negative", "edge-extremum"))
+        negative = "'O2': %s; %s: %s." % (flags, quoted, flags)
         left_out = ("in the details table leave out 2 of its 2 kept replicates, the flagged ones; "
                     "1 sample has fewer than two left and no statistics there")
         self.assertEqual(run.lines(), [
