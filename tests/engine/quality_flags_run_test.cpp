@@ -279,8 +279,8 @@ std::vector<HostileCase> HostileCases() {
          },
          {"/window-past-data", "/window-past-data"},
          {"", ""},
-         {"The scan file 'b1.txt' is flagged: EDGE: " + PastData + ".",
-          "The scan file 'b2.txt' is flagged: EDGE: " + PastData + "."},
+         {"The scan file 'b1.txt' is flagged: 'EDGE': " + PastData + ".",
+          "The scan file 'b2.txt' is flagged: 'EDGE': " + PastData + "."},
          {"B1   5", "B2   6"}},
         // A valley at 0.17 V and a triangle 30 nA high on 0.66 V, on a current rising 1 nA a
         // point: smoothed over 1, the minimum is 2/3 nA (in single precision) and the maximum 75.
@@ -294,8 +294,8 @@ std::vector<HostileCase> HostileCases() {
          },
          {"/window-past-data;unsmoothed-point", "/window-past-data;unsmoothed-point"},
          {"", ""},
-         {"The scan file 'e1.txt' is flagged: END: " + PastData + "; " + Unsmoothed + ".",
-          "The scan file 'e2.txt' is flagged: END: " + PastData + "; " + Unsmoothed + "."},
+         {"The scan file 'e1.txt' is flagged: 'END': " + PastData + "; " + Unsmoothed + ".",
+          "The scan file 'e2.txt' is flagged: 'END': " + PastData + "; " + Unsmoothed + "."},
          {"E1   74.3334", "E2   74.3334"}},
         // Read in pairs, the columns give currents of 1 to 3 A.
         {"a data section of five columns",
