@@ -183,7 +183,7 @@ TEST_F(AnalyteProfile, LongNamesCutAndChosenByTheWholeName) {
     analyte.setCurrentIndex(2);
     ExpectProfile(window, StatisticsOf(SecondHeights), shown + QStringLiteral(" (nA)"));
     EXPECT_EQ(ItemText(*window.Plot(), "title"),
-              (shown + QStringLiteral(" of 2 samples: AVG \u00b1 SE, kept replicates as dots"))
+              (shown + QStringLiteral(" of 2 samples: AVG \u00b1 SE, kept replicates as rings"))
                   .toStdString());
     window.ShowRun(records);
     EXPECT_EQ(analyte.currentIndex(), 2);
