@@ -46,7 +46,9 @@ std::vector<LabelPlace> NearPlaces(const PointLabel& label, const QRectF& room) 
     const double width = label.size.width();
     const double height = label.size.height();
     const double step = std::max(1.0, height / 2);
-    const int steps = static_cast<int>(room.height() / step) + 1;
+    // A room squeezed to nothing by what stands around the plot still leaves each label its
+    // place beside or under its point, moved into the room at the end.
+    const int steps = std::max(0, static_cast<int>(room.height() / step) + 1);
     std::vector<LabelPlace> places;
     for (int k = 0; k <= steps; ++k) {
         for (const int sign : {1, -1}) {

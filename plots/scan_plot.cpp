@@ -125,6 +125,7 @@ void ScanPlot::ShowAnalysis(const ScanAnalysis& analysis) {
                         : QStringLiteral("The file could not be read: %1.")
                               .arg(Text(analysis.ReadProblem)));
         setAccessibleDescription(QStringLiteral("Not scan data file"));
+        KeepWholeHeadings();
         ShowFullView();
         return;
     }
@@ -141,6 +142,7 @@ void ScanPlot::ShowAnalysis(const ScanAnalysis& analysis) {
     }
     ShowProblems(analysis);
     ShowFlags(analysis);
+    KeepWholeHeadings();
     SetFullViewExtent(windows_);
     ShowFullView();
 }
@@ -150,6 +152,7 @@ void ScanPlot::Clear() {
     clearItems();
     status_->setText(QString());
     flags_->setText(QString());
+    KeepWholeHeadings();
     window_names_.clear();
     peak_labels_.clear();
     windows_.clear();
@@ -362,6 +365,7 @@ void ScanPlot::AddPeakLabel(const AnalytePeak& peak, const PeakLook& look, doubl
 }
 
 void ScanPlot::updateLayout() {
+    FitHeadings();
     QCustomPlot::updateLayout();
     // The rows of names take their room from the plotted area, whose width they depend on: a
     // change of their height leaves that width as it was.
@@ -401,7 +405,15 @@ int ScanPlot::PlaceWindowNames() {
         PlaceInRows(names, plot.left() + Gap, plot.right() - Gap, Gap);
     int rows = 0;
     const double height = TextBox(*shown.front()->item).height();
+    // The names take at most a quarter of the plot's height, whatever the number of windows in one
+    // place: a name that finds no row within it is not shown (the legend still names its
+    // analyte), so that the plotted area keeps the rest.
+    const int most_rows = std::max(1, static_cast<int>((plot.height() / 4 - Gap) / (height + Gap)));
     for (std::size_t k = 0; k < shown.size(); ++k) {
+        if (places[k].row >= most_rows) {
+            shown[k]->item->setVisible(false);
+            continue;
+        }
         rows = std::max(rows, places[k].row + 1);
         const double bottom = area.top() - Gap - places[k].row * (height + Gap);
         shown[k]->item->position->setCoords(places[k].left, bottom - height);
@@ -452,6 +464,41 @@ void ScanPlot::PlacePeakLabels() {
             shown[k]->leader->setVisible(true);
         }
     }
+}
+
+void ScanPlot::KeepWholeHeadings() {
+    status_whole_ = status_->text();
+    flags_whole_ = flags_->text();
+}
+
+// The status and the flags take at most a quarter of the plot's height between them, so that the
+// plotted area keeps its room however many analytes are flagged: the status first, then the
+// flags, each cut after its last line that fits, with a line saying how many more it has. The
+// accessible description, the Results window and the peaks table keep every word.
+void ScanPlot::FitHeadings() {
+    const auto split = [](const QString& text) {
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    };
+    const QStringList status = split(status_whole_);
+    const QStringList flags = split(flags_whole_);
+    const int spacing = std::max(1, QFontMetrics(flags_->font()).lineSpacing());
+    const qsizetype room = std::max(2, viewport().height() / 4 / spacing);
+    qsizetype status_room = status.size();
+    qsizetype flags_room = flags.size();
+    if (status.size() + flags.size() > room) {
+        status_room =
+            std::min(status.size(), flags.isEmpty() ? room : std::max<qsizetype>(1, room / 2));
+        flags_room = room - status_room;
+    }
+    const auto cut = [](const QString& whole, const QStringList& lines, qsizetype kept) {
+        if (lines.size() <= kept) return whole;
+        const qsizetype shown = std::max<qsizetype>(0, kept - 1);
+        return (lines.mid(0, shown)
+                << QStringLiteral("\u2026 and %1 more lines").arg(lines.size() - shown))
+            .join(QLatin1Char('\n'));
+    };
+    status_->setText(cut(status_whole_, status, status_room));
+    flags_->setText(cut(flags_whole_, flags, std::max<qsizetype>(1, flags_room)));
 }
 
 // Rows of the peak table the analysis could not measure, one sentence each, under the status.

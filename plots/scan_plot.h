@@ -70,6 +70,9 @@ private:
     // Returns the height of the rows the names take above the plotted area.
     int PlaceWindowNames();
     void PlacePeakLabels();
+    // The status and flags headings as the analysis gives them, and cut to the plot's height.
+    void KeepWholeHeadings();
+    void FitHeadings();
 
     void Clear();
     void ShowTitle(const ScanAnalysis& analysis);
@@ -96,6 +99,9 @@ private:
     QCPTextElement* subtitle_;
     QCPTextElement* status_;
     QCPTextElement* flags_;
+    // Their whole texts: many flagged analytes can say more than a plot has room for.
+    QString status_whole_;
+    QString flags_whole_;
     // The windows' names, along the top, where no point or label lies, and the peak labels.
     std::vector<WindowName> window_names_;
     std::vector<PeakLabel> peak_labels_;

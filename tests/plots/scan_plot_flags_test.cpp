@@ -90,7 +90,13 @@ TEST(ScanPlotFlags, InTheHeading) {
         ScanPlot analysed;
         analysed.ShowAnalysis(
             AnalyseScanFile(run.dir.str() + "/scan.txt", run.settings, ".", *state));
-        EXPECT_EQ(Unwrapped(ItemText(analysed, "flags")), c.heading);
+        // The whole heading, as the description reads it out: the plot shows as many of its
+        // lines as its height has room for.
+        EXPECT_TRUE(Unwrapped(analysed.accessibleDescription().toStdString()).ends_with(c.heading))
+            << analysed.accessibleDescription().toStdString();
+        if (c.heading.empty()) {
+            EXPECT_EQ(ItemText(analysed, "flags"), "");
+        }
         for (const std::string& line : test_support::Lines(ItemText(analysed, "flags")))
             EXPECT_LE(line.size(), 100u) << line;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "plots/label_layout.h"
 #include "plots/scan_plot.h"
 #include "tests/plots/plot_parts.h"
 #include "tests/plots/two_peak_scan.h"
@@ -182,6 +183,50 @@ TEST(ScanPlotLabels, WhatIsOutOfViewHasNoLabel) {
     ExpectApartWithin({test_support::Find<QCPItemText>(plot, "peak label HS-"),
                        test_support::Find<QCPItemText>(plot, "peak label FeS")},
                       plot.axisRect()->rect());
+}
+
+// Eight analytes measured between the same two windows, far past the scan: sixteen names over
+// one place, and a status and flags for each. The names take at most a quarter of the plot's
+// height, those that find no row there are not drawn, and what is drawn keeps apart; the
+// headings take another quarter at most; the plotted area keeps the rest.
+TEST(ScanPlotLabels, ManyNamesInOnePlaceLeaveThePlotItsRoom) {
+    RunFixture run;
+    run.dir.Write("scan.txt", TwoPeakScan("S1", 20.0, 7.5).Text());
+    for (int k = 1; k <= 8; ++k)
+        run.settings.OtherPeaks.push_back(Row("X" + std::to_string(k), "5", "6"));
+    const auto state = std::make_unique<EngineState>();
+    ScanPlot plot;
+    plot.ShowAnalysis(AnalyseScanFile(run.dir.str() + "/scan.txt", run.settings, ".", *state));
+    for (const SizeCase& c : Sizes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(plot.toPixmap(c.size.width(), c.size.height()).isNull());
+        const QRect area = plot.axisRect()->rect();
+        EXPECT_GE(area.height(), c.size.height() / 6) << area.height();
+        // Every analyte is flagged: the headings say how many lines they leave out.
+        EXPECT_TRUE(test_support::ItemText(plot, "flags").ends_with("more lines"))
+            << test_support::ItemText(plot, "flags");
+        std::vector<const QCPItemText*> shown;
+        for (const QCPItemText* name : Texts(plot, QStringLiteral("V"))) {
+            if (name->visible()) shown.push_back(name);
+        }
+        EXPECT_FALSE(shown.empty());
+        ExpectApartWithin(shown, QRectF(0, 0, c.size.width(), area.top()));
+    }
+}
+
+// A room that what stands around the plot has squeezed to nothing: every label still gets a
+// place, moved into the room as far as it goes.
+TEST(LabelPlaces, ARoomWithoutHeightStillPlacesEveryLabel) {
+    const std::vector<PointLabel> labels = {
+        {QPointF(10, 10), QSizeF(30, 12), PointLabel::Side::Beside},
+        {QPointF(20, 10), QSizeF(30, 12), PointLabel::Side::Below},
+    };
+    for (const QRectF& room : {QRectF(0, 0, 100, 0), QRectF(0, 0, 100, -40)}) {
+        SCOPED_TRACE(room.height());
+        const std::vector<LabelPlace> places = PlaceLabels(labels, room, 2.0);
+        ASSERT_EQ(places.size(), labels.size());
+        for (const LabelPlace& place : places) EXPECT_EQ(place.rect.top(), room.top());
+    }
 }
 
 }  // namespace
