@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <string>
 
+#include "engine/quoted_excerpt.h"
 #include "framework/fonts.h"
 #include "framework/handler.h"
 #include "screens/controls.h"
@@ -70,7 +71,9 @@ void TCalibrationDialog::CreateLines() {
 
 // The row's name goes into the boxes' accessible names, so that a screen reader says which
 // row and which unit a box holds.
-void TCalibrationDialog::Name(Line& line, const QString& name) {
+// A name of any length is shown cut, as every label and message shows one.
+void TCalibrationDialog::Name(Line& line, const QString& whole) {
+    const QString name = QString::fromStdString(ShownName(whole.toStdString()));
     line.name->setText(name);
     line.name->setAccessibleName(name);
     line.slope->setAccessibleName(name + QStringLiteral(" slope (nA/µM)"));

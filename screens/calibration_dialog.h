@@ -55,7 +55,7 @@ private:
     };
 
     void CreateLines();
-    void Name(Line& line, const QString& name);
+    void Name(Line& line, const QString& whole);
 
     QLabel* slope_heading_;
     QLabel* zero_heading_;

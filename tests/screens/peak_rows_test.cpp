@@ -81,6 +81,7 @@ private slots:
     void everyRowAndCalibrationReachesTheRun();
     void calibrationButtonTakesItsTurnAfterTheButtons();
     void dialogBoxesReachedByTabWithTheirNames();
+    void aLongNameIsShownCut();
     void okKeepsTheTextsAndTheOthersDropThem_data();
     void okKeepsTheTextsAndTheOthersDropThem();
 
@@ -196,6 +197,19 @@ void PeakRowsTest::dialogBoxesReachedByTabWithTheirNames() {
     Edit10(Settings())->clear();
     EditCalibrations([&](TCalibrationDialog& dialog) {
         QCOMPARE(AccessibleName(Slope(dialog, 5)), QStringLiteral("Other peak slope (nA/µM)"));
+        CalibrationCancel(dialog)->click();
+    });
+}
+
+// A free row's name as long as the box takes: the dialog shows and names its first 60
+// characters and "…".
+void PeakRowsTest::aLongNameIsShownCut() {
+    const QString name(Edit10(Settings())->maxLength(), QLatin1Char('M'));
+    const QString shown = QString(60, QLatin1Char('M')) + QStringLiteral("\u2026");
+    Edit10(Settings())->setText(name);
+    EditCalibrations([&](TCalibrationDialog& dialog) {
+        QCOMPARE(RowName(dialog, 5)->text(), shown);
+        QCOMPARE(AccessibleName(Slope(dialog, 5)), shown + QStringLiteral(" slope (nA/µM)"));
         CalibrationCancel(dialog)->click();
     });
 }
