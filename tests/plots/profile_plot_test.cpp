@@ -158,16 +158,22 @@ TEST(ProfilePlot, SamplesStandAtTheirAux1WhenEveryOneIsANumber) {
     }
 }
 
-TEST(ProfilePlot, DepthGrowsDownwards) {
+// Two samples of two replicates, 9 and 11 nA, then 19 and 21: AVG 10 and 20, SE 1 each.
+std::vector<FileRecord> TwoSamplesOfTwo() {
     RunFixture run;
     run.settings.ReplicatesText = "2";
     run.settings.OmitText = "0";
     for (double height : {9.0, 11.0, 19.0, 21.0})
         run.Add(std::to_string(height), PeakScan("S", height));
     RecordCollector sink;
-    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    EXPECT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    return sink.records;
+}
+
+TEST(ProfilePlot, DepthGrowsDownwards) {
+    const std::vector<FileRecord> records = TwoSamplesOfTwo();
     ProfileWindow window;
-    window.ShowRun(sink.records);
+    window.ShowRun(records);
     const ProfilePlot& plot = *window.Plot();
     const Points averages = {{1, 10}, {2, 20}};
 
@@ -223,19 +229,13 @@ bool ColourNear(const QImage& image, QPointF centre, QPointF direction, double i
 // shows around its place, where the cap of its error bar lies, and the cap shows on both sides
 // of the ring, whichever way the samples run.
 TEST(ProfilePlot, ReplicatesOnTheErrorBarsCapsStayVisible) {
-    RunFixture run;
-    run.settings.ReplicatesText = "2";
-    run.settings.OmitText = "0";
-    for (double height : {9.0, 11.0, 19.0, 21.0})
-        run.Add(std::to_string(height), PeakScan("S", height));
-    RecordCollector sink;
-    ASSERT_TRUE(RunBatch(run.settings, sink, *run.state, run.environment).Succeeded());
+    const std::vector<FileRecord> records = TwoSamplesOfTwo();
     for (bool downwards : {false, true}) {
         SCOPED_TRACE(downwards ? "downwards" : "across");
         ProfilePlot plot;
         ProfileView view;
         view.DepthDownwards = downwards;
-        plot.ShowProfile(ProfileOfRun(sink.records), view);
+        plot.ShowProfile(ProfileOfRun(records), view);
         ASSERT_EQ(Errors(plot), (std::vector<double>{1.0, 1.0}));
         const QImage image = plot.toPixmap(1000, 650).toImage();
         // Along the error bar, and along its cap.
