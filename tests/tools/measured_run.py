@@ -30,6 +30,12 @@ def run_measured(argv, out, err, env, timeout):
     the caller, which may have grown; the command line reaches it through a file
     beside `out`, since an interpreter given megabytes of arguments holds several
     copies of them."""
+    # AddressSanitizer keeps freed blocks in a quarantine of up to 256 MiB, which the
+    # peak would count as the program's own; without it the peak is what the program
+    # holds, plus the sanitizer's shadow.  Other builds ignore the variable.
+    env = dict(env)
+    env["ASAN_OPTIONS"] = ":".join(
+        option for option in (env.get("ASAN_OPTIONS"), "quarantine_size_mb=0") if option)
     command = os.fsencode(out) + b".argv"
     with open(command, "wb") as f:
         f.write(b"".join(os.fsencode(argument) + b"\0" for argument in argv))

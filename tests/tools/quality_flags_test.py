@@ -43,6 +43,7 @@ BATCH = os.environ.get("KELMARIN_BATCH", "")
 SAMPLES = os.environ.get("KELMARIN_SAMPLES", "")
 MANUAL = os.environ.get("KELMARIN_MANUAL", "")
 HAS_PLOTS = os.environ.get("KELMARIN_PLOTS", "") == "1"
+SANITIZED = os.environ.get("KELMARIN_SANITIZED", "") == "ON"
 HANG = 600  # seconds: only bounds a hang
 HEADER_LINES = 58
 WARNING = "kelmarin-batch: warning: "
@@ -589,7 +590,8 @@ class AnalyteNames(unittest.TestCase):
         120 KB, 48 files took 170 MiB when the names were whole.  Cut, the run
         stays within 64 MiB and standard error holds no name whole, with the
         pictures too; the tables keep the names whole, the profiles' names are
-        cut."""
+        cut.  Under a sanitizer, whose shadow and red zones weigh on every block,
+        the run stays within 16 MiB of the same run with one-letter names."""
         files = self.small_scans(48)
         names = [chr(ord("A") + k) * 122880 for k in range(15)]
         peaks = [option for name in names for option in ("--peak", name + ":0.3:0.9")]
@@ -599,15 +601,26 @@ class AnalyteNames(unittest.TestCase):
                   ["--details", os.path.join(self.work, "details.csv"), "--leave-out-flagged"])]
         if HAS_PLOTS:
             cases.append(("with --plots", ["--plots", pictures, "--leave-out-flagged"]))
+        short_peaks = [option for name in names for option in ("--peak", name[0] + ":0.3:0.9")]
+
+        def measured(peaks, options):
+            return run_measured(
+                [BATCH, "--dir", self.work, "--quiet"] + self.OPTIONS + peaks + options +
+                ["--"] + files, os.path.join(self.work, "out"), err, environment(), HANG)
+
+        err = os.path.join(self.work, "err")
         for case, options in cases:
             with self.subTest(case):
-                err = os.path.join(self.work, "err")
-                status, peak = run_measured(
-                    [BATCH, "--dir", self.work, "--quiet"] + self.OPTIONS + peaks + options +
-                    ["--"] + files, os.path.join(self.work, "out"), err, environment(), HANG)
+                bound = 64 * 1024
+                if SANITIZED:
+                    status, short_peak = measured(short_peaks, options)
+                    self.assertEqual(status, 0, read(err)[:2000])
+                    bound = short_peak + 16 * 1024
+                    shutil.rmtree(pictures, ignore_errors=True)
+                status, peak = measured(peaks, options)
                 said = read(err)
                 self.assertEqual(status, 0, said[:2000])
-                self.assertLessEqual(peak, 64 * 1024, "peak %d KiB" % peak)
+                self.assertLessEqual(peak, bound, "peak %d KiB" % peak)
                 self.assertIn(("'%s\u2026': the peak height is negative" % ("O" * 60)).encode(),
                               said)
                 self.assertNotIn(b"A" * 61, said)
