@@ -5,7 +5,8 @@
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # With the standard headers precompiled, GCC 12 also reports its false positive about
-    # std::string concatenation (see -Wno-restrict) as a size past any object.
+    # std::string concatenation (see -Wno-restrict) as a size past any object and as a pointer
+    # overflow, in code such as "S" + std::to_string(n).
     set(kelmarin_qt_headers_options -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 
