@@ -164,7 +164,7 @@ public:
           environment_(kelmarin::RunEnvironment::FromUserLocale()),
           engine_(std::make_unique<kelmarin::EngineState>()) {
         // On one thread, as the limit it is compared with; kelmarin_jobs_bench measures more.
-        environment_.jobs = 1;
+        settings_.Jobs = 1;
         settings_.Directory = corpus->scan_directory;
         settings_.FileNames.assign(corpus->scan_names.begin(),
                                    corpus->scan_names.begin() + static_cast<std::ptrdiff_t>(scans));

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/usable_cores.h"
+
 namespace kelmarin {
 
 // A calibration as typed: the slope in nA per uM and the current at zero concentration in nA.
@@ -41,6 +43,9 @@ struct AnalysisSettings {
     // The other rows of the peak table, in the table's order. Only ticked rows are measured, and
     // only into outputs of their own: the reports and result lines stay those of oxygen alone.
     std::vector<PeakRowTexts> OtherPeaks;
+    // How many threads read, smooth and measure the files; 1 does it all on the run's own
+    // thread. Whatever the number, the run's results and the order of its effects are the same.
+    int Jobs = UsableCores();
 };
 
 struct FileRecord;

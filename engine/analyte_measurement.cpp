@@ -3,22 +3,24 @@
 
 namespace kelmarin {
 
-AnalyteValue ValueOfPeak(const PeakResult& peak, const Analyte& analyte) {
+const std::optional<double>& AnalyteValue::Of(std::size_t quantity) const {
+    static const std::optional<double> none;
+    return quantity < Quantities.size() ? Quantities[quantity] : none;
+}
+
+AnalyteValue ValueOfPeak(const ScanArrays& scan, const PeakResult& peak, const Analyte& analyte,
+                         const QuantityList& quantities) {
     AnalyteValue value;
     value.Peak = peak;
-    // A falling step may end on the last slot; only a fallback leaves it without a choice.
-    const bool chosen = (peak.MaxFound || peak.MaxIndex != NoChoiceIndex) &&
-                        (peak.MinFound || peak.MinIndex != NoChoiceIndex);
-    if (analyte.IsOxygen || chosen) value.Height = peak.PeakHeight;
-    if (value.Height && analyte.Calibrated)
-        value.Concentration = Concentration(*value.Height, *analyte.Calibrated);
+    value.Quantities = ComputeQuantities(quantities, {scan, analyte, peak, {}});
     return value;
 }
 
-AnalyteValue MeasureAnalyte(const ScanArrays& scan, const Analyte& analyte) {
+AnalyteValue MeasureAnalyte(const ScanArrays& scan, const Analyte& analyte,
+                            const QuantityList& quantities) {
     PeakResult peak;
     MeasurePeak(scan, analyte.Vi, analyte.Vf, peak);
-    return ValueOfPeak(peak, analyte);
+    return ValueOfPeak(scan, peak, analyte, quantities);
 }
 
 }  // namespace kelmarin

@@ -1,31 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// One analyte measured in one scan: its peak and the values of the run's quantities.
+
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "engine/analytes.h"
 #include "engine/oxygen_peak.h"
 #include "engine/quality_flags.h"
+#include "engine/quantities.h"
 #include "engine/scan_data.h"
 
 namespace kelmarin {
 
-// One analyte measured in one scan.
 struct AnalyteValue {
     PeakResult Peak;
-    // In nA. Oxygen always has one, as the summary report writes it; any other analyte has none
-    // when a fallback chose no point ("no point").
-    std::optional<double> Height;
-    // In uM, for a calibrated analyte with a height.
-    std::optional<double> Concentration;
+    // The value of each quantity of the run's list, in its order. Oxygen always has a height, as
+    // the summary report writes it; any other analyte has none when a fallback chose no point
+    // ("no point"). A concentration only for a calibrated analyte with a height.
+    std::vector<std::optional<double>> Quantities;
     // What makes this measurement doubtful; set by the run (see MeasurementFlags).
     QualityFlags Flags;
+
+    // The value of quantity `quantity`; none beyond the list.
+    const std::optional<double>& Of(std::size_t quantity) const;
+    // For a value made by hand: quantity `quantity`'s place, the list grown to hold it.
+    std::optional<double>& At(std::size_t quantity) {
+        if (Quantities.size() <= quantity) Quantities.resize(quantity + 1);
+        return Quantities[quantity];
+    }
+    const std::optional<double>& Height() const { return Of(HeightQuantity); }
+    // In uM.
+    const std::optional<double>& Concentration() const { return Of(ConcentrationQuantity); }
 };
 
-// What `peak` gives for `analyte`: its height, or none, and its concentration.
-AnalyteValue ValueOfPeak(const PeakResult& peak, const Analyte& analyte);
+// What `peak`, measured in `scan`, gives for `analyte`: the value of each of `quantities`.
+AnalyteValue ValueOfPeak(const ScanArrays& scan, const PeakResult& peak, const Analyte& analyte,
+                         const QuantityList& quantities = *StandardQuantities());
 
 // Measures `analyte` in the smoothed scan, from nothing but the scan and the analyte.
-AnalyteValue MeasureAnalyte(const ScanArrays& scan, const Analyte& analyte);
+AnalyteValue MeasureAnalyte(const ScanArrays& scan, const Analyte& analyte,
+                            const QuantityList& quantities = *StandardQuantities());
 
 }  // namespace kelmarin

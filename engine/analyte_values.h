@@ -6,6 +6,7 @@
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
 #include "engine/oxygen_peak.h"
+#include "engine/quantities.h"
 #include "engine/scan_data.h"
 
 namespace kelmarin {
@@ -15,6 +16,7 @@ namespace kelmarin {
 // other analyte is measured on the same scan. Depends on nothing but its arguments, so that a
 // worker thread can measure a file ahead of the run.
 void MeasureAnalyteValues(const ScanArrays& scan, int half_width, const PeakResult& peak,
-                          const std::vector<Analyte>& analytes, std::vector<AnalyteValue>& values);
+                          const std::vector<Analyte>& analytes, const QuantityList& quantities,
+                          std::vector<AnalyteValue>& values);
 
 }  // namespace kelmarin

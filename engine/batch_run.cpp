@@ -13,20 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analyte_values.h"
 #include "engine/extended_math.h"
 #include "engine/file_identity.h"
 #include "engine/file_workers.h"
 #include "engine/flag_sentences.h"
 #include "engine/number_format.h"
-#include "engine/number_text.h"
 #include "engine/peaks_table_file.h"
 #include "engine/quoted_excerpt.h"
 #include "engine/report_file.h"
 #include "engine/run_error.h"
-#include "engine/scan_analysis.h"
-#include "engine/scan_settings.h"
-#include "engine/smoothing.h"
+#include "engine/sample_values.h"
+#include "engine/scan_steps.h"
 #include "engine/summary_line.h"
 
 namespace kelmarin {
@@ -44,9 +41,13 @@ constexpr int FilesPerJob = 2;
 
 class BatchRun {
 public:
-    BatchRun(const AnalysisSettings& settings, ResultSink& sink, EngineState& state,
+    BatchRun(const RunSettings& settings, ResultSink& sink, EngineState& state,
              const RunEnvironment& environment)
-        : settings_(settings), sink_(sink), state_(state), environment_(environment) {}
+        : settings_(settings),
+          texts_(settings.Texts),
+          sink_(sink),
+          state_(state),
+          environment_(environment) {}
 
     RunOutcome Run();
 
@@ -82,15 +83,15 @@ private:
     void WritePlotLine(const FileRecord& record);
     void Finish();
 
-    const AnalysisSettings& settings_;
+    const RunSettings& settings_;
+    const AnalysisSettings& texts_;
     ResultSink& sink_;
     EngineState& state_;
     const RunEnvironment& environment_;
 
     ReportFile summary_{"summary report"};
     ReportFile plot_{"plot report"};
-    ScanSettings scan_settings_;
-    // With more than one job: the threads that analyse the files ahead of the run, and the work
+    // What analyses the files, on the run's thread and as many more as it has jobs, and the work
     // of the file in hand.
     std::optional<FileWorkers> workers_;
     FileWork* work_ = nullptr;
@@ -107,15 +108,10 @@ private:
     std::vector<std::string> warnings_;
     std::vector<std::string> flag_warnings_;
     int flag_warnings_not_kept_ = 0;
-    // The kept replicates of the current sample that were scan files, in position order.
-    std::array<double, MaxReplicates> kept_{};
-    int kept_count_ = 0;
-    // The analytes every scan file is measured for, shared with the records.
-    AnalyteChoice analytes_;
-    std::shared_ptr<const std::vector<Analyte>> analyte_list_;
-    // Per analyte, the heights and concentrations of the current sample's kept replicates.
-    std::vector<std::vector<double>> kept_heights_;
-    std::vector<std::vector<double>> kept_concentrations_;
+    // The current sample's kept replicates that were scan files: the heights the summary
+    // report writes, and per analyte, their values.
+    SampleValues reported_{1};
+    std::vector<SampleValues> kept_;
     std::optional<PeaksTableFile> peaks_table_;
     // Both reports were opened and emptied: this run's other outputs may stand beside them.
     bool reports_fresh_ = false;
@@ -123,8 +119,6 @@ private:
     bool outputs_withheld_ = false;
     std::vector<std::string> withheld_;
     bool earlier_table_looked_at_ = false;
-    // The file in hand's reader found lines of its data section that hold other than a pair.
-    bool irregular_data_ = false;
     // How many kept replicates the settings ask of a sample.
     int asked_replicates_ = 0;
     // In the current sample: a file that is not a scan file, and per analyte, a flagged kept
@@ -155,6 +149,8 @@ RunOutcome BatchRun::Run() {
     } catch (const std::exception& error) {
         workers_.reset();
         outcome.failure = error.what();
+        if (const auto* unconverted = dynamic_cast<const SettingNotANumber*>(&error))
+            outcome.unconverted_setting = unconverted->Setting();
         summary_.Close();
         plot_.Close();
         ClosePeaksTable();
@@ -170,7 +166,7 @@ RunOutcome BatchRun::Run() {
         outcome.report_problems.insert(outcome.report_problems.end(), problems.begin(),
                                        problems.end());
     }
-    outcome.setting_problems = std::move(analytes_.Problems);
+    outcome.setting_problems = settings_.AnalyteProblems;
     outcome.flags = run_flags_;
     outcome.flag_warnings = std::move(flag_warnings_);
     outcome.flag_warnings_not_kept = flag_warnings_not_kept_;
@@ -181,20 +177,16 @@ RunOutcome BatchRun::Run() {
 
 void BatchRun::Start() {
     state_.RunTimeStamp = environment_.time_of_day ? environment_.time_of_day() : std::string();
-    file_count_ = static_cast<int>(settings_.FileNames.size());
-    replicates_ = StrToInt(settings_.ReplicatesText);
-    omit_count_ = StrToInt(settings_.OmitText);
-    scan_settings_ = ConvertScanSettings(settings_, environment_.decimal_separator);
-    analytes_ = ChooseAnalytes(settings_, environment_.decimal_separator);
-    analyte_list_ = std::make_shared<const std::vector<Analyte>>(analytes_.Analytes);
-    kept_heights_.resize(analytes_.Analytes.size());
-    kept_concentrations_.resize(analytes_.Analytes.size());
+    file_count_ = static_cast<int>(texts_.FileNames.size());
+    replicates_ = settings_.Replicates.Value();
+    omit_count_ = settings_.Omit.Value();
+    kept_.assign(settings_.Analytes->size(), SampleValues(settings_.Quantities->size()));
     CheckSampleSettings();
     asked_replicates_ = std::min(replicates_, MaxReplicates) - omit_count_;
     if (asked_replicates_ < 2) run_flags_.Add(QualityFlag::NoStatistics);
     NoteFlags(run_flags_.Any(),
               [this] { return RunFlagSentence(run_flags_, replicates_, omit_count_); });
-    flagged_kept_.assign(analytes_.Analytes.size(), 0);
+    flagged_kept_.assign(settings_.Analytes->size(), 0);
     OpenReports();
     OpenPeaksTable();
     WriteSummaryHeader();
@@ -204,8 +196,8 @@ void BatchRun::Start() {
 
 // Only once the reports are held: a run that finds them busy reads no file.
 void BatchRun::StartWorkers() {
-    const int jobs = std::min(environment_.jobs, file_count_);
-    if (jobs < 2) return;
+    if (file_count_ == 0) return;
+    const int jobs = std::clamp(settings_.Jobs, 1, file_count_);
     // What the run writes while it reads its list changes under a file read ahead of its turn:
     // the reports line by line, and an earlier peaks table, removed should this run's fail.
     FileIdentities own_outputs;
@@ -213,13 +205,13 @@ void BatchRun::StartWorkers() {
         if (const auto identity = report->Identity()) own_outputs.Add(*identity);
     }
     struct stat table {};
-    const std::string table_path = settings_.Directory + "/" + PeaksTableName;
+    const std::string table_path = texts_.Directory + "/" + PeaksTableName;
     if (::lstat(table_path.c_str(), &table) == 0 && S_ISREG(table.st_mode))
         own_outputs.Add(IdentityOf(table));
-    // Each file in flight has arrays of its own: no more of them than there are files.
-    workers_.emplace(settings_.Directory, settings_.FileNames, scan_settings_, *analyte_list_,
-                     environment_.before_reading, std::move(own_outputs), jobs,
-                     std::min(jobs * FilesPerJob, file_count_));
+    // Each file in flight has arrays of its own: no more of them than there are files. The
+    // run's thread alone needs none ahead of the one it takes.
+    const int window = jobs == 1 ? 1 : std::min(jobs * FilesPerJob, file_count_);
+    workers_.emplace(settings_, environment_.before_reading, std::move(own_outputs), jobs, window);
 }
 
 // The replicate slots hold at most MaxReplicates values and omitting a negative number of
@@ -240,12 +232,12 @@ void BatchRun::CheckSampleSettings() const {
 // that finds it held does not reach for the plot report's, so that of two runs starting
 // together one always goes on.
 void BatchRun::OpenReports() {
-    summary_.Open(settings_.Directory + "/" + SummaryReportName);
-    if (!summary_.Busy()) plot_.Open(settings_.Directory + "/" + PlotReportName);
+    summary_.Open(texts_.Directory + "/" + SummaryReportName);
+    if (!summary_.Busy()) plot_.Open(texts_.Directory + "/" + PlotReportName);
     if (summary_.Busy() || plot_.Busy()) {
         summary_.Release();
         plot_.Release();
-        throw RunError("Another run is writing the reports in " + QuotedName(settings_.Directory) +
+        throw RunError("Another run is writing the reports in " + QuotedName(texts_.Directory) +
                        "; this run stopped before reading any file and left both reports as "
                        "they were.");
     }
@@ -267,13 +259,13 @@ void BatchRun::WriteSummaryHeader() {
     line(Title, state_.RunTimeStamp);
     line("");
     line("");
-    line("Data output for:     ", settings_.Directory);
+    line("Data output for:     ", texts_.Directory);
     line("Input variables for analysis:");
-    line("   Moving average window (+/-): ", settings_.SmoothingText);
-    line("   Number of replicates:   ", settings_.ReplicatesText);
-    line("   Ignore first x replicate(s): x =", settings_.OmitText);
-    if (settings_.OxygenChecked) {
-        line("   Oxygen -  Vi: " + settings_.ViText + "   Vf: ", settings_.VfText);
+    line("   Moving average window (+/-): ", texts_.SmoothingText);
+    line("   Number of replicates:   ", texts_.ReplicatesText);
+    line("   Ignore first x replicate(s): x =", texts_.OmitText);
+    if (texts_.OxygenChecked) {
+        line("   Oxygen -  Vi: " + texts_.ViText + "   Vf: ", texts_.VfText);
     }
     line("");
     line(std::string(RuleWidth, '='));
@@ -284,9 +276,8 @@ void BatchRun::WriteSummaryHeader() {
 void BatchRun::ProcessFile(int index) {
     if (position_ > replicates_) position_ = 1;
     if (position_ == 1) {
-        kept_count_ = 0;
-        for (std::vector<double>& kept : kept_heights_) kept.clear();
-        for (std::vector<double>& kept : kept_concentrations_) kept.clear();
+        reported_.Clear();
+        for (SampleValues& kept : kept_) kept.Clear();
         sample_has_non_scan_ = false;
         std::fill(flagged_kept_.begin(), flagged_kept_.end(), 0);
         ++sample_;
@@ -295,8 +286,9 @@ void BatchRun::ProcessFile(int index) {
     record.ListPosition = index + 1;
     record.Sample = sample_;
     record.ReplicatePosition = position_;
-    record.Name = settings_.FileNames[static_cast<std::size_t>(index)];
-    record.Analytes = analyte_list_;
+    record.Name = texts_.FileNames[static_cast<std::size_t>(index)];
+    record.Analytes = settings_.Analytes;
+    record.Quantities = settings_.Quantities;
     record.IsScan = ReadFile(index);
     const ScanHeader& header = state_.Header;
     if (!record.IsScan) {
@@ -308,17 +300,12 @@ void BatchRun::ProcessFile(int index) {
         ++position_;
         return;
     }
-    const int half_width = scan_settings_.HalfWidth.Value();
-    if (workers_) {
-        record.Check = work_->check;
-    } else {
-        SmoothScanStep(half_width, state_);
-        state_extent_ = SmoothedExtent(state_.Scan.ScanPointCount, half_width);
-        record.Check = CheckScan(state_.Scan, half_width, irregular_data_);
-    }
+    // Raised at the first scan file, as the smoothing would raise it.
+    settings_.Scan.HalfWidth.Value();
+    record.Check = work_->found.check;
     summary_.Write(SummaryFields(header));
     Measure();
-    record.Kept = position_ > omit_count_ && kept_count_ < MaxReplicates;
+    record.Kept = position_ > omit_count_ && reported_.Counted() < MaxReplicates;
     if (position_ > omit_count_) KeepReplicate();
     record.Header = header;
     record.PointCount = state_.Scan.ScanPointCount;
@@ -327,8 +314,10 @@ void BatchRun::ProcessFile(int index) {
     MeasureAnalytes(record);
     NoteFlags(FileFlagged(record), [&record] { return FileFlagSentence(record); });
     // A sample needs two scans among its kept replicates for a standard deviation.
-    if (position_ == replicates_ && kept_count_ >= 2)
-        record.Statistics.emplace(StatisticsOf(kept_.data(), kept_count_));
+    if (position_ == replicates_) {
+        if (std::optional<AnalyteStatistics> reported = reported_.Statistics())
+            record.Statistics = std::move(reported->ByQuantity[HeightQuantity]);
+    }
     if (position_ == replicates_) CompleteAnalytes(record);
     summary_.Write(SummaryMeasurement(record));
     if (record.Statistics) WritePlotLine(record);
@@ -341,96 +330,65 @@ void BatchRun::ProcessFile(int index) {
     ++position_;
 }
 
-// Into the state: read here with one job, taken over from the work analysed ahead of the run with
-// more.
+// Into the state, from the work analysed on whichever thread took the file.
 bool BatchRun::ReadFile(int index) {
     // One path for every file of the run: no allocation per file once it is long enough.
     std::string& path = path_;
-    path.assign(settings_.Directory)
+    path.assign(texts_.Directory)
         .append("/")
-        .append(settings_.FileNames[static_cast<std::size_t>(index)]);
-    bool is_scan = false;
-    const ScanReader* reader = &state_.Reader;
-    if (workers_) {
-        work_ = &workers_->Take(index);
-        TakeOverRead(*work_, state_, state_extent_);
-        is_scan = work_->is_scan;
-        reader = &work_->area.Reader;
-    } else {
-        if (environment_.before_reading) environment_.before_reading(index);
-        const int written = std::exchange(state_extent_, MaxScanPoints);
-        is_scan = ReadScanStep(path, state_, written);
-        state_extent_ = is_scan ? state_.Scan.ScanPointCount : 0;
-    }
-    const std::string& problem = reader->Problem();
+        .append(texts_.FileNames[static_cast<std::size_t>(index)]);
+    work_ = &workers_->Take(index);
+    TakeOverRead(*work_, state_, state_extent_);
+    const ScanReader& reader = work_->area.Reader;
+    const std::string& problem = reader.Problem();
     if (!problem.empty())
         file_problems_.push_back("Cannot read the scan file " + QuotedName(path) + ": " + problem);
-    irregular_data_ = reader->IrregularData();
-    const std::vector<std::string>& warnings = reader->Warnings();
+    const std::vector<std::string>& warnings = reader.Warnings();
     warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
-    return is_scan;
+    return work_->found.is_scan;
 }
 
-// With more than one job the file was measured when it was analysed; the settings' errors are
-// raised here all the same, in the order the measurement would raise them.
+// The file was measured when it was analysed; the settings' errors are raised here, in the order
+// the measurement would raise them.
 void BatchRun::Measure() {
-    if (!workers_) {
-        MeasureScanStep(scan_settings_, state_);
-        return;
-    }
-    if (scan_settings_.OxygenChecked) {
-        scan_settings_.Vi.Value();
-        scan_settings_.Vf.Value();
+    const ScanSettings& scan = settings_.Scan;
+    if (scan.OxygenChecked) {
+        scan.Vi.Value();
+        scan.Vf.Value();
     }
     state_.Peak = work_->area.Peak;
 }
 
 void BatchRun::KeepReplicate() {
-    if (kept_count_ < MaxReplicates)
-        kept_[static_cast<std::size_t>(kept_count_++)] = state_.Peak.PeakHeight;
+    const std::optional<double> reported = state_.Peak.PeakHeight;
+    if (reported_.Counted() < MaxReplicates) reported_.Add({&reported, 1});
 }
 
-// With more than one job, the thread that analysed the file has measured them already. The kept
-// replicates' values wait for the sample's statistics.
+// The kept replicates' values wait for the sample's statistics.
 void BatchRun::MeasureAnalytes(FileRecord& record) {
-    if (workers_) {
-        record.Values = std::move(work_->values);
-    } else {
-        MeasureAnalyteValues(state_.Scan, scan_settings_.HalfWidth.Value(), state_.Peak,
-                             *analyte_list_, record.Values);
-    }
+    record.Values = std::move(work_->found.values);
     if (!record.Kept) return;
     for (std::size_t k = 0; k < record.Values.size(); ++k) {
         const AnalyteValue& value = record.Values[k];
-        if (value.Height && record.FlagsOf(k).Any()) flagged_kept_[k] = 1;
-        if (value.Height) kept_heights_[k].push_back(*value.Height);
-        if (value.Concentration) kept_concentrations_[k].push_back(*value.Concentration);
+        if (value.Height() && record.FlagsOf(k).Any()) flagged_kept_[k] = 1;
+        kept_[k].Add(value.Quantities);
     }
 }
 
 void BatchRun::CompleteAnalytes(FileRecord& record) {
-    const auto statistics = [](const std::vector<double>& kept) -> std::optional<SampleStatistics> {
-        if (kept.size() < 2) return std::nullopt;
-        return StatisticsOf(kept.data(), static_cast<int>(kept.size()));
-    };
-    record.StatisticsByAnalyte.resize(analyte_list_->size());
-    for (std::size_t k = 0; k < analyte_list_->size(); ++k) {
-        std::optional<SampleStatistics> heights = statistics(kept_heights_[k]);
-        if (!heights) continue;
-        record.StatisticsByAnalyte[k] =
-            AnalyteStatistics{std::move(*heights), statistics(kept_concentrations_[k])};
-    }
+    record.StatisticsByAnalyte.resize(kept_.size());
+    for (std::size_t k = 0; k < kept_.size(); ++k)
+        record.StatisticsByAnalyte[k] = kept_[k].Statistics();
     CompleteSampleFlags(record);
 }
 
 void BatchRun::CompleteSampleFlags(FileRecord& record) {
-    record.SampleFlags.resize(analyte_list_->size());
-    for (std::size_t k = 0; k < analyte_list_->size(); ++k) {
+    record.SampleFlags.resize(kept_.size());
+    for (std::size_t k = 0; k < kept_.size(); ++k) {
         QualityFlags& flags = record.SampleFlags[k];
         if (sample_has_non_scan_) flags.Add(QualityFlag::NotScanInSample);
         if (flagged_kept_[k]) flags.Add(QualityFlag::FlaggedReplicate);
-        if (static_cast<int>(kept_heights_[k].size()) < asked_replicates_)
-            flags.Add(QualityFlag::FewReplicates);
+        if (kept_[k].Counted() < asked_replicates_) flags.Add(QualityFlag::FewReplicates);
     }
     NoteFlags(SampleFlagged(record), [&record] { return SampleFlagSentence(record); });
 }
@@ -440,20 +398,20 @@ void BatchRun::CompleteSampleFlags(FileRecord& record) {
 // before any file is read, so that even a run stopped part-way leaves no table of another run
 // beside its reports.
 void BatchRun::OpenPeaksTable() {
-    const std::string path = settings_.Directory + "/" + PeaksTableName;
+    const std::string path = texts_.Directory + "/" + PeaksTableName;
     if (!reports_fresh_) {
-        if (analytes_.NeedsPeaksTable()) {
+        if (settings_.NeedsPeaksTable) {
             withheld_.push_back("The peaks table " + QuotedName(path) +
                                 " was not written, since a report could not be: a run writes "
                                 "no other output beside reports that are not all its own.");
         }
         return;
     }
-    if (!analytes_.NeedsPeaksTable()) {
+    if (!settings_.NeedsPeaksTable) {
         RemoveEarlierTable("this run writes none");
         return;
     }
-    peaks_table_.emplace(path, "peaks table");
+    peaks_table_.emplace(path, "peaks table", *settings_.Quantities);
     if (peaks_table_->Failed()) RemoveEarlierTable("this run's peaks table could not be written");
 }
 
@@ -475,7 +433,7 @@ void BatchRun::ClosePeaksTable() {
 // Once a run at most: the table's name is looked at only when the run has no table to give it.
 void BatchRun::RemoveEarlierTable(std::string_view why) {
     if (std::exchange(earlier_table_looked_at_, true)) return;
-    if (auto said = RemoveEarlierPeaksTable(settings_.Directory + "/" + PeaksTableName, why))
+    if (auto said = RemoveEarlierPeaksTable(texts_.Directory + "/" + PeaksTableName, why))
         warnings_.push_back(std::move(*said));
 }
 
@@ -496,15 +454,15 @@ void BatchRun::Finish() {
 
 }  // namespace
 
-QualityFlags FileRecord::FlagsOf(std::size_t k) const {
-    QualityFlags flags = Check.Flags;
-    if (k < Values.size()) flags.Add(Values[k].Flags);
-    return flags;
+RunOutcome RunBatch(const RunSettings& settings, ResultSink& sink, EngineState& state,
+                    const RunEnvironment& environment) {
+    return BatchRun(settings, sink, state, environment).Run();
 }
 
 RunOutcome RunBatch(const AnalysisSettings& settings, ResultSink& sink, EngineState& state,
                     const RunEnvironment& environment) {
-    return BatchRun(settings, sink, state, environment).Run();
+    return RunBatch(ConvertRunSettings(settings, environment.decimal_separator), sink, state,
+                    environment);
 }
 
 }  // namespace kelmarin

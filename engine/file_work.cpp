@@ -20,28 +20,33 @@ void CopyAndClear(const Slots& from, Slots& to, int copied, int cleared) {
 
 }  // namespace
 
-void AnalyseFile(const std::string& path, const ScanSettings& settings,
-                 const std::vector<Analyte>& analytes, FileWork& work,
-                 const FileIdentities* held_back) {
-    EngineState& area = work.area;
-    const int written = std::exchange(work.extent, MaxScanPoints);
-    work.is_scan = ReadScanStep(path, area, written, held_back);
-    work.held_back = area.Reader.HeldBack();
-    work.extent = work.is_scan ? area.Scan.ScanPointCount : 0;
-    if (!work.is_scan || !settings.HalfWidth.Ok()) return;
-    const int half_width = settings.HalfWidth.Value();
-    SmoothScanStep(half_width, area);
-    work.extent = SmoothedExtent(area.Scan.ScanPointCount, half_width);
-    work.check = CheckScan(area.Scan, half_width, area.Reader.IrregularData());
-    if (settings.OxygenChecked && !(settings.Vi.Ok() && settings.Vf.Ok())) return;
-    MeasureScanStep(settings, area);
-    MeasureAnalyteValues(area.Scan, half_width, area.Peak, analytes, work.values);
+void AnalyseFile(const std::string& path, const RunSettings& settings, EngineState& state,
+                 FileAnalysis& found, const FileIdentities* held_back) {
+    const int written = std::exchange(found.extent, MaxScanPoints);
+    found.smoothed = found.measured = false;
+    found.values.clear();
+    found.is_scan = ReadScanStep(path, state, written, held_back);
+    found.held_back = state.Reader.HeldBack();
+    found.extent = found.is_scan ? state.Scan.ScanPointCount : 0;
+    const ScanSettings& scan = settings.Scan;
+    if (!found.is_scan || !scan.HalfWidth.Ok()) return;
+    const int half_width = scan.HalfWidth.Value();
+    SmoothScanStep(half_width, state);
+    found.smoothed = true;
+    found.extent = SmoothedExtent(state.Scan.ScanPointCount, half_width);
+    found.check = CheckScan(state.Scan, half_width, state.Reader.IrregularData());
+    if (scan.OxygenChecked && !(scan.Vi.Ok() && scan.Vf.Ok())) return;
+    MeasureScanStep(scan, state);
+    MeasureAnalyteValues(state.Scan, half_width, state.Peak, *settings.Analytes,
+                         *settings.Quantities, found.values);
+    found.measured = true;
 }
 
 void TakeOverRead(const FileWork& work, EngineState& state, int& state_extent) {
     const ScanArrays& from = work.area.Scan;
     ScanArrays& to = state.Scan;
-    const int copied = work.is_scan ? work.extent : 0;
+    const bool is_scan = work.found.is_scan;
+    const int copied = is_scan ? work.found.extent : 0;
     CopyAndClear(from.ScanPotential, to.ScanPotential, copied, state_extent);
     CopyAndClear(from.ScanCurrent, to.ScanCurrent, copied, state_extent);
     CopyAndClear(from.SmoothedCurrent, to.SmoothedCurrent, copied,
@@ -51,7 +56,7 @@ void TakeOverRead(const FileWork& work, EngineState& state, int& state_extent) {
     // scan file leaves there is taken over whole, and a file that is not one leaves the marker.
     to.ScanPotential[NoChoiceIndex] = from.ScanPotential[NoChoiceIndex];
     to.ScanCurrent[NoChoiceIndex] = from.ScanCurrent[NoChoiceIndex];
-    if (!work.is_scan) {
+    if (!is_scan) {
         state.Header.FileLabel = NotScanDataFile;
         return;
     }

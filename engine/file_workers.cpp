@@ -27,17 +27,12 @@ private:
 
 }  // namespace
 
-FileWorkers::FileWorkers(std::string directory, const std::vector<std::string>& names,
-                         const ScanSettings& settings, const std::vector<Analyte>& analytes,
-                         std::function<void(int)> before_reading, FileIdentities own_outputs,
-                         int jobs, int window)
-    : directory_(std::move(directory)),
-      names_(names),
-      settings_(settings),
-      analytes_(analytes),
+FileWorkers::FileWorkers(const RunSettings& settings, std::function<void(int)> before_reading,
+                         FileIdentities own_outputs, int jobs, int window)
+    : settings_(settings),
       before_reading_(std::move(before_reading)),
       own_outputs_(std::move(own_outputs)),
-      count_(static_cast<int>(names.size())) {
+      count_(static_cast<int>(settings.Texts.FileNames.size())) {
     for (int i = 0; i < window; ++i) slots_.push_back(std::make_unique<Slot>());
     const AllSignalsBlocked blocked;
     for (int i = 1; i < jobs; ++i) {
@@ -75,13 +70,17 @@ int FileWorkers::Claim() {
 
 void FileWorkers::Analyse(int index, std::string& path, bool at_turn) {
     Slot& slot = SlotOf(index);
-    slot.work.held_back = false;
+    slot.work.found.held_back = false;
     std::exception_ptr failure;
     try {
         if (before_reading_) before_reading_(index);
-        path.assign(directory_).append("/").append(names_[static_cast<std::size_t>(index)]);
+        const AnalysisSettings& texts = settings_.Texts;
+        path.assign(texts.Directory)
+            .append("/")
+            .append(texts.FileNames[static_cast<std::size_t>(index)]);
         const bool hold_back = !at_turn && !own_outputs_.Empty();
-        AnalyseFile(path, settings_, analytes_, slot.work, hold_back ? &own_outputs_ : nullptr);
+        AnalyseFile(path, settings_, slot.work.area, slot.work.found,
+                    hold_back ? &own_outputs_ : nullptr);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -105,7 +104,7 @@ FileWork& FileWorkers::Take(int index) {
         Analyse(claimed, path_, claimed == index);
         lock.lock();
     }
-    if (slot.work.held_back) {
+    if (slot.work.found.held_back) {
         // One of the run's own outputs, reached ahead: read now, with every earlier file's lines
         // written. The slot is the run's until it releases the file; no helper touches it.
         lock.unlock();

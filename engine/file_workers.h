@@ -16,7 +16,8 @@
 namespace kelmarin {
 
 // Analyses the files of a list ahead of the run, which takes their work in list order. `jobs`
-// threads share the analysis: the run's own and `jobs` - 1 helper threads. The run's thread
+// threads share the analysis: the run's own and `jobs` - 1 helper threads; with one job, the
+// run's thread analyses each file as it takes it. The run's thread
 // analyses whenever the file it needs is not done yet and a file is free to take, so that it
 // waits only when every file it could take is in hand, and `jobs` threads keep `jobs` cores
 // busy without a thread more.
@@ -33,10 +34,9 @@ namespace kelmarin {
 // before_reading is called again when it is read.
 class FileWorkers {
 public:
-    FileWorkers(std::string directory, const std::vector<std::string>& names,
-                const ScanSettings& settings, const std::vector<Analyte>& analytes,
-                std::function<void(int)> before_reading, FileIdentities own_outputs, int jobs,
-                int window);
+    // The files are those of `settings`, which outlives the workers.
+    FileWorkers(const RunSettings& settings, std::function<void(int)> before_reading,
+                FileIdentities own_outputs, int jobs, int window);
     // Waits for the files the helpers are analysing, if any, and ends the threads.
     ~FileWorkers();
     FileWorkers(const FileWorkers&) = delete;
@@ -66,10 +66,7 @@ private:
     void Analyse(int index, std::string& path, bool at_turn);
     Slot& SlotOf(int index) { return *slots_[static_cast<std::size_t>(index) % slots_.size()]; }
 
-    const std::string directory_;
-    const std::vector<std::string>& names_;
-    const ScanSettings settings_;
-    const std::vector<Analyte>& analytes_;
+    const RunSettings& settings_;
     const std::function<void(int)> before_reading_;
     const FileIdentities own_outputs_;
     const int count_;

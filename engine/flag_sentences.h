@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 
 namespace kelmarin {
 

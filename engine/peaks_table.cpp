@@ -6,14 +6,20 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/scan_analysis.h"
+#include "engine/scan_steps.h"
 
 namespace kelmarin {
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
-// After the analyte's name, the columns of its measurement and statistics.
-constexpr int MeasurementColumns = 17;
+// After the analyte's name: its windows and chosen points, then a column per quantity, the
+// status, and AVG, SD and SE per quantity.
+constexpr int PointColumns = 8;
+constexpr const char* StatisticNames[] = {"avg_", "sd_", "se_"};
+
+int MeasurementColumns(const QuantityList& quantities) {
+    return PointColumns + 1 + 4 * static_cast<int>(quantities.size());
+}
 
 // A plain decimal number, as a spreadsheet reads one: sign, digits with at most one point,
 // and an exponent. Not "inf" or "nan", which a spreadsheet would take for a name.
@@ -125,14 +131,14 @@ void AddPoint(Row& row, const Analyte& analyte, float potential, float current, 
     row.Add(HowFound(found, index));
 }
 
-void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value) {
+void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value,
+                    const QuantityList& quantities) {
     const PeakResult& peak = value.Peak;
     row.Number(ExactNumber(analyte.Vi));
     row.Number(ExactNumber(analyte.Vf));
     AddPoint(row, analyte, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound, peak.MaxIndex);
     AddPoint(row, analyte, peak.MinPotential, peak.MinCurrent, peak.MinFound, peak.MinIndex);
-    row.Add(value.Height);
-    row.Add(value.Concentration);
+    for (std::size_t q = 0; q < quantities.size(); ++q) row.Add(value.Of(q));
     // Without the blank that keeps the summary report's columns.
     const std::string_view status = PeakStatus(peak);
     row.Add(status == "OK " ? "OK" : status);
@@ -168,21 +174,30 @@ std::string ExactNumber(float value) {
     return ShortestText(value);
 }
 
-std::string PeaksTableHeader() {
-    return "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,"
-           "vi_V,vf_V,max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,"
-           "min_found,height_nA,concentration_uM,status,avg_height_nA,sd_height_nA,se_height_nA,"
-           "avg_concentration_uM,sd_concentration_uM,se_concentration_uM,left_out,flags,sample_"
-           "flags,counted" +
-           std::string(LineEnd);
+std::string PeaksTableHeader(const QuantityList& quantities) {
+    std::string header =
+        "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,"
+        "vi_V,vf_V,max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,"
+        "min_found";
+    const auto column = [](const Quantity& quantity) {
+        return quantity.Key + "_" + quantity.ColumnUnit;
+    };
+    for (const Quantity& quantity : quantities) header += "," + column(quantity);
+    header += ",status";
+    for (const Quantity& quantity : quantities) {
+        for (const char* statistic : StatisticNames)
+            header += std::string(",") + statistic + column(quantity);
+    }
+    return header + ",left_out,flags,sample_flags,counted" + std::string(LineEnd);
 }
 
 void AppendPeaksRows(std::string& out, const FileRecord& record, const LeaveOut& leave_out) {
     const std::vector<Analyte>* analytes = record.Analytes.get();
+    const QuantityList& quantities = record.QuantityListOf();
     if (!analytes || analytes->empty()) {
         Row row(out);
         AddFileFields(row, record);
-        row.Empty(1 + MeasurementColumns);
+        row.Empty(1 + MeasurementColumns(quantities));
         row.Add("");
         row.Add(record.IsScan ? FlagCodes(record.Check.Flags) : "");
         row.Empty(2);
@@ -196,16 +211,15 @@ void AppendPeaksRows(std::string& out, const FileRecord& record, const LeaveOut&
         row.Add(analyte.Name);
         const bool measured = record.IsScan && k < record.Values.size();
         if (measured) {
-            AddMeasurement(row, analyte, record.Values[k]);
+            AddMeasurement(row, analyte, record.Values[k], quantities);
         } else {
-            row.Empty(11);
+            row.Empty(PointColumns + 1 + static_cast<int>(quantities.size()));
         }
         const AnalyteStatistics* statistics = nullptr;
         if (k < record.StatisticsByAnalyte.size() && record.StatisticsByAnalyte[k])
             statistics = &*record.StatisticsByAnalyte[k];
-        AddStatistics(row, statistics ? &statistics->Height : nullptr);
-        AddStatistics(
-            row, statistics && statistics->Concentration ? &*statistics->Concentration : nullptr);
+        for (std::size_t q = 0; q < quantities.size(); ++q)
+            AddStatistics(row, statistics ? statistics->Of(q) : nullptr);
         if (k < record.LeftOutByAnalyte.size()) {
             row.Add(std::to_string(record.LeftOutByAnalyte[k]));
         } else {
@@ -215,7 +229,7 @@ void AppendPeaksRows(std::string& out, const FileRecord& record, const LeaveOut&
         row.Add(k < record.SampleFlags.size() ? FlagCodes(record.SampleFlags[k]) : "");
         if (measured) {
             const bool counted =
-                record.Kept && record.Values[k].Height && !LeftOutBy(leave_out, record, k);
+                record.Kept && record.Values[k].Height() && !LeftOutBy(leave_out, record, k);
             row.Add(counted ? "true" : "false");
         } else {
             row.Add("");
@@ -225,7 +239,8 @@ void AppendPeaksRows(std::string& out, const FileRecord& record, const LeaveOut&
 }
 
 std::string PeaksTable(const std::vector<FileRecord>& records, const LeaveOut& leave_out) {
-    std::string table = PeaksTableHeader();
+    std::string table = PeaksTableHeader(records.empty() ? *StandardQuantities()
+                                                         : records.front().QuantityListOf());
     if (!leave_out.Any()) {
         for (const FileRecord& record : records) AppendPeaksRows(table, record);
         return table;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 #include "engine/sample_recount.h"
 
 namespace kelmarin {
@@ -26,7 +26,8 @@ std::string ExactNumber(float value);
 
 // The peaks table in long form: a row per listed file and analyte of the run, in the run's
 // order, oxygen first. Potentials are in V with the sign of Vi and Vf (inverted against the
-// scan file's), currents and heights in nA, concentrations in uM. Where a fallback chose no
+// scan file's), currents and heights in nA, concentrations in uM, each quantity of the run's
+// list in a column of its own, its unit in the column's name. Where a fallback chose no
 // point, oxygen shows the end marker's slot and any other analyte no potential or current. The
 // row of the file that completes a sample holds that sample's AVG, SD and SE for its analyte. A
 // run without any analyte has one row per file, with no analyte. After the statistics: how many
@@ -39,7 +40,7 @@ std::string ExactNumber(float value);
 // `leave_out` recounts (its completing records as RecountedRecord makes them) says of each
 // row left out that it is not counted, and on every completing row how many it left out, with
 // statistics or without.
-std::string PeaksTableHeader();
+std::string PeaksTableHeader(const QuantityList& quantities = *StandardQuantities());
 void AppendPeaksRows(std::string& out, const FileRecord& record, const LeaveOut& leave_out = {});
 
 // The whole table of a run's `records` (every listed file's, in list order), header first, with

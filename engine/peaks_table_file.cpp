@@ -17,13 +17,14 @@ constexpr std::size_t BlockSize = 64 * 1024;
 
 }  // namespace
 
-PeaksTableFile::PeaksTableFile(const std::string& path, std::string title)
+PeaksTableFile::PeaksTableFile(const std::string& path, std::string title,
+                               const QuantityList& quantities)
     : file_(std::move(title)) {
     if (!file_.Open(path)) {
         NoteProblem();
         return;
     }
-    pending_ = PeaksTableHeader();
+    pending_ = PeaksTableHeader(quantities);
 }
 
 void PeaksTableFile::Add(const FileRecord& record, const LeaveOut& leave_out) {

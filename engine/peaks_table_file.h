@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 #include "engine/output_file.h"
 #include "engine/sample_recount.h"
 
@@ -18,8 +18,10 @@ namespace kelmarin {
 // takes no more rows; whatever stood at `path` then stays as it was.
 class PeaksTableFile {
 public:
-    // `title` names the table in messages after "the", as in "details table".
-    PeaksTableFile(const std::string& path, std::string title);
+    // `title` names the table in messages after "the", as in "details table". The header names
+    // a column for each of `quantities`, the run's.
+    PeaksTableFile(const std::string& path, std::string title,
+                   const QuantityList& quantities = *StandardQuantities());
 
     // A row per analyte of `record`; a completing record that a view recounted with `leave_out`
     // (see AppendPeaksRows) with it.

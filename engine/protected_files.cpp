@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/batch_run.h"
+#include "engine/output_names.h"
 #include "engine/quoted_excerpt.h"
 
 namespace kelmarin {

@@ -4,8 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/usable_cores.h"
-
 namespace kelmarin {
 
 // What a run takes from the user's locale: the decimal separator of the result lines and of
@@ -22,9 +20,6 @@ struct RunEnvironment {
     // with more than one job, a worker thread, ahead of before_file. A test holds one worker
     // here to make the others finish later files first.
     std::function<void(int)> before_reading;
-    // How many threads read, smooth and measure the files; 1 does it all on the run's own thread.
-    // Whatever the number, the run's results and the order of its effects are the same.
-    int jobs = UsableCores();
     // Called once the run holds the reports' locks, before it empties them or reads a file: a
     // run refused by the lock never gets here, so what opens the run's other outputs waits
     // for this.

@@ -4,22 +4,17 @@
 namespace kelmarin {
 namespace {
 
-std::optional<SampleStatistics> StatisticsOfValues(const std::vector<double>& values) {
-    if (values.size() < 2) return std::nullopt;
-    return StatisticsOf(values.data(), static_cast<int>(values.size()));
-}
-
 // The replicates of one sample, gathered until its completing record.
 class SampleGathering {
 public:
-    SampleGathering(std::size_t analyte, const LeaveOut& leave_out)
-        : analyte_(analyte), leave_out_(leave_out) {}
+    SampleGathering(std::size_t analyte, const LeaveOut& leave_out, std::size_t quantities)
+        : analyte_(analyte), leave_out_(leave_out), values_(quantities) {}
 
     void Add(const FileRecord& record) {
         if (record.Sample != sample_.Sample) Restart(record.Sample);
         if (!record.Kept || !record.IsScan || analyte_ >= record.Values.size()) return;
         const AnalyteValue& value = record.Values[analyte_];
-        if (!value.Height) return;
+        if (!value.Height()) return;
         if (LeftOutBy(leave_out_, record, analyte_)) {
             ++sample_.LeftOut;
             if (leave_out_.Unticked.count(record.ListPosition) != 0) ++sample_.Unticked;
@@ -27,8 +22,7 @@ public:
         }
         ++sample_.Counted;
         if (record.FlagsOf(analyte_).Any()) sample_.IncludesFlagged = true;
-        heights_.push_back(*value.Height);
-        if (value.Concentration) concentrations_.push_back(*value.Concentration);
+        values_.Add(value.Quantities);
     }
 
     // The sample, when `record` completes it.
@@ -38,10 +32,7 @@ public:
         sample.Completing = &record;
         sample.SampleFlags = record.SampleFlags[analyte_];
         // The run gives no statistics to a sample completed by a file that is not a scan.
-        if (record.IsScan) {
-            sample.Heights = StatisticsOfValues(heights_);
-            sample.Concentrations = StatisticsOfValues(concentrations_);
-        }
+        if (record.IsScan) sample.Statistics = values_.Statistics();
         return sample;
     }
 
@@ -49,15 +40,13 @@ private:
     void Restart(int sample) {
         sample_ = RecountedSample{};
         sample_.Sample = sample;
-        heights_.clear();
-        concentrations_.clear();
+        values_.Clear();
     }
 
     std::size_t analyte_;
     const LeaveOut& leave_out_;
     RecountedSample sample_;
-    std::vector<double> heights_;
-    std::vector<double> concentrations_;
+    SampleValues values_;
 };
 
 }  // namespace
@@ -81,8 +70,7 @@ FileRecord RecountedRecord(const std::vector<FileRecord>& sample, const LeaveOut
         if (recounted.empty()) continue;
         const RecountedSample& counted = recounted.back();
         completing.LeftOutByAnalyte[k] = counted.LeftOut;
-        if (statistics && counted.Heights)
-            *statistics = AnalyteStatistics{*counted.Heights, counted.Concentrations};
+        if (statistics) *statistics = counted.Statistics;
     }
     return completing;
 }
@@ -90,7 +78,9 @@ FileRecord RecountedRecord(const std::vector<FileRecord>& sample, const LeaveOut
 std::vector<RecountedSample> RecountSamples(const std::vector<FileRecord>& records,
                                             std::size_t analyte, const LeaveOut& leave_out) {
     std::vector<RecountedSample> samples;
-    SampleGathering gathering(analyte, leave_out);
+    std::size_t quantities = StandardQuantities()->size();
+    if (!records.empty()) quantities = records.front().QuantityListOf().size();
+    SampleGathering gathering(analyte, leave_out, quantities);
     for (const FileRecord& record : records) {
         gathering.Add(record);
         if (auto sample = gathering.Completed(record)) samples.push_back(std::move(*sample));

@@ -6,7 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
+#include "engine/sample_values.h"
 
 namespace kelmarin {
 
@@ -24,10 +25,9 @@ struct RecountedSample {
     int Sample = 0;
     // The record of the file that completed the sample: its header fields place the sample.
     const FileRecord* Completing = nullptr;
-    // Of the heights in nA, and of the concentrations in uM for a calibrated analyte; each only
-    // with two values or more.
-    std::optional<SampleStatistics> Heights;
-    std::optional<SampleStatistics> Concentrations;
+    // Of each quantity of the run's list, where it has two values or more; none with fewer than
+    // two heights.
+    std::optional<AnalyteStatistics> Statistics;
     // Kept replicates with a height that were counted, and that the view left out; of these,
     // those unticked by hand (the others are left out for a flag).
     int Counted = 0;

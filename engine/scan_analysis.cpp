@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/scan_analysis.h"
 
-#include <exception>
-
-#include "engine/batch_run.h"
-#include "engine/oxygen_peak.h"
-#include "engine/scan_checks.h"
-#include "engine/smoothing.h"
+#include "engine/file_work.h"
 
 namespace kelmarin {
 namespace {
@@ -19,17 +14,12 @@ std::vector<double> StoredPoints(const std::array<double, MaxScanPoints>& slots,
     return {slots.begin(), slots.begin() + count};
 }
 
-// Runs one step; a conversion or setting error names the setting and ends the analysis.
-template <class Step>
-bool Take(ScanAnalysis& analysis, ScanAnalysis::Setting setting, Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& error) {
-        analysis.FailedSetting = setting;
-        analysis.Failure = error.what();
-        return false;
-    }
+PointChoice MaximumOf(const PeakResult& peak) {
+    return {peak.MaxIndex, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound};
+}
+
+PointChoice MinimumOf(const PeakResult& peak) {
+    return {peak.MinIndex, peak.MinPotential, peak.MinCurrent, peak.MinFound};
 }
 
 void NoteScan(const EngineState& state, ScanAnalysis& analysis) {
@@ -40,134 +30,98 @@ void NoteScan(const EngineState& state, ScanAnalysis& analysis) {
     analysis.Current = StoredPoints(scan.ScanCurrent, scan.ScanPointCount);
 }
 
-// After the smoothing step, which has taken the half-width.
-void NoteSmoothing(const EngineState& state, int half_width, ScanAnalysis& analysis) {
+// After the smoothing, which took the half-width.
+void NoteSmoothing(const EngineState& state, int half_width, QualityFlags file_flags,
+                   ScanAnalysis& analysis) {
     analysis.SmoothedCurrent = StoredPoints(state.Scan.SmoothedCurrent, state.Scan.ScanPointCount);
     analysis.HalfWidth = half_width;
+    analysis.FileFlags = file_flags;
 }
 
-// As the run checks a scan file it has read and smoothed.
-void NoteFileFlags(const EngineState& state, ScanAnalysis& analysis) {
-    analysis.FileFlags =
-        CheckScan(state.Scan, analysis.HalfWidth, state.Reader.IrregularData()).Flags;
+// The first of `settings`' texts the analysis stops at, in the order a run takes them.
+bool NoteFailure(const Converted<float>& setting, ScanAnalysis::Setting name,
+                 ScanAnalysis& analysis) {
+    const SettingError* error = setting.Error();
+    if (error == nullptr) return false;
+    analysis.FailedSetting = name;
+    analysis.Failure = error->message;
+    return true;
 }
 
+// Oxygen as the run measured it, then every analyte measured on the same smoothed scan.
 void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
+                     const std::vector<Analyte>& analytes, const std::vector<AnalyteValue>& values,
                      ScanAnalysis& analysis) {
     const PeakResult& peak = state.Peak;
     analysis.Measured = settings.OxygenChecked;
+    if (settings.OxygenChecked) {
+        analysis.Vi = settings.Vi.Value();
+        analysis.Vf = settings.Vf.Value();
+    }
     analysis.Peak = peak;
     analysis.Status = PeakStatus(peak);
     analysis.ViWindow = WindowAround(analysis.Vi);
     analysis.VfWindow = WindowAround(analysis.Vf);
-    analysis.Maximum = {peak.MaxIndex, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound};
-    analysis.Minimum = {peak.MinIndex, peak.MinPotential, peak.MinCurrent, peak.MinFound};
-}
-
-// Oxygen as the run measured it; every other analyte on the same smoothed scan.
-void NotePeaks(const AnalysisSettings& settings, std::string_view decimal_separator,
-               const EngineState& state, ScanAnalysis& analysis) {
-    AnalyteChoice choice = ChooseAnalytes(settings, decimal_separator);
-    analysis.PeakProblems = std::move(choice.Problems);
-    for (const Analyte& analyte : choice.Analytes) {
-        AnalyteValue value = analyte.IsOxygen ? ValueOfPeak(state.Peak, analyte)
-                                              : MeasureAnalyte(state.Scan, analyte);
-        value.Flags = MeasurementFlags(state.Scan, analysis.HalfWidth, analyte, value);
-        analysis.Peaks.push_back(DescribePeak(analyte, value));
-    }
+    analysis.Maximum = MaximumOf(peak);
+    analysis.Minimum = MinimumOf(peak);
+    for (std::size_t k = 0; k < analytes.size() && k < values.size(); ++k)
+        analysis.Peaks.push_back(DescribePeak(analytes[k], values[k]));
 }
 
 }  // namespace
 
 AnalytePeak DescribePeak(const Analyte& analyte, const AnalyteValue& value) {
-    const PeakResult& peak = value.Peak;
     AnalytePeak described;
     described.Of = analyte;
     described.Value = value;
     described.ViWindow = WindowAround(analyte.Vi);
     described.VfWindow = WindowAround(analyte.Vf);
-    described.Maximum = {peak.MaxIndex, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound};
-    described.Minimum = {peak.MinIndex, peak.MinPotential, peak.MinCurrent, peak.MinFound};
-    described.Status = PeakStatus(peak);
+    described.Maximum = MaximumOf(value.Peak);
+    described.Minimum = MinimumOf(value.Peak);
+    described.Status = PeakStatus(value.Peak);
     described.Flags = value.Flags;
     return described;
 }
 
-bool ReadScanStep(const std::string& path, EngineState& state, int written,
-                  const FileIdentities* held_back) {
-    state.Scan.ClearBelow(written);
-    state.Reader.ReadScanFile(path, state.Scan, state.Header, held_back);
-    return state.Header.FileLabel != NotScanDataFile;
-}
-
-void SmoothScanStep(int half_width, EngineState& state) {
-    Smooth(state.Scan, half_width);
-}
-
-void MeasureScanStep(const ScanSettings& settings, EngineState& state) {
-    if (!settings.OxygenChecked) {
-        state.Peak = PeakResult{};
-        return;
+ScanAnalysis AnalyseScanFile(const std::string& path, const RunSettings& settings,
+                             EngineState& state) {
+    ScanAnalysis analysis;
+    FileAnalysis found;
+    AnalyseFile(path, settings, state, found);
+    analysis.ReadProblem = state.Reader.Problem();
+    if (!found.is_scan) return analysis;
+    NoteScan(state, analysis);
+    const ScanSettings& scan = settings.Scan;
+    if (!found.smoothed) {
+        analysis.FailedSetting = ScanAnalysis::Setting::Smoothing;
+        analysis.Failure = scan.HalfWidth.Error()->message;
+        return analysis;
     }
-    const float vi = settings.Vi.Value();
-    const float vf = settings.Vf.Value();
-    MeasureOxygenPeak(state.Scan, vi, vf, state.Peak);
-}
-
-std::string_view PeakStatus(const PeakResult& peak) {
-    if (peak.MaxFound && peak.MinFound) return "OK ";
-    if (peak.MinFound) return "-Vf";
-    if (peak.MaxFound) return "-Vi";
-    return "-Vf-Vi";
+    NoteSmoothing(state, scan.HalfWidth.Value(), found.check.Flags, analysis);
+    if (!found.measured) {
+        // The run takes Vi before Vf; the first that fails is the one named.
+        if (!NoteFailure(scan.Vi, ScanAnalysis::Setting::Vi, analysis))
+            NoteFailure(scan.Vf, ScanAnalysis::Setting::Vf, analysis);
+        return analysis;
+    }
+    NoteMeasurement(scan, state, *settings.Analytes, found.values, analysis);
+    analysis.PeakProblems = settings.AnalyteProblems;
+    return analysis;
 }
 
 ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& settings,
                              std::string_view decimal_separator, EngineState& state) {
-    ScanAnalysis analysis;
-    const bool is_scan = ReadScanStep(path, state);
-    analysis.ReadProblem = state.Reader.Problem();
-    if (!is_scan) return analysis;
-    NoteScan(state, analysis);
-
-    const ScanSettings converted = ConvertScanSettings(settings, decimal_separator);
-    using Setting = ScanAnalysis::Setting;
-    int half_width = 0;
-    if (!Take(analysis, Setting::Smoothing, [&] { half_width = converted.HalfWidth.Value(); }))
-        return analysis;
-    SmoothScanStep(half_width, state);
-    NoteSmoothing(state, half_width, analysis);
-    NoteFileFlags(state, analysis);
-    if (converted.OxygenChecked) {
-        // The run takes Vi before Vf; the first that fails is the one named.
-        if (!Take(analysis, Setting::Vi, [&] { analysis.Vi = converted.Vi.Value(); }) ||
-            !Take(analysis, Setting::Vf, [&] { analysis.Vf = converted.Vf.Value(); })) {
-            return analysis;
-        }
-    }
-    MeasureScanStep(converted, state);
-    NoteMeasurement(converted, state, analysis);
-    NotePeaks(settings, decimal_separator, state, analysis);
-    return analysis;
+    return AnalyseScanFile(path, ConvertRunSettings(settings, decimal_separator), state);
 }
 
 ScanAnalysis DescribeLastScan(const EngineState& state, const FileRecord& record,
-                              const AnalysisSettings& settings,
-                              std::string_view decimal_separator) {
-    const ScanSettings converted = ConvertScanSettings(settings, decimal_separator);
+                              const RunSettings& settings) {
     ScanAnalysis analysis;
     NoteScan(state, analysis);
-    NoteSmoothing(state, converted.HalfWidth.Value(), analysis);
-    analysis.FileFlags = record.Check.Flags;
-    if (converted.OxygenChecked) {
-        analysis.Vi = converted.Vi.Value();
-        analysis.Vf = converted.Vf.Value();
-    }
-    NoteMeasurement(converted, state, analysis);
-    if (record.Analytes) {
-        const std::vector<Analyte>& analytes = *record.Analytes;
-        for (std::size_t k = 0; k < analytes.size() && k < record.Values.size(); ++k)
-            analysis.Peaks.push_back(DescribePeak(analytes[k], record.Values[k]));
-    }
+    NoteSmoothing(state, settings.Scan.HalfWidth.Value(), record.Check.Flags, analysis);
+    static const std::vector<Analyte> none;
+    NoteMeasurement(settings.Scan, state, record.Analytes ? *record.Analytes : none, record.Values,
+                    analysis);
     return analysis;
 }
 

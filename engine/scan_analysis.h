@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// One scan file's analysis as a plot shows it: the points, the windows, the chosen points and
+// every analyte's peak, from the path every file of a run takes.
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,34 +12,12 @@
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
 #include "engine/engine_state.h"
-#include "engine/file_identity.h"
+#include "engine/file_record.h"
 #include "engine/quality_flags.h"
-#include "engine/scan_settings.h"
+#include "engine/run_settings.h"
+#include "engine/scan_steps.h"
 
 namespace kelmarin {
-
-struct FileRecord;
-
-// The steps a run takes for every listed file, in this order. The batch run writes its report
-// fields between them; AnalyseScanFile takes them all for one file. Each works on the engine
-// state, as the run does from file to file.
-
-// Clears the scan arrays and reads the file into them and into the header, unsmoothed. False when
-// it is not a scan file (the reader's Problem() then says why, if it could not be read).
-// `written` says how far an earlier file may have written the arrays, from slot 0: the slots
-// after it but the last are known to be zero, and are not cleared again. A file that is one of
-// `held_back` is not read (the reader's HeldBack() says so).
-bool ReadScanStep(const std::string& path, EngineState& state, int written = MaxScanPoints,
-                  const FileIdentities* held_back = nullptr);
-// Smooths the scan just read over `half_width` (0 or more).
-void SmoothScanStep(int half_width, EngineState& state);
-// Measures the oxygen peak between the windows around the settings' Vi and Vf. Without the oxygen
-// setting nothing is measured and the peak shows the never-measured state. Raises the conversion
-// error of a Vi or Vf that is not a number, Vi's first.
-void MeasureScanStep(const ScanSettings& settings, EngineState& state);
-
-// The summary line's status flags: "OK ", "-Vf", "-Vi" or "-Vf-Vi".
-std::string_view PeakStatus(const PeakResult& peak);
 
 // A point the peak measurement chose.
 struct PointChoice {
@@ -111,17 +92,19 @@ struct ScanAnalysis {
     std::vector<std::string> PeakProblems;
 };
 
-// Reads, smooths and measures the file at `path` through the steps of a run, with the settings'
-// smoothing, oxygen, Vi and Vf texts, each converted once. Raises nothing: a setting that does
-// not convert is named in the result.
+// Reads, smooths and measures the file at `path` as a run does, with its typed settings. Raises
+// nothing: a setting that does not convert is named in the result.
+ScanAnalysis AnalyseScanFile(const std::string& path, const RunSettings& settings,
+                             EngineState& state);
+// The same, with the settings' texts converted once with `decimal_separator`.
 ScanAnalysis AnalyseScanFile(const std::string& path, const AnalysisSettings& settings,
                              std::string_view decimal_separator, EngineState& state);
 
-// What the three steps left in `state` for the scan file they took last, with the analytes of
-// its `record`, as AnalyseScanFile gives it: a sink of a run calls it from FileDone for a scan
-// file, to see that file exactly as the run measured it (a file read again later might have
-// changed, and the state a run carries from file to file would not be there).
+// What a run left in `state` for the scan file it took last, with the analytes of its `record`,
+// as AnalyseScanFile gives it: a sink of a run calls it from FileDone for a scan file, to see
+// that file exactly as the run measured it (a file read again later might have changed, and the
+// state a run carries from file to file would not be there).
 ScanAnalysis DescribeLastScan(const EngineState& state, const FileRecord& record,
-                              const AnalysisSettings& settings, std::string_view decimal_separator);
+                              const RunSettings& settings);
 
 }  // namespace kelmarin

@@ -98,7 +98,7 @@ ScanCheck CheckScan(const ScanArrays& scan, int half_width, bool irregular_data)
 }
 
 QualityFlags MeasurementFlags(const ScanArrays& scan, int half_width, const Analyte& analyte,
-                              const AnalyteValue& value) {
+                              const AnalyteValue& value, const QuantityList& quantities) {
     const PeakResult& peak = value.Peak;
     QualityFlags flags;
     if (!peak.MinFound) flags.Add(QualityFlag::ViNoFallingStep);
@@ -107,14 +107,19 @@ QualityFlags MeasurementFlags(const ScanArrays& scan, int half_width, const Anal
         (!peak.MinFound && peak.MinIndex == NoChoiceIndex)) {
         flags.Add(QualityFlag::NoPointChosen);
     }
-    if (value.Height && *value.Height < 0.0) flags.Add(QualityFlag::NegativeHeight);
+    bool values_finite = true;
+    for (std::size_t q = 0; q < quantities.size(); ++q) {
+        const std::optional<double>& of = value.Of(q);
+        if (!of) continue;
+        values_finite = values_finite && std::isfinite(*of);
+        if (quantities[q].Check) flags.Add(quantities[q].Check(*of));
+    }
     if (!WindowHoldsAPoint(scan, analyte.Vi)) flags.Add(QualityFlag::ViWindowEmpty);
     if (!WindowHoldsAPoint(scan, analyte.Vf)) flags.Add(QualityFlag::VfWindowEmpty);
     if (analyte.Vi > analyte.Vf) flags.Add(QualityFlag::ViAboveVf);
     const bool finite = std::isfinite(peak.MaxCurrent) && std::isfinite(peak.MinCurrent) &&
                         std::isfinite(peak.MaxPotential) && std::isfinite(peak.MinPotential) &&
-                        (!value.Height || std::isfinite(*value.Height)) &&
-                        (!value.Concentration || std::isfinite(*value.Concentration));
+                        values_finite;
     if (!finite) flags.Add(QualityFlag::NotFinite);
 
     const FullySmoothedSlots smoothed = FullySmoothed(scan.ScanPointCount, half_width);

@@ -4,6 +4,7 @@
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
 #include "engine/quality_flags.h"
+#include "engine/quantities.h"
 #include "engine/scan_data.h"
 
 namespace kelmarin {
@@ -23,10 +24,12 @@ struct ScanCheck {
 ScanCheck CheckScan(const ScanArrays& scan, int half_width, bool irregular_data);
 
 // The flags of `value`, measured for `analyte` in `scan` smoothed over `half_width`: how its
-// points were chosen, its height, windows that hold no point of the scan, and what the
+// points were chosen, the values of `quantities` (each one's own check, and any that is not
+// finite), windows that hold no point of the scan, and what the
 // measurement read: past the scan's smoothed points, currents no instrument records, chosen
 // points that are not full means or that lie on a window's edge.
 QualityFlags MeasurementFlags(const ScanArrays& scan, int half_width, const Analyte& analyte,
-                              const AnalyteValue& value);
+                              const AnalyteValue& value,
+                              const QuantityList& quantities = *StandardQuantities());
 
 }  // namespace kelmarin

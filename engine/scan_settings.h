@@ -7,8 +7,24 @@
 #include <variant>
 
 #include "engine/analysis_settings.h"
+#include "engine/number_text.h"
 
 namespace kelmarin {
+
+// The settings a run converts from a text, in the order it converts them.
+enum class SettingName { Replicates, Omit, Smoothing, Vi, Vf };
+
+// A setting's text that is not a number, as its conversion says it, with the setting it is: a
+// caller names the field or option by this, never by the message's words.
+class SettingNotANumber : public ConversionError {
+public:
+    SettingNotANumber(const std::string& message, SettingName setting)
+        : ConversionError(message), setting_(setting) {}
+    SettingName Setting() const { return setting_; }
+
+private:
+    SettingName setting_;
+};
 
 // Why a setting's text gives no value: a text that is not a number (ConversionError) or a number
 // the analysis cannot use (RunError), with the message the user sees.
@@ -16,6 +32,7 @@ struct SettingError {
     enum class Kind { Conversion, Unusable };
     Kind kind = Kind::Conversion;
     std::string message;
+    SettingName setting = SettingName::Smoothing;
 
     [[noreturn]] void Raise() const;
 };
@@ -35,6 +52,8 @@ public:
         if (const T* value = std::get_if<T>(&content_)) return *value;
         std::get<SettingError>(content_).Raise();
     }
+    // The error, when there is no value.
+    const SettingError* Error() const { return std::get_if<SettingError>(&content_); }
 
 private:
     std::variant<T, SettingError> content_;
@@ -51,6 +70,9 @@ struct ScanSettings {
     Converted<float> Vf = 0.0f;
 };
 
+// An integer setting's text as StrToInt reads it, whatever its sign.
+Converted<int> ConvertInteger(std::string_view text, SettingName setting);
+// The smoothing's half-width: an integer, 0 or more.
 Converted<int> ConvertHalfWidth(std::string_view smoothing_text);
 // The texts of `settings`, with Vi and Vf read with `decimal_separator`.
 ScanSettings ConvertScanSettings(const AnalysisSettings& settings,

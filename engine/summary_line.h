@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 
 namespace kelmarin {
 

@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Lines sink;
-    environment.jobs = 1;
+    settings.Jobs = 1;
     const RunOutcome outcome = RunBatch(settings, sink, *state, environment);
     Require(outcome.completed || !outcome.failure.empty(), "a run stopped without a reason");
     const std::string summary = directory.Read(SummaryReportName);
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same run with the files analysed on worker threads, from a state of its own that
     // has seen the same inputs.
     Lines parallel_sink;
-    environment.jobs = 2;
+    settings.Jobs = 2;
     const RunOutcome parallel = RunBatch(settings, parallel_sink, *parallel_state, environment);
     Require(parallel_sink.lines == sink.lines, "worker threads changed the result lines");
     Require(parallel.completed == outcome.completed && parallel.failure == outcome.failure &&

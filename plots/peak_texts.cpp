@@ -20,10 +20,10 @@ QString Name(const AnalytePeak& peak) {
 
 QString ValueText(const AnalytePeak& peak, const QString& name) {
     const AnalyteValue& value = peak.Value;
-    if (!value.Height) return QStringLiteral("%1 no point").arg(name);
-    QString text = QStringLiteral("%1 %2 nA").arg(name, Reported(*value.Height));
-    if (value.Concentration)
-        text += QStringLiteral(" (%1 \u00b5M)").arg(Reported(*value.Concentration));
+    if (!value.Height()) return QStringLiteral("%1 no point").arg(name);
+    QString text = QStringLiteral("%1 %2 nA").arg(name, Reported(*value.Height()));
+    if (value.Concentration())
+        text += QStringLiteral(" (%1 \u00b5M)").arg(Reported(*value.Concentration()));
     return text;
 }
 
@@ -61,7 +61,7 @@ QString PeakLabelText(const AnalytePeak& peak) {
 }
 
 QString LegendText(const AnalytePeak& peak) {
-    return peak.Value.Height ? Name(peak) : QStringLiteral("%1 (no point)").arg(Name(peak));
+    return peak.Value.Height() ? Name(peak) : QStringLiteral("%1 (no point)").arg(Name(peak));
 }
 
 QString PeakChoiceLine(const AnalytePeak& peak) {

@@ -38,14 +38,13 @@ const Analyte* Named(const std::vector<Analyte>* analytes, std::string_view name
     return found == analytes->end() ? nullptr : &*found;
 }
 
-// The statistics a profile of the analyte at `place` shows on `record`, if it has them.
+// The statistics of quantity `quantity` a profile of the analyte at `place` shows on `record`,
+// if it has them.
 const SampleStatistics* StatisticsAt(const FileRecord& record, std::size_t place,
-                                     bool concentrations) {
+                                     std::size_t quantity) {
     if (place >= record.StatisticsByAnalyte.size() || !record.StatisticsByAnalyte[place])
         return nullptr;
-    const AnalyteStatistics& statistics = *record.StatisticsByAnalyte[place];
-    if (!concentrations) return &statistics.Height;
-    return statistics.Concentration ? &*statistics.Concentration : nullptr;
+    return record.StatisticsByAnalyte[place]->Of(quantity);
 }
 
 // A sample placed by the record that completes it, with `statistics` as the reports write them
@@ -109,7 +108,7 @@ public:
         for (const FileRecord& record : records) {
             if (!sample.empty() && sample.back()->Sample != record.Sample) sample.clear();
             if (record.Kept && record.IsScan && place < record.Values.size() &&
-                record.Values[place].Height) {
+                record.Values[place].Height()) {
                 sample.push_back(&record);
             }
             by_completing_[&record] = sample;
@@ -126,7 +125,7 @@ private:
 
 ProfileSample SampleOf(const RecountedSample& recounted, const SampleStatistics& statistics,
                        const std::vector<const FileRecord*>& replicates, std::size_t place,
-                       bool concentrations, const LeaveOut& leave_out) {
+                       std::size_t quantity, const LeaveOut& leave_out) {
     ProfileSample sample = SampleOf(*recounted.Completing, statistics);
     // Every kept replicate, counted or left out, each drawn by whether it is flagged or was
     // unticked.
@@ -134,7 +133,7 @@ ProfileSample SampleOf(const RecountedSample& recounted, const SampleStatistics&
     sample.IncludesFlagged = recounted.IncludesFlagged;
     for (const FileRecord* replicate : replicates) {
         const AnalyteValue& value = replicate->Values[place];
-        const std::optional<double> shown = concentrations ? value.Concentration : value.Height;
+        const std::optional<double>& shown = value.Of(quantity);
         if (!shown) continue;
         std::vector<double>& group = leave_out.Unticked.count(replicate->ListPosition) != 0
                                          ? sample.Unticked
@@ -146,23 +145,25 @@ ProfileSample SampleOf(const RecountedSample& recounted, const SampleStatistics&
 }
 
 Profile ProfileAt(const std::vector<FileRecord>& records, const Analyte& analyte, std::size_t place,
-                  const ProfileChoice& choice) {
+                  std::size_t quantity, const ProfileChoice& choice) {
     Profile profile;
     profile.Analyte = analyte.Name;
-    profile.Concentrations = analyte.Calibrated.has_value();
+    profile.Quantity = quantity;
+    const QuantityList& quantities = records.front().QuantityListOf();
+    if (quantity < quantities.size()) profile.Unit = quantities[quantity].Unit;
     const LeaveOut leave_out{choice.LeaveOutFlagged, choice.Unticked};
     profile.FlaggedLeftOut = choice.LeaveOutFlagged;
     const KeptReplicates replicates(records, place);
     for (const RecountedSample& recounted : RecountSamples(records, place, leave_out)) {
-        const std::optional<SampleStatistics>& statistics =
-            profile.Concentrations ? recounted.Concentrations : recounted.Heights;
+        const SampleStatistics* statistics =
+            recounted.Statistics ? recounted.Statistics->Of(quantity) : nullptr;
         // Left out of the statistics, so counted whether or not the sample keeps enough.
         profile.LeftOut += recounted.LeftOut;
         profile.Unticked += recounted.Unticked;
         if (!statistics) continue;
         profile.Samples.push_back(SampleOf(recounted, *statistics,
-                                           replicates.Of(recounted.Completing), place,
-                                           profile.Concentrations, leave_out));
+                                           replicates.Of(recounted.Completing), place, quantity,
+                                           leave_out));
     }
     PlaceSamples(profile, choice.Along);
     return profile;
@@ -184,10 +185,11 @@ std::vector<Analyte> ProfileAnalytes(const std::vector<FileRecord>& records) {
     std::vector<Analyte> shown;
     const std::vector<Analyte>* analytes = AnalytesOf(records);
     if (analytes == nullptr) return shown;
+    const QuantityList& quantities = records.front().QuantityListOf();
     for (std::size_t k = 0; k < analytes->size(); ++k) {
-        const bool concentrations = (*analytes)[k].Calibrated.has_value();
+        const std::size_t quantity = ProfiledQuantity(quantities, (*analytes)[k]);
         if (std::any_of(records.begin(), records.end(), [&](const FileRecord& record) {
-                return StatisticsAt(record, k, concentrations) != nullptr;
+                return StatisticsAt(record, k, quantity) != nullptr;
             })) {
             shown.push_back((*analytes)[k]);
         }
@@ -199,8 +201,22 @@ Profile ProfileOfRun(const std::vector<FileRecord>& records, const ProfileChoice
     return ProfileOf(records, OxygenName, choice);
 }
 
+std::size_t ProfiledQuantity(const QuantityList& quantities, const Analyte& analyte) {
+    const bool calibrated = ConcentrationQuantity < quantities.size() &&
+                            quantities[ConcentrationQuantity].Yields(analyte);
+    return calibrated ? ConcentrationQuantity : HeightQuantity;
+}
+
 Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
                   const ProfileChoice& choice) {
+    const Analyte* analyte = Named(AnalytesOf(records), name);
+    const std::size_t quantity =
+        analyte ? ProfiledQuantity(records.front().QuantityListOf(), *analyte) : HeightQuantity;
+    return ProfileOf(records, name, quantity, choice);
+}
+
+Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
+                  std::size_t quantity, const ProfileChoice& choice) {
     const std::vector<Analyte>* analytes = AnalytesOf(records);
     const Analyte* analyte = Named(analytes, name);
     // Oxygen in nA is the plot report's, whether or not the run measured it: measured, its
@@ -212,7 +228,7 @@ Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
         return none;
     }
     return ProfileAt(records, *analyte, static_cast<std::size_t>(analyte - analytes->data()),
-                     choice);
+                     quantity, choice);
 }
 
 }  // namespace kelmarin

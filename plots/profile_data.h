@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/analytes.h"
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
+#include "engine/quantities.h"
 
 namespace kelmarin {
 
@@ -45,10 +46,11 @@ struct ProfileSample {
 };
 
 struct Profile {
-    // The analyte profiled, and whether its values are concentrations in uM rather than peak
-    // heights in nA.
+    // The analyte profiled, the quantity of the run's list its values are, and that quantity's
+    // unit as the windows show it.
     std::string Analyte = std::string(OxygenName);
-    bool Concentrations = false;
+    std::size_t Quantity = HeightQuantity;
+    std::string Unit = "nA";
     // In the order of the run.
     std::vector<ProfileSample> Samples;
     // What the samples stand along: Aux1, Aux2 or Sample.
@@ -74,12 +76,16 @@ std::vector<Analyte> ProfileAnalytes(const std::vector<FileRecord>& records);
 // plot report's lines, or the concentrations when the run calibrates oxygen.
 Profile ProfileOfRun(const std::vector<FileRecord>& records, const ProfileChoice& choice = {});
 
-// The profile of the analyte named `name`: its AVG, SD and SE of the concentrations when it is
-// calibrated, otherwise of the heights, recounted over the kept replicates `choice` keeps; the
-// samples without statistics of it are left out. With nothing left out, the statistics are the
-// run's.
+// The profile of the analyte named `name`: its AVG, SD and SE of quantity `quantity` of the
+// run's list, recounted over the kept replicates `choice` keeps; the samples without statistics
+// of it are left out. With nothing left out, the statistics are the run's.
+Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
+                  std::size_t quantity, const ProfileChoice& choice = {});
+// The same, of the quantity an analyte is profiled by: its concentration when it is calibrated,
+// otherwise its height.
 Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
                   const ProfileChoice& choice = {});
+std::size_t ProfiledQuantity(const QuantityList& quantities, const Analyte& analyte);
 
 // A number as the reports write it ("%5.3f" after the rounding up to four decimals), read back.
 double ReportedValue(double value);

@@ -139,9 +139,8 @@ void ProfilePlot::Orient(const Profile& profile, const ProfileView& view) {
     sample_axis_ = view.DepthDownwards ? yAxis : xAxis;
     value_axis_ = view.DepthDownwards ? xAxis : yAxis;
     sample_axis_->setLabel(AxisName(profile.Along));
-    value_axis_->setLabel(QStringLiteral("%1 (%2)").arg(
-        ShownAnalyte(profile),
-        profile.Concentrations ? QStringLiteral("\u00b5M") : QStringLiteral("nA")));
+    value_axis_->setLabel(
+        QStringLiteral("%1 (%2)").arg(ShownAnalyte(profile), QString::fromStdString(profile.Unit)));
     sample_axis_->setRangeReversed(view.DepthDownwards);
     value_axis_->setRangeReversed(false);
     // Sample numbers are whole: no tick between two samples.

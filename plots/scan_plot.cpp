@@ -45,7 +45,7 @@ QSizeF TextBox(const QCPItemText& item) {
                   text.height() + padding.top() + padding.bottom());
 }
 
-QString SettingName(ScanAnalysis::Setting setting) {
+QString SettingCaption(ScanAnalysis::Setting setting) {
     switch (setting) {
         case ScanAnalysis::Setting::Smoothing:
             return QStringLiteral("smoothing");
@@ -70,9 +70,10 @@ AnalytePeak OxygenAsMeasured(const ScanAnalysis& analysis) {
     peak.Of.Name = OxygenName;
     peak.Of.IsOxygen = true;
     peak.Value.Peak = analysis.Peak;
-    peak.Value.Height = analysis.Peak.PeakHeight;
+    peak.Value.At(HeightQuantity) = analysis.Peak.PeakHeight;
     for (const AnalytePeak& measured : analysis.Peaks) {
-        if (measured.Of.IsOxygen) peak.Value.Concentration = measured.Value.Concentration;
+        if (measured.Of.IsOxygen)
+            peak.Value.At(ConcentrationQuantity) = measured.Value.Concentration();
     }
     peak.ViWindow = analysis.ViWindow;
     peak.VfWindow = analysis.VfWindow;
@@ -133,7 +134,7 @@ void ScanPlot::ShowAnalysis(const ScanAnalysis& analysis) {
     if (analysis.FailedSetting != ScanAnalysis::Setting::None) {
         status_->setText(QStringLiteral("No peak measured"));
         ShowMessage(QStringLiteral("No peak measured: the %1 setting is not usable.\n%2")
-                        .arg(SettingName(analysis.FailedSetting), Text(analysis.Failure)));
+                        .arg(SettingCaption(analysis.FailedSetting), Text(analysis.Failure)));
         setAccessibleDescription(title_->text() + QStringLiteral(": no peak measured"));
     } else if (HasOtherAnalytes(analysis)) {
         ShowEveryAnalyte(analysis);
@@ -256,7 +257,7 @@ void ScanPlot::ShowEveryAnalyte(const ScanAnalysis& analysis) {
 void ScanPlot::ShowPeak(const AnalytePeak& peak, const PeakLook& look) {
     ShowWindow(peak.ViWindow, QStringLiteral("Vi window"), look, look.vi_tick, look.vi);
     ShowWindow(peak.VfWindow, QStringLiteral("Vf window"), look, look.vf_tick, look.vf);
-    if (peak.Value.Height) {
+    if (peak.Value.Height()) {
         ShowPeakHeight(peak, look);
     } else {
         ShowNoPoint(peak, look);

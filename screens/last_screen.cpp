@@ -63,14 +63,14 @@ void ShowValue(QLabel* label, const QString& role, const QString& value) {
 
 }  // namespace
 
-TRedDog::TRedDog(ResultHandOver& results, EngineState& engine_state, AnalysisSettings settings,
+TRedDog::TRedDog(ResultHandOver& results, EngineState& engine_state, RunSettings settings,
                  RunEnvironment environment)
     : thread_(Execute, std::ref(results), std::ref(engine_state), std::move(settings),
               std::move(environment)) {}
 
 // Finish is the worker's last use of anything the user-interface thread reads or frees.
 void TRedDog::Execute(std::stop_token stop, ResultHandOver& results, EngineState& engine_state,
-                      const AnalysisSettings& settings, RunEnvironment environment) {
+                      const RunSettings& settings, RunEnvironment environment) {
     environment.stop_requested = [stop] { return stop.stop_requested(); };
     HandOverSink sink(results);
     RunOutcome outcome;
@@ -210,10 +210,11 @@ void TReviewScreen::RunClick(QObject*) {
     results_button_->setEnabled(false);
     RunEnvironment environment = RunEnvironment::FromUserLocale();
     environment.before_file = std::exchange(next_run_hook_, {});
-    // Every setting is taken here, on the user-interface thread, before the worker starts.
-    AnalysisSettings settings = settings_();
-    ShowSettingProblems(ChooseAnalytes(settings, environment.decimal_separator).Problems);
-    runs_.Add({settings, environment.decimal_separator, result_list_->NextLineNumber()});
+    // Every setting is taken and converted here, on the user-interface thread, before the worker
+    // starts.
+    RunSettings settings = ConvertRunSettings(settings_(), environment.decimal_separator);
+    ShowSettingProblems(settings.AnalyteProblems);
+    runs_.Add({settings.Texts, environment.decimal_separator, result_list_->NextLineNumber()});
     worker_ = std::make_unique<TRedDog>(results_, engine_state_, std::move(settings),
                                         std::move(environment));
 }
@@ -303,7 +304,7 @@ void TReviewScreen::KeepRun(bool completed, std::vector<FileRecord> records) {
     run_records_ =
         samples ? std::make_shared<const std::vector<FileRecord>>(std::move(records)) : nullptr;
     // The run that ended is the latest RUN: no other starts while one is in progress.
-    const RunSettings* run = runs_.Latest();
+    const KeptRun* run = runs_.Latest();
     run_directory_ =
         run ? FileNameText(QByteArray::fromStdString(run->Settings.Directory)) : QString();
     // Ticks stand for list positions of the run they were made in.
@@ -329,7 +330,7 @@ void TReviewScreen::KeepRun(bool completed, std::vector<FileRecord> records) {
 }
 
 ProtectedFiles TReviewScreen::FilesOfLatestRun() const {
-    const RunSettings* run = runs_.Latest();
+    const KeptRun* run = runs_.Latest();
     return run ? ProtectedFiles::OfRun(run->Settings) : ProtectedFiles();
 }
 

@@ -36,7 +36,7 @@ namespace kelmarin {
 class TRedDog {
 public:
     // `results` and `engine_state` outlive the worker.
-    TRedDog(ResultHandOver& results, EngineState& engine_state, AnalysisSettings settings,
+    TRedDog(ResultHandOver& results, EngineState& engine_state, RunSettings settings,
             RunEnvironment environment);
 
     void Terminate() { thread_.request_stop(); }
@@ -44,7 +44,7 @@ public:
 
 private:
     static void Execute(std::stop_token stop, ResultHandOver& results, EngineState& engine_state,
-                        const AnalysisSettings& settings, RunEnvironment environment);
+                        const RunSettings& settings, RunEnvironment environment);
 
     std::jthread thread_;
 };

@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "engine/number_text.h"
+#include "engine/run_settings.h"
 #include "framework/fonts.h"
 #include "framework/handler.h"
 #include "screens/controls.h"
@@ -19,10 +20,6 @@ constexpr int NoSmoothing = 0;
 
 int ReadInteger(const QLineEdit* edit) {
     return StrToInt(edit->text().toStdString());
-}
-
-void ReadDecimal(const QLineEdit* edit) {
-    StrToFloat(edit->text().toStdString(), UserDecimalSeparator());
 }
 
 QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
@@ -178,12 +175,13 @@ int TAnalysisInput::SelectedSmoothing() const {
 // Checks the numbers in the order half-width, replicates, Vi, Vf; the first that does not
 // convert ends the handler with nothing changed.
 void TAnalysisInput::NextClick(QObject*) {
+    const RunSettings settings = ConvertRunSettings(ChosenSettings(), UserDecimalSeparator());
     const qint64 half_width =
-        SelectedSmoothing() == MovingAverage ? ReadInteger(half_width_edit_) : 1;
-    ReadInteger(replicates_edit_);
-    if (oxygen_check_->isChecked()) {
-        ReadDecimal(vi_edit_);
-        ReadDecimal(vf_edit_);
+        SelectedSmoothing() == MovingAverage ? settings.SmoothingNumber.Value() : 1;
+    settings.Replicates.Value();
+    if (settings.Scan.OxygenChecked) {
+        settings.Scan.Vi.Value();
+        settings.Scan.Vf.Value();
     }
     emit NextAsked(replicates_edit_->text(), omit_edit_->text(),
                    QString::number(2 * half_width + 1));

@@ -11,30 +11,17 @@
 
 #include "engine/number_format.h"
 #include "engine/quality_flags.h"
-#include "engine/scan_analysis.h"
+#include "engine/scan_steps.h"
 #include "framework/file_name_text.h"
 
 namespace kelmarin {
 namespace {
 
-const char* const Headings[] = {"Position",
-                                "File",
-                                "Sample",
-                                "Replicate",
-                                "Kept",
-                                "Counted",
-                                "Analyte",
-                                "Height (nA)",
-                                "Concentration (µM)",
-                                "Status",
-                                "Flags",
-                                "AVG height (nA)",
-                                "SD height (nA)",
-                                "SE height (nA)",
-                                "AVG concentration (µM)",
-                                "SD concentration (µM)",
-                                "SE concentration (µM)"};
-static_assert(std::size(Headings) == ResultsTableModel::ColumnCount);
+// The headings of the columns before the quantities'.
+const char* const LeadingHeadings[] = {"Position", "File",    "Sample", "Replicate",
+                                       "Kept",     "Counted", "Analyte"};
+static_assert(std::size(LeadingHeadings) == ResultsTableModel::FirstQuantity);
+const char* const StatisticHeadings[] = {"AVG ", "SD ", "SE "};
 
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -44,35 +31,19 @@ QVariant Number(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant();
 }
 
-// A row's sample statistics of its analyte: none on a row that completes no sample, and none of
-// the concentrations for an analyte without a calibration.
-struct Statistics {
-    const SampleStatistics* height = nullptr;
-    const SampleStatistics* concentration = nullptr;
-};
-
-Statistics StatisticsOf(const FileRecord& record, std::size_t analyte) {
-    if (analyte >= record.StatisticsByAnalyte.size() || !record.StatisticsByAnalyte[analyte])
-        return {};
-    const AnalyteStatistics& statistics = *record.StatisticsByAnalyte[analyte];
-    return {&statistics.Height, statistics.Concentration ? &*statistics.Concentration : nullptr};
-}
-
 // The columns of a sample's statistics, in the order AVG, SD, SE.
 constexpr double SampleStatistics::*Statistic[] = {
     &SampleStatistics::Average, &SampleStatistics::Deviation, &SampleStatistics::Error};
 
-QVariant StatisticOf(const SampleStatistics* statistics, int which) {
-    return statistics ? QVariant(statistics->*Statistic[which]) : QVariant();
+QVariant StatisticOf(const std::optional<AnalyteStatistics>& statistics, std::size_t quantity,
+                     int which) {
+    const SampleStatistics* of = statistics ? statistics->Of(quantity) : nullptr;
+    return of ? QVariant(of->*Statistic[which]) : QVariant();
 }
 
 // A flagged row's ground: pale, so that black text keeps its contrast; the "⚑" marks it too.
 const QColor FlaggedGround(255, 236, 179);
 const QString FlagMark = QStringLiteral("\u2691");
-
-QVariant StatisticOf(const std::optional<SampleStatistics>& statistics, int which) {
-    return statistics ? QVariant((*statistics).*Statistic[which]) : QVariant();
-}
 
 // The flags of a row: its file's and its measurement's, and on the row completing a sample the
 // sample's own.
@@ -90,7 +61,7 @@ const AnalyteValue* ValueOf(const FileRecord& record, std::size_t analyte) {
 
 }  // namespace
 
-ResultsTableModel::ResultsTableModel() {
+ResultsTableModel::ResultsTableModel() : quantities_(StandardQuantities()) {
     connect(selection_, &RunSelection::Changed, this, &ResultsTableModel::SelectionChanged);
 }
 
@@ -103,7 +74,7 @@ void ResultsTableModel::SetSelection(RunSelection* selection) {
 
 void ResultsTableModel::SelectionChanged() {
     Recount();
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit LeaveOutChanged();
 }
 
@@ -114,6 +85,9 @@ bool ResultsTableModel::Unticked(const FileRecord& record) const {
 void ResultsTableModel::SetRecords(std::shared_ptr<const std::vector<FileRecord>> records) {
     beginResetModel();
     records_ = std::move(records);
+    quantities_ = records_ && !records_->empty() && records_->front().Quantities
+                      ? records_->front().Quantities
+                      : StandardQuantities();
     rows_.clear();
     for (std::size_t k = 0; records_ && k < records_->size(); ++k) {
         const FileRecord& record = (*records_)[k];
@@ -152,7 +126,7 @@ ResultsTableModel::LeftOutCount ResultsTableModel::LeftOutReplicates() const {
         if (!record.Kept || !record.IsScan || completed.count(record.Sample) == 0) continue;
         bool left_out = false;
         for (std::size_t a = 0; a < recounted_.size() && a < record.Values.size(); ++a)
-            left_out = left_out || (record.Values[a].Height && LeftOutBy(LeftOut(), record, a));
+            left_out = left_out || (record.Values[a].Height() && LeftOutBy(LeftOut(), record, a));
         if (!left_out) continue;
         ++(Unticked(record) ? count.unticked : count.flagged);
     }
@@ -189,15 +163,53 @@ int ResultsTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
+int ResultsTableModel::QuantityColumn(std::size_t quantity) const {
+    return FirstQuantity + static_cast<int>(quantity);
+}
+
+int ResultsTableModel::StatusColumn() const {
+    return QuantityColumn(quantities_->size());
+}
+
+int ResultsTableModel::FlagsColumn() const {
+    return StatusColumn() + 1;
+}
+
+int ResultsTableModel::StatisticColumn(std::size_t quantity, Statistic statistic) const {
+    return FlagsColumn() + 1 + 3 * static_cast<int>(quantity) + statistic;
+}
+
+ResultsTableModel::QuantityCell ResultsTableModel::CellOf(int column) const {
+    QuantityCell cell;
+    const int count = static_cast<int>(quantities_->size());
+    if (column >= FirstQuantity && column < StatusColumn()) {
+        cell.value = true;
+        cell.quantity = static_cast<std::size_t>(column - FirstQuantity);
+    } else if (column > FlagsColumn() && column < StatisticColumn(quantities_->size(), Average)) {
+        const int place = column - FlagsColumn() - 1;
+        cell.statistic = place < 3 * count;
+        cell.quantity = static_cast<std::size_t>(place / 3);
+        cell.which = place % 3;
+    }
+    return cell;
+}
+
 int ResultsTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : StatisticColumn(quantities_->size(), Average);
 }
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= ColumnCount)
+        section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return QString::fromUtf8(Headings[section]);
+    if (section < FirstQuantity) return QString::fromUtf8(LeadingHeadings[section]);
+    if (section == StatusColumn()) return QStringLiteral("Status");
+    if (section == FlagsColumn()) return QStringLiteral("Flags");
+    const QuantityCell cell = CellOf(section);
+    const Quantity& quantity = (*quantities_)[cell.quantity];
+    const std::string unit = " (" + quantity.Unit + ")";
+    if (cell.value) return Utf8(Capitalised(quantity.Name) + unit);
+    return Utf8(StatisticHeadings[cell.which] + quantity.Name + unit);
 }
 
 QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
@@ -208,7 +220,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
     if (const QVariant decoration = Decoration(row, index.column(), role); decoration.isValid())
         return decoration;
     if (role == Qt::TextAlignmentRole && index.column() != File && index.column() != AnalyteName &&
-        index.column() != Status && index.column() != Flags)
+        index.column() != StatusColumn() && index.column() != FlagsColumn())
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
@@ -223,31 +235,33 @@ QVariant ResultsTableModel::Decoration(const Row& row, int column, int role) con
     const QString meanings = Utf8(FlagMeanings(flags));
     if (role == Qt::ToolTipRole) return meanings;
     if (role == Qt::BackgroundRole) return FlaggedGround;
-    if (role == Qt::AccessibleTextRole && column == Flags)
+    if (role == Qt::AccessibleTextRole && column == FlagsColumn())
         return QStringLiteral("Flagged: ") + meanings;
     return {};
 }
 
-QVariant ResultsTableModel::StatisticValue(const Row& row, int column) const {
+QVariant ResultsTableModel::StatisticValue(const Row& row, std::size_t quantity,
+                                           int statistic) const {
     const FileRecord& record = (*records_)[row.record];
     if (recounted_.empty()) {
-        const Statistics statistics = StatisticsOf(record, row.analyte);
-        if (column < AverageConcentration)
-            return StatisticOf(statistics.height, column - AverageHeight);
-        return StatisticOf(statistics.concentration, column - AverageConcentration);
+        if (row.analyte >= record.StatisticsByAnalyte.size()) return {};
+        return StatisticOf(record.StatisticsByAnalyte[row.analyte], quantity, statistic);
     }
     if (row.analyte >= recounted_.size()) return {};
     const auto found = recounted_[row.analyte].find(&record);
     if (found == recounted_[row.analyte].end()) return {};
-    if (column < AverageConcentration)
-        return StatisticOf(found->second.Heights, column - AverageHeight);
-    return StatisticOf(found->second.Concentrations, column - AverageConcentration);
+    return StatisticOf(found->second.Statistics, quantity, statistic);
 }
 
 // The value a cell stands for: a number for a number, the text for a text.
 QVariant ResultsTableModel::Value(const Row& row, int column) const {
     const FileRecord& record = (*records_)[row.record];
-    const AnalyteValue* value = ValueOf(record, row.analyte);
+    const QuantityCell cell = CellOf(column);
+    if (cell.value) {
+        const AnalyteValue* value = ValueOf(record, row.analyte);
+        return value ? Number(value->Of(cell.quantity)) : QVariant();
+    }
+    if (cell.statistic) return StatisticValue(row, cell.quantity, cell.which);
     switch (column) {
         case Position:
             return record.ListPosition;
@@ -255,19 +269,8 @@ QVariant ResultsTableModel::Value(const Row& row, int column) const {
             return record.Sample;
         case Replicate:
             return record.ReplicatePosition;
-        case Height:
-            return value ? Number(value->Height) : QVariant();
-        case Concentration:
-            return value ? Number(value->Concentration) : QVariant();
         case Counted:
             return Tickable(row) ? QVariant(!Unticked(record)) : QVariant();
-        case AverageHeight:
-        case DeviationHeight:
-        case ErrorHeight:
-        case AverageConcentration:
-        case DeviationConcentration:
-        case ErrorConcentration:
-            return StatisticValue(row, column);
         default:
             return Text(row, column);
     }
@@ -284,21 +287,21 @@ QVariant ResultsTableModel::Text(const Row& row, int column) const {
         case AnalyteName:
             if (!record.Analytes || row.analyte >= record.Analytes->size()) return QString();
             return Utf8((*record.Analytes)[row.analyte].Name);
-        case Height:
-            // A fallback that chose no point leaves an analyte without a height.
-            if (value && !value->Height) return QStringLiteral("no point");
-            break;
-        case Status:
-            if (!record.IsScan) return Utf8(NotScanDataFile);
-            return value ? Utf8(PeakStatus(value->Peak)).trimmed() : QString();
         case Counted:
             return QString();
-        case Flags: {
-            const QualityFlags flags = RowFlags(record, row.analyte);
-            return flags.Any() ? FlagMark + u' ' + Utf8(FlagCodes(flags)) : QString();
-        }
         default:
             break;
+    }
+    // A fallback that chose no point leaves an analyte without a height.
+    if (column == QuantityColumn(HeightQuantity) && value && !value->Height())
+        return QStringLiteral("no point");
+    if (column == StatusColumn()) {
+        if (!record.IsScan) return Utf8(NotScanDataFile);
+        return value ? Utf8(PeakStatus(value->Peak)).trimmed() : QString();
+    }
+    if (column == FlagsColumn()) {
+        const QualityFlags flags = RowFlags(record, row.analyte);
+        return flags.Any() ? FlagMark + u' ' + Utf8(FlagCodes(flags)) : QString();
     }
     const QVariant number = Value(row, column);
     if (number.typeId() == QMetaType::Double) return Utf8(ReportedText(number.toDouble()));

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
+#include "engine/quantities.h"
 #include "engine/sample_recount.h"
 #include "plots/run_selection.h"
 
@@ -31,6 +32,9 @@ class ResultsTableModel : public QAbstractTableModel {
 public:
     static constexpr int SortRole = Qt::UserRole;
 
+    // The columns before the quantities', then a column per quantity of the run's list, the
+    // status and the flags, and AVG, SD and SE per quantity. The names after FirstQuantity are
+    // where the columns stand with the standard quantities, height and concentration.
     enum Column {
         Position,
         File,
@@ -39,7 +43,8 @@ public:
         Kept,
         Counted,
         AnalyteName,
-        Height,
+        FirstQuantity,
+        Height = FirstQuantity,
         Concentration,
         Status,
         Flags,
@@ -51,6 +56,7 @@ public:
         ErrorConcentration,
         ColumnCount
     };
+    enum Statistic { Average, Deviation, Error };
 
     ResultsTableModel();
 
@@ -68,6 +74,12 @@ public:
         int unticked = 0;
     };
     LeftOutCount LeftOutReplicates() const;
+
+    // Where the columns of the run's quantities stand.
+    int QuantityColumn(std::size_t quantity) const;
+    int StatusColumn() const;
+    int FlagsColumn() const;
+    int StatisticColumn(std::size_t quantity, Statistic statistic) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -90,13 +102,23 @@ private:
     QVariant Text(const Row& row, int column) const;
     QVariant Value(const Row& row, int column) const;
     QVariant Decoration(const Row& row, int column, int role) const;
-    QVariant StatisticValue(const Row& row, int column) const;
+    QVariant StatisticValue(const Row& row, std::size_t quantity, int statistic) const;
+    // What column `column` shows: a quantity's value or one of its statistics, or neither.
+    struct QuantityCell {
+        bool value = false;
+        bool statistic = false;
+        std::size_t quantity = 0;
+        int which = 0;
+    };
+    QuantityCell CellOf(int column) const;
     bool Tickable(const Row& row) const;
     bool Unticked(const FileRecord& record) const;
     void Recount();
     void SelectionChanged();
 
     std::shared_ptr<const std::vector<FileRecord>> records_;
+    // The run's quantities; the standard ones before any run.
+    std::shared_ptr<const QuantityList> quantities_;
     std::vector<Row> rows_;
     RunSelection own_selection_;
     RunSelection* selection_ = &own_selection_;

@@ -8,9 +8,9 @@ namespace kelmarin {
 std::optional<RunFile> RunHistory::FileOfLine(qint64 line) const {
     // The line belongs to the latest run that began at or before it: a run that handed over
     // nothing begins where the next one does.
-    const auto after = std::upper_bound(
-        runs_.begin(), runs_.end(), line,
-        [](qint64 number, const RunSettings& run) { return number < run.FirstLine; });
+    const auto after =
+        std::upper_bound(runs_.begin(), runs_.end(), line,
+                         [](qint64 number, const KeptRun& run) { return number < run.FirstLine; });
     if (after == runs_.begin()) return std::nullopt;
     const auto run = std::prev(after);
     const qint64 index = line - run->FirstLine;

@@ -15,7 +15,7 @@ namespace kelmarin {
 // as the run analysed it: the settings taken at RUN (directory and names included), the decimal
 // separator Vi and Vf were read with, and the number of the run's first result line among all
 // the lines appended to the memo (ResultList numbers them).
-struct RunSettings {
+struct KeptRun {
     AnalysisSettings Settings;
     std::string DecimalSeparator;
     qint64 FirstLine = 0;
@@ -23,7 +23,7 @@ struct RunSettings {
 
 // A file of a kept run; valid until the next run is added.
 struct RunFile {
-    const RunSettings* Run = nullptr;
+    const KeptRun* Run = nullptr;
     // The run's number, from 1, and the file's place in its list, from 0.
     int RunNumber = 0;
     std::size_t Index = 0;
@@ -38,9 +38,9 @@ struct RunFile {
 // hands over fewer, and the next run's lines follow.
 class RunHistory {
 public:
-    void Add(RunSettings run) { runs_.push_back(std::move(run)); }
+    void Add(KeptRun run) { runs_.push_back(std::move(run)); }
     // The run added last; none before the first.
-    const RunSettings* Latest() const { return runs_.empty() ? nullptr : &runs_.back(); }
+    const KeptRun* Latest() const { return runs_.empty() ? nullptr : &runs_.back(); }
 
     // The file whose result line has the number `line`: none for a closing line, or for a number
     // no run handed over.
@@ -50,7 +50,7 @@ public:
     std::optional<RunFile> FileOfLatestRun(const std::string& name) const;
 
 private:
-    std::vector<RunSettings> runs_;
+    std::vector<KeptRun> runs_;
 };
 
 }  // namespace kelmarin

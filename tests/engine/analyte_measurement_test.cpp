@@ -83,14 +83,14 @@ TEST(AnalyteMeasurement, OxygensRuleWithoutTheEndMarker) {
             };
             const double height =
                 static_cast<double>(slot(c.maximum.index)) - slot(c.minimum.index);
-            ASSERT_TRUE(value.Height);
-            EXPECT_EQ(*value.Height, oxygen.PeakHeight);
-            EXPECT_EQ(*value.Height, height);
-            ASSERT_TRUE(value.Concentration);
-            EXPECT_EQ(*value.Concentration, (height - 1.0) / 2.0);
+            ASSERT_TRUE(value.Height());
+            EXPECT_EQ(*value.Height(), oxygen.PeakHeight);
+            EXPECT_EQ(*value.Height(), height);
+            ASSERT_TRUE(value.Concentration());
+            EXPECT_EQ(*value.Concentration(), (height - 1.0) / 2.0);
         } else {
-            EXPECT_FALSE(value.Height) << *value.Height;
-            EXPECT_FALSE(value.Concentration);
+            EXPECT_FALSE(value.Height()) << *value.Height();
+            EXPECT_FALSE(value.Concentration());
         }
     }
 }
@@ -106,10 +106,10 @@ TEST(AnalyteMeasurement, OxygenAlwaysHasTheReportedHeight) {
 
         const AnalyteValue value = MeasureAnalyte(state->Scan, oxygen);
 
-        ASSERT_TRUE(value.Height);
-        EXPECT_EQ(*value.Height, value.Peak.PeakHeight);
-        ASSERT_TRUE(value.Concentration);
-        EXPECT_EQ(*value.Concentration, (value.Peak.PeakHeight - 1.0) / 2.0);
+        ASSERT_TRUE(value.Height());
+        EXPECT_EQ(*value.Height(), value.Peak.PeakHeight);
+        ASSERT_TRUE(value.Concentration());
+        EXPECT_EQ(*value.Concentration(), (value.Peak.PeakHeight - 1.0) / 2.0);
     }
 }
 

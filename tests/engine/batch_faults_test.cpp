@@ -233,7 +233,7 @@ TEST(BatchFaults, ListedFilesThatCannotBeRead) {
         c.prepare(run);
         // The file changes between the first file and the second: on one thread the run reads
         // each file only when it reaches it, where worker threads would have read ahead.
-        run.environment.jobs = 1;
+        run.settings.Jobs = 1;
         if (c.needs_permissions) Unprivileged::ShareDirectory(run.dir.path());
         HookedSink sink(run.sink.lines, [&](std::size_t lines) {
             if (lines == 1) c.after_first_file(run);
@@ -494,7 +494,7 @@ TEST(BatchFaults, DirectoryRemovedDuringTheRun) {
     run.Add("b", PeakScan("B", 10.0));
     run.Add("c", PeakScan("C", 12.0));
     // Read each file only when the run reaches it, after the directory has gone.
-    run.environment.jobs = 1;
+    run.settings.Jobs = 1;
     HookedSink sink(run.sink.lines, [&](std::size_t lines) {
         if (lines == 1) fs::remove_all(run.dir.path());
     });

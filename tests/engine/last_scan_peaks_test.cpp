@@ -112,7 +112,7 @@ TEST(LastScanPeaks, AsTheFileAnalysedOnItsOwn) {
             SCOPED_TRACE(c.name + ", jobs " + std::to_string(jobs));
             RunFixture run;
             c.add(run);
-            run.environment.jobs = jobs;
+            run.settings.Jobs = jobs;
             c.set(run.settings);
             test_support::ScanDescriber sink(*run.state, run.settings);
 

@@ -167,15 +167,16 @@ RunResult RunWithJobs(RunFixture& run, int jobs,
     auto state = std::make_unique<EngineState>();
     RunFixture earlier;
     earlier.Add("full.scn", Sweep("F0", MaxScanPoints, 5.0));
-    earlier.environment.jobs = 1;
+    earlier.settings.Jobs = 1;
     earlier.state = std::move(state);
     EXPECT_TRUE(earlier.Run().Succeeded());
 
     RecordingSink sink;
     RunEnvironment environment = run.environment;
-    environment.jobs = jobs;
+    AnalysisSettings settings = run.settings;
+    settings.Jobs = jobs;
     if (hook) hook(environment, sink);
-    const RunOutcome outcome = RunBatch(run.settings, sink, *earlier.state, environment);
+    const RunOutcome outcome = RunBatch(settings, sink, *earlier.state, environment);
     EXPECT_FALSE(sink.other_thread) << "the sink was called from another thread";
     return {sink.seen, run.Summary(), run.Plot(), Describe(outcome), Describe(*earlier.state)};
 }

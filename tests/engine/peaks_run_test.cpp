@@ -127,7 +127,7 @@ TEST(PeaksRun, ReportsAndResultLinesUnchangedByOtherRows) {
         for (const int jobs : {1, 2}) {
             for (const bool oxygen : {true, false}) {
                 RunFixture run;
-                run.environment.jobs = jobs;
+                run.settings.Jobs = jobs;
                 run.settings.OxygenChecked = oxygen;
                 set.add(run);
                 const Reports alone = RunAgain(run);
@@ -382,7 +382,7 @@ TEST(PeaksRun, TableRowsPerFileAndAnalyteWithEachSamplesStatistics) {
     for (const int jobs : {1, 2}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         RunFixture run;
-        run.environment.jobs = jobs;
+        run.settings.Jobs = jobs;
         AddFiles(run, AnalyteRunFiles());
         // In a locale that writes a decimal comma.
         run.environment.decimal_separator = ",";
@@ -444,7 +444,7 @@ TEST(PeaksRun, OxygenUntickedLeavesTheOtherAnalyteAlone) {
     for (const int jobs : {1, 2}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         RunFixture run;
-        run.environment.jobs = jobs;
+        run.settings.Jobs = jobs;
         run.settings.OxygenChecked = false;
         AddFiles(run, AnalyteRunFiles());
         const Reports without = RunAgain(run);

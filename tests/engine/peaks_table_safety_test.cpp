@@ -157,7 +157,7 @@ TEST(PeaksTableSafety, NameTakenDuringTheRunIsRefusedAtTheEnd) {
             run.dir.Write("elsewhere.txt", "precious");
             const Reports reports = ReportsWithoutTheTable(run);
             run.settings.OtherPeaks = {SecondRow()};
-            run.environment.jobs = jobs;
+            run.settings.Jobs = jobs;
             const int last = static_cast<int>(AnalyteRunFiles().size()) - 1;
             run.environment.before_file = [&](int index) {
                 if (index == last) c.plant(run.dir.path());
@@ -246,7 +246,7 @@ TEST(PeaksTableSafety, StoppedRunKeepsTheWholeRowsOfTheFilesBefore) {
             RunFixture run;
             Prepare(run);
             run.settings.OtherPeaks = {SecondRow()};
-            run.environment.jobs = jobs;
+            run.settings.Jobs = jobs;
             bool stop = false;
             run.environment.before_file = [&](int index) { stop = stop || index == stop_before; };
             run.environment.stop_requested = [&] { return stop; };
@@ -272,7 +272,7 @@ TEST(PeaksTableSafety, FailedRunKeepsTheWholeRowsOfTheFilesBefore) {
         Prepare(run);
         run.settings.ViText = "abc";
         run.settings.OtherPeaks = {SecondRow()};
-        run.environment.jobs = jobs;
+        run.settings.Jobs = jobs;
 
         const RunOutcome outcome = run.Run();
 

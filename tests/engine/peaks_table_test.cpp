@@ -135,7 +135,7 @@ FileRecord ScanRecord() {
     oxygen.Peak.MinIndex = NoChoiceIndex;
     oxygen.Peak.MinCurrent = 666.0f;
     oxygen.Peak.PeakHeight = -640.0;
-    oxygen.Height = -640.0;
+    oxygen.At(HeightQuantity) = -640.0;
     AnalyteValue sulphide;
     sulphide.Peak.MaxFound = true;
     sulphide.Peak.MaxIndex = 15;
@@ -146,8 +146,8 @@ FileRecord ScanRecord() {
     sulphide.Peak.MinPotential = 0.6f;
     sulphide.Peak.MinCurrent = 0.5f;
     sulphide.Peak.PeakHeight = 9.0;
-    sulphide.Height = 9.0;
-    sulphide.Concentration = 4.0;
+    sulphide.At(HeightQuantity) = 9.0;
+    sulphide.At(ConcentrationQuantity) = 4.0;
     // As the run flags them: the file's lines, oxygen's fallback that chose no point and its
     // negative height, the other analyte's fallback.
     record.Check.Flags = {QualityFlag::IrregularData};
@@ -180,8 +180,8 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     FileRecord completing = ScanRecord();
     completing.StatisticsByAnalyte.resize(2);
     completing.StatisticsByAnalyte[1] =
-        AnalyteStatistics{SampleStatistics{9.5, 0.7071067811865476, 0.5, "", "", "", {9.0, 10.0}},
-                          SampleStatistics{4.25, 0.3535533905932738, 0.25, "", "", "", {}}};
+        AnalyteStatistics{{SampleStatistics{9.5, 0.7071067811865476, 0.5, "", "", "", {9.0, 10.0}},
+                           SampleStatistics{4.25, 0.3535533905932738, 0.25, "", "", "", {}}}};
     completing.LeftOutByAnalyte = {0, 1};
     completing.SampleFlags = {{QualityFlag::FewReplicates},
                               {QualityFlag::NotScanInSample, QualityFlag::FlaggedReplicate}};
@@ -193,15 +193,15 @@ TEST(PeaksTable, RowsPerFileAndAnalyte) {
     no_point.Values[1].Peak.MinIndex = NoChoiceIndex;
     no_point.Values[1].Peak.MinPotential = 0.0f;
     no_point.Values[1].Peak.MinCurrent = 666.0f;
-    no_point.Values[1].Height.reset();
-    no_point.Values[1].Concentration.reset();
+    no_point.Values[1].At(HeightQuantity).reset();
+    no_point.Values[1].At(ConcentrationQuantity).reset();
     no_point.Values[1].Flags = {QualityFlag::ViNoFallingStep, QualityFlag::NoPointChosen};
     FileRecord infinite = ScanRecord();
     infinite.Values[0].Peak.MaxCurrent = -INFINITY;
-    infinite.Values[0].Height = -INFINITY;
-    infinite.Values[1].Height = INFINITY;
+    infinite.Values[0].At(HeightQuantity) = -INFINITY;
+    infinite.Values[1].At(HeightQuantity) = INFINITY;
     // The NaN of inf - inf on this machine has its sign bit set.
-    infinite.Values[1].Concentration = -std::nan("");
+    infinite.Values[1].At(ConcentrationQuantity) = -std::nan("");
     FileRecord formulas = ScanRecord();
     formulas.Name = "\rx.txt";
     formulas.Header = {"=1+1", "-12.5", "+x", "@a", "\tx"};

@@ -408,7 +408,7 @@ std::vector<HostileCase> HostileCases() {
 
 void ExpectHostileCase(const HostileCase& c, int jobs) {
     RunFixture run;
-    run.environment.jobs = jobs;
+    run.settings.Jobs = jobs;
     for (const ListedBytes& file : c.files) run.Add(file.name, file.bytes);
     c.set(run.settings);
     RecordingSink sink;

@@ -21,6 +21,18 @@
 namespace kelmarin {
 namespace {
 
+std::optional<SampleStatistics> Of(const std::optional<AnalyteStatistics>& statistics,
+                                   std::size_t quantity) {
+    if (!statistics || !statistics->Of(quantity)) return std::nullopt;
+    return *statistics->Of(quantity);
+}
+std::optional<SampleStatistics> Heights(const std::optional<AnalyteStatistics>& statistics) {
+    return Of(statistics, HeightQuantity);
+}
+std::optional<SampleStatistics> Concentrations(const std::optional<AnalyteStatistics>& statistics) {
+    return Of(statistics, ConcentrationQuantity);
+}
+
 using test_support::PeakScan;
 using test_support::RecordCollector;
 using test_support::RunFixture;
@@ -123,10 +135,10 @@ TEST_F(SampleRecountTest, LeavingNothingOutGivesTheRunsStatistics) {
             EXPECT_EQ(sample.LeftOut, 0);
             EXPECT_EQ(sample.SampleFlags, record.SampleFlags[k]);
             const std::optional<AnalyteStatistics>& run = record.StatisticsByAnalyte.at(k);
-            ExpectSame(sample.Heights, run ? std::optional(run->Height) : std::nullopt);
-            ExpectSame(sample.Concentrations, run ? run->Concentration : std::nullopt);
+            ExpectSame(Heights(sample.Statistics), Heights(run));
+            ExpectSame(Concentrations(sample.Statistics), Concentrations(run));
             // Oxygen's are the plot report's.
-            if (k == 0) ExpectSame(sample.Heights, record.Statistics);
+            if (k == 0) ExpectSame(Heights(sample.Statistics), record.Statistics);
         }
     }
 }
@@ -173,7 +185,7 @@ TEST_F(SampleRecountTest, LeavingOutAgreesWithATextbookComputation) {
                     const FileRecord& record = Records()[i];
                     const bool kept = static_cast<int>(i) / Replicates + 1 == sample.Sample &&
                                       static_cast<int>(i) % Replicates != 0;
-                    if (!kept || !record.IsScan || !record.Values[k].Height) continue;
+                    if (!kept || !record.IsScan || !record.Values[k].Height()) continue;
                     const bool is_flagged = k == 0 ? files[i].o2_flagged : files[i].second_flagged;
                     const bool by_hand = c.leave_out.Unticked.count(static_cast<int>(i) + 1) != 0;
                     if ((c.leave_out.Flagged && is_flagged) || by_hand) {
@@ -182,15 +194,15 @@ TEST_F(SampleRecountTest, LeavingOutAgreesWithATextbookComputation) {
                         continue;
                     }
                     flagged = flagged || is_flagged;
-                    heights.push_back(*record.Values[k].Height);
+                    heights.push_back(*record.Values[k].Height());
                     // The second analyte's calibration: slope 0.5 nA per uM, 1 nA at zero.
                     if (k == 1) concentrations.push_back((heights.back() - 1.0) / 0.5);
                 }
-                ExpectTextbook(sample.Heights, heights);
+                ExpectTextbook(Heights(sample.Statistics), heights);
                 if (k == 1)
-                    ExpectTextbook(sample.Concentrations, concentrations);
+                    ExpectTextbook(Concentrations(sample.Statistics), concentrations);
                 else
-                    EXPECT_FALSE(sample.Concentrations);
+                    EXPECT_FALSE(Concentrations(sample.Statistics));
                 EXPECT_EQ(sample.Counted, static_cast<int>(heights.size()));
                 EXPECT_EQ(sample.LeftOut, left_out);
                 EXPECT_EQ(sample.Unticked, unticked);
@@ -207,7 +219,7 @@ TEST_F(SampleRecountTest, RecountedRecordOfASample) {
     const FileRecord recounted = RecountedRecord(sample, LeaveOut{true, {}});
 
     ASSERT_TRUE(recounted.StatisticsByAnalyte.at(0));
-    EXPECT_EQ(recounted.StatisticsByAnalyte[0]->Height.Kept, (std::vector<double>{8.0, 7.0}));
+    EXPECT_EQ(recounted.StatisticsByAnalyte[0]->Height().Kept, (std::vector<double>{8.0, 7.0}));
     ASSERT_TRUE(recounted.StatisticsByAnalyte.at(1));
     // b2 is flagged for both, but has a height of oxygen only.
     EXPECT_EQ(recounted.LeftOutByAnalyte, (std::vector<int>{1, 0}));
@@ -215,7 +227,7 @@ TEST_F(SampleRecountTest, RecountedRecordOfASample) {
 
     const FileRecord all = RecountedRecord(sample, LeaveOut{});
     ASSERT_TRUE(all.StatisticsByAnalyte.at(0));
-    ExpectSame(all.StatisticsByAnalyte[0]->Height, all.Statistics);
+    ExpectSame(all.StatisticsByAnalyte[0]->Height(), all.Statistics);
     EXPECT_EQ(all.LeftOutByAnalyte, (std::vector<int>{0, 0}));
 }
 

@@ -9,13 +9,13 @@
 
 #include "screens/run_history.h"
 
+using kelmarin::KeptRun;
 using kelmarin::RunHistory;
-using kelmarin::RunSettings;
 
 namespace {
 
-RunSettings Run(std::vector<std::string> names, qint64 first_line) {
-    RunSettings run;
+KeptRun Run(std::vector<std::string> names, qint64 first_line) {
+    KeptRun run;
     run.Settings.FileNames = std::move(names);
     run.FirstLine = first_line;
     return run;

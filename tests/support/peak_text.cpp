@@ -21,8 +21,8 @@ std::string PeakText(const PeakResult& peak) {
 }
 
 std::string ValueText(const AnalyteValue& value) {
-    return PeakText(value.Peak) + ", value " + Optional(value.Height) + " nA " +
-           Optional(value.Concentration) + " uM";
+    return PeakText(value.Peak) + ", value " + Optional(value.Height()) + " nA " +
+           Optional(value.Concentration()) + " uM";
 }
 
 }  // namespace kelmarin::test_support

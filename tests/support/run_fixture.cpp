@@ -48,7 +48,7 @@ std::string RunFixture::SummaryBody() const {
 
 void ScanDescriber::FileDone(const FileRecord& record) {
     if (record.IsScan)
-        described.push_back({record.Name, DescribeLastScan(state_, record, settings_, ".")});
+        described.push_back({record.Name, DescribeLastScan(state_, record, settings_)});
 }
 
 }  // namespace kelmarin::test_support

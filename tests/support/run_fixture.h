@@ -32,7 +32,7 @@ public:
 class ScanDescriber final : public ResultSink {
 public:
     ScanDescriber(const EngineState& state, const AnalysisSettings& settings)
-        : state_(state), settings_(settings) {}
+        : state_(state), settings_(ConvertRunSettings(settings, ".")) {}
     void AppendLine(const std::string&) override {}
     void FileDone(const FileRecord& record) override;
 
@@ -45,7 +45,7 @@ public:
 
 private:
     const EngineState& state_;
-    const AnalysisSettings& settings_;
+    const RunSettings settings_;
 };
 
 // A scan on potentials 0.00, 0.05, ..., 1.00 V with one falling step in each default window:

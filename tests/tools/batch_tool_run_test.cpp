@@ -77,7 +77,7 @@ TEST(BatchToolRun, StopSignalsEndTheRunBetweenFiles) {
     // The whole run, to compare the stopped ones with.
     RunFixture whole;
     AddFourScans(whole);
-    whole.environment.jobs = 1;
+    whole.settings.Jobs = 1;
     Output whole_output;
     ASSERT_EQ(RunBatchTool(whole.settings, whole.environment, fileno(whole_output.lines.get()),
                            whole_output.errors.get()),
@@ -89,7 +89,7 @@ TEST(BatchToolRun, StopSignalsEndTheRunBetweenFiles) {
             SCOPED_TRACE(c.name + ", jobs " + std::to_string(jobs));
             RunFixture run;
             AddFourScans(run);
-            run.environment.jobs = jobs;
+            run.settings.Jobs = jobs;
             run.environment.before_file = [&](int index) {
                 if (index == c.before) kill(getpid(), c.signal);
             };

@@ -83,8 +83,7 @@ int RunBatchTool(const AnalysisSettings& settings, RunEnvironment environment, i
     if (stopped) {
         Say(errors, StopMessage(signal, settings, outcome));
     } else if (!outcome.completed) {
-        Say(errors, "the run stopped: " + FailureNamingOption(outcome.failure, settings,
-                                                              environment.decimal_separator));
+        Say(errors, "the run stopped: " + FailureNamingOption(outcome));
     }
     for (const auto* list : {&outcome.file_problems, &outcome.report_problems}) {
         for (const std::string& problem : *list) Say(errors, problem);

@@ -43,7 +43,7 @@ void FlaggedLeftOut::Count(const FileRecord& completing) {
         tally.left_out += sample.LeftOut;
         const bool had_statistics =
             k < completing.StatisticsByAnalyte.size() && completing.StatisticsByAnalyte[k];
-        if (had_statistics && !sample.Heights) ++tally.samples_without;
+        if (had_statistics && !sample.Statistics) ++tally.samples_without;
     }
 }
 

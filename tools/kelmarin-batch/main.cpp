@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (request.jobs) environment.jobs = *request.jobs;
+    if (request.jobs) request.settings.Jobs = *request.jobs;
     const auto& options = std::get<kelmarin::OutputOptions>(outputs);
     const auto places = kelmarin::PlaceOutputs(options, request.settings);
     if (const auto* error = std::get_if<kelmarin::UsageError>(&places))

@@ -49,14 +49,14 @@ public:
              const ProtectedFiles& kept)
         : directory_(options.plots_directory),
           choice_(ChoiceOf(options)),
-          settings_(settings),
+          // Converted once, as the run converts them, for every picture.
+          settings_(ConvertRunSettings(settings, decimal_separator)),
           state_(state),
-          decimal_separator_(decimal_separator),
           // A copy: the names are asked for until the last picture, whoever made `kept`.
           names_([this, kept](const std::string& name) {
               return kept.Match(directory_ + "/" + name).has_value();
           }),
-          row_problems_(ChooseAnalytes(settings, decimal_separator).Problems) {
+          row_problems_(settings_.AnalyteProblems) {
         std::error_code error;
         std::filesystem::create_directories(directory_, error);
         if (error) {
@@ -74,7 +74,7 @@ public:
         Draw(names_.For(record.Name), [&](PlotPictures& pictures) {
             FileRecord shown = record;
             shown.Analytes = ShownAnalytes(record);
-            ScanAnalysis analysis = DescribeLastScan(state_, shown, settings_, decimal_separator_);
+            ScanAnalysis analysis = DescribeLastScan(state_, shown, settings_);
             analysis.PeakProblems = row_problems_;
             return pictures.ScanPng(analysis);
         });
@@ -131,9 +131,8 @@ private:
     std::string directory_;
     ProfileChoice choice_;
     bool usable_ = true;
-    const AnalysisSettings& settings_;
+    RunSettings settings_;
     const EngineState& state_;
-    std::string decimal_separator_;
     PictureNames names_;
     // The rows of the peak table the run does not measure, which every scan picture names.
     std::vector<std::string> row_problems_;

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
-#include <string_view>
+// How the batch tool words a run's failure.
 
-#include "engine/analysis_settings.h"
+#include <string>
+
+#include "engine/run_outcome.h"
 
 namespace kelmarin {
 
 // The run's failure as the batch tool says it: a setting text that does not convert is named
 // by its option ("--smoothing: 'x' is not a valid integer value"), as the engine's own words
 // cannot, since on the settings screen the field shows which one it is.
-std::string FailureNamingOption(const std::string& failure, const AnalysisSettings& settings,
-                                std::string_view decimal_separator);
+std::string FailureNamingOption(const RunOutcome& outcome);
 
 }  // namespace kelmarin

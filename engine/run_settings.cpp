@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/run_settings.h"
+
+#include <utility>
+
+namespace kelmarin {
+
+RunSettings ConvertRunSettings(const AnalysisSettings& settings, std::string_view decimal_separator,
+                               std::shared_ptr<const QuantityList> quantities) {
+    RunSettings converted;
+    converted.Texts = settings;
+    converted.Replicates = ConvertInteger(settings.ReplicatesText, SettingName::Replicates);
+    converted.Omit = ConvertInteger(settings.OmitText, SettingName::Omit);
+    converted.SmoothingNumber = ConvertInteger(settings.SmoothingText, SettingName::Smoothing);
+    converted.Scan = ConvertScanSettings(settings, decimal_separator);
+    AnalyteChoice choice = ChooseAnalytes(settings, decimal_separator);
+    converted.NeedsPeaksTable = choice.NeedsPeaksTable();
+    converted.Analytes = std::make_shared<const std::vector<Analyte>>(std::move(choice.Analytes));
+    converted.AnalyteProblems = std::move(choice.Problems);
+    converted.Quantities = quantities ? std::move(quantities) : StandardQuantities();
+    converted.Jobs = settings.Jobs;
+    return converted;
+}
+
+}  // namespace kelmarin
