@@ -10,21 +10,18 @@
 #include <QMimeData>
 #include <QtTest>
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "framework/application.h"
 #include "framework/drag_data.h"
 #include "framework/drop_list_box.h"
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/temp_dir.h"
 
 using kelmarin::test_support::HangBoundMs;
-using kelmarin::test_support::TempDir;
 
 namespace {
 
@@ -103,8 +100,11 @@ bool DragTo(const QObject* source, Target target, Start start) {
 
 Q_DECLARE_METATYPE(Target)
 
-class DragDropTest : public QObject {
+class DragDropTest : public kelmarin::test_support::ScreenTestBase {
     Q_OBJECT
+
+public:
+    DragDropTest() : ScreenTestBase(Windows::BySuite, Modals::LeftToTheCases) {}
 
 private slots:
     void initTestCase();
@@ -116,36 +116,32 @@ private slots:
 
 private:
     QString Dir(const std::string& name) const {
-        return QString::fromStdString((root_->path() / name).string());
+        return QString::fromStdString((Directory().path() / name).string());
     }
-
-    std::optional<TempDir> root_;
-    std::unique_ptr<kelmarin::Forms> forms_;
 };
 
 void DragDropTest::initTestCase() {
-    root_.emplace();
     const auto make = [this](const std::string& dir, std::initializer_list<const char*> files) {
-        std::filesystem::create_directory(root_->path() / dir);
-        for (const char* file : files) root_->Write(dir + "/" + file, "x");
+        std::filesystem::create_directory(Directory().path() / dir);
+        for (const char* file : files) Directory().Write(dir + "/" + file, "x");
     };
     make("a", {"scan1.txt", "Scan2.txt", "b.dat"});
     make("b", {"scan1.txt", "SCAN1.TXT"});
-    kelmarin::test_support::FilterPlatformNoise();
-    forms_ = std::make_unique<kelmarin::Forms>();
-    FileScreen = forms_->FileScreen.get();
+    ScreenTestBase::initTestCase();
+    OpenWindows();
+    FileScreen = &Files();
     FileScreen->Show();
     QVERIFY(QTest::qWaitForWindowActive(FileScreen, HangBoundMs));
 }
 
 void DragDropTest::init() {
+    ScreenTestBase::init();
     ClearLIST(*FileScreen)->click();
 }
 
 void DragDropTest::cleanupTestCase() {
     FileScreen = nullptr;
-    forms_.reset();
-    root_.reset();
+    ScreenTestBase::cleanupTestCase();
 }
 
 void DragDropTest::dragFromTheFileList_data() {

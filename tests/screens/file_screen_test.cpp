@@ -26,11 +26,11 @@
 #include "framework/drag_data.h"
 #include "framework/handler.h"
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/list_file.h"
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -71,14 +71,17 @@ void Mouse(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseButton 
 
 }  // namespace
 
-class FileScreenTest : public QObject {
+class FileScreenTest : public kelmarin::test_support::ScreenTestBase {
     Q_OBJECT
+
+public:
+    // Start-up is checked once; the cases then share the main window, cleared between them.
+    FileScreenTest() : ScreenTestBase(Windows::BySuite, Modals::LeftToTheCases) {}
 
 private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void listRules_data();
     void listRules();
@@ -111,7 +114,7 @@ private slots:
 
 private:
     QString Dir(const char* name) const {
-        return QString::fromStdString((root_->path() / name).string());
+        return QString::fromStdString((Directory().path() / name).string());
     }
     void ShowDirectory(const QString& directory);
     void ShowDirectory(const char* name) { ShowDirectory(Dir(name)); }
@@ -127,21 +130,16 @@ private:
     std::optional<QString> MoveStartsDrag(QPoint to, Qt::MouseButtons held);
     void SetJustDoubleClicked();
 
-    kelmarin::TFileScreen* Files() const { return forms_->FileScreen.get(); }
-    kelmarin::TListFileForm* Viewer() const { return forms_->ListFileForm.get(); }
-
-    std::optional<TempDir> root_;
-    std::unique_ptr<kelmarin::Forms> forms_;
     QString start_directory_;
 };
 
 void FileScreenTest::initTestCase() {
-    root_.emplace();
     namespace fs = std::filesystem;
     const auto make = [this](const char* dir, std::initializer_list<const char*> files) {
-        fs::create_directory(root_->path() / dir);
+        fs::create_directory(Directory().path() / dir);
         for (const char* file : files) {
-            root_->Write(std::string(dir) + "/" + file, std::string("text of ") + file + "\r\n");
+            Directory().Write(std::string(dir) + "/" + file,
+                              std::string("text of ") + file + "\r\n");
         }
     };
     make("five", {"e.txt", "B.dat", "a.txt", "D.txt", "c.dat"});
@@ -158,74 +156,71 @@ void FileScreenTest::initTestCase() {
 
     // Before the message loop shows it, the window is hidden, its counter empty and Start
     // disabled.
-    kelmarin::test_support::FilterPlatformNoise();
+    ScreenTestBase::initTestCase();
     start_directory_ = QDir::currentPath();
-    forms_ = std::make_unique<kelmarin::Forms>();
-    QVERIFY(!Files()->isVisible());
-    QVERIFY(!Viewer()->isVisible());
-    QCOMPARE(Counter(*Files())->text(), QString());
-    QVERIFY(!Start(*Files())->isEnabled());
-    QVERIFY(!Files()->JustDoubleClicked());
+    OpenWindows();
+    QVERIFY(!Files().isVisible());
+    QVERIFY(!Viewer().isVisible());
+    QCOMPARE(Counter(Files())->text(), QString());
+    QVERIFY(!Start(Files())->isEnabled());
+    QVERIFY(!Files().JustDoubleClicked());
 
     // The message loop shows the main window; its first activation empties the list.
-    Files()->Show();
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    0"));
-    QVERIFY(!Start(*Files())->isEnabled());
-    QCOMPARE(ListBox1(*Files())->count(), 0);
+    Files().Show();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    0"));
+    QVERIFY(!Start(Files())->isEnabled());
+    QCOMPARE(ListBox1(Files())->count(), 0);
 }
 
 void FileScreenTest::init() {
-    QVERIFY(Files()->isVisible());
-    if (!Files()->isActiveWindow()) {
-        Files()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    ScreenTestBase::init();
+    QVERIFY(Files().isVisible());
+    if (!Files().isActiveWindow()) {
+        Files().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
     }
-    FilterComboBox1(*Files())->setCurrentIndex(0);
-    ClearLIST(*Files())->click();
+    FilterComboBox1(Files())->setCurrentIndex(0);
+    ClearLIST(Files())->click();
     // Each case starts as after start-up: no double-click pending. A press beside the entries
     // takes one that is and starts nothing.
-    Files()->FileListBox1MouseDown(FileListBox1(*Files()), Qt::LeftButton, QPoint(-1, -1));
-    QVERIFY(!Files()->JustDoubleClicked());
+    Files().FileListBox1MouseDown(FileListBox1(Files()), Qt::LeftButton, QPoint(-1, -1));
+    QVERIFY(!Files().JustDoubleClicked());
 }
 
 void FileScreenTest::cleanup() {
+    ScreenTestBase::cleanup();
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(!Viewer()->isVisible());
-}
-
-void FileScreenTest::cleanupTestCase() {
-    forms_.reset();
-    root_.reset();
+    QVERIFY(!Viewer().isVisible());
 }
 
 void FileScreenTest::ShowDirectory(const QString& directory) {
-    DirectoryListBox1(*Files())->SetDirectory(directory);
-    QCOMPARE(Canonical(DirectoryListBox1(*Files())->Directory()), Canonical(directory));
+    DirectoryListBox1(Files())->SetDirectory(directory);
+    QCOMPARE(Canonical(DirectoryListBox1(Files())->Directory()), Canonical(directory));
 }
 
 void FileScreenTest::Select(const QString& name) {
-    const auto row = static_cast<int>(Shown(FileListBox1(*Files())).indexOf(name));
+    const auto row = static_cast<int>(Shown(FileListBox1(Files())).indexOf(name));
     QVERIFY2(row >= 0, qPrintable(name));
-    FileListBox1(*Files())->setCurrentRow(row);
+    FileListBox1(Files())->setCurrentRow(row);
 }
 
 QPoint FileScreenTest::EntryPoint(const QString& name) const {
     const QList<QListWidgetItem*> items =
-        FileListBox1(*Files())->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        FileListBox1(Files())->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (items.isEmpty()) return {};
-    return FileListBox1(*Files())->visualItemRect(items.front()).center();
+    return FileListBox1(Files())->visualItemRect(items.front()).center();
 }
 
 QPoint FileScreenTest::BelowLastEntry() const {
-    const QWidget* viewport = FileListBox1(*Files())->viewport();
+    const QWidget* viewport = FileListBox1(Files())->viewport();
     return {10, viewport->height() - 4};
 }
 
 bool FileScreenTest::DragAndDrop(const QString& name) {
     Select(name);
-    const bool accepted = Files()->ListBox1DragOver(ListBox1(*Files()), FileListBox1(*Files()));
-    if (accepted) Files()->ListBox1DragDrop(ListBox1(*Files()), FileListBox1(*Files()));
+    const bool accepted = Files().ListBox1DragOver(ListBox1(Files()), FileListBox1(Files()));
+    if (accepted) Files().ListBox1DragDrop(ListBox1(Files()), FileListBox1(Files()));
     return accepted;
 }
 
@@ -243,16 +238,16 @@ void FileScreenTest::RunStep(const QString& step) {
     } else if (verb == u"drag") {
         DragAndDrop(argument);
     } else if (verb == u"all") {
-        Button1(*Files())->click();
+        Button1(Files())->click();
     } else if (verb == u"last") {
-        ClearLAST(*Files())->click();
+        ClearLAST(Files())->click();
     } else if (verb == u"clear") {
-        ClearLIST(*Files())->click();
+        ClearLIST(Files())->click();
     } else if (verb == u"type") {
-        Counter(*Files())->clear();
-        QTest::keyClicks(Counter(*Files()), argument);
+        Counter(Files())->clear();
+        QTest::keyClicks(Counter(Files()), argument);
     } else if (verb == u"filter") {
-        FilterComboBox1(*Files())->setCurrentIndex(argument.toInt());
+        FilterComboBox1(Files())->setCurrentIndex(argument.toInt());
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
     }
@@ -322,9 +317,9 @@ void FileScreenTest::listRules() {
         RunStep(step);
         if (QTest::currentTestFailed()) return;
     }
-    QCOMPARE(Shown(ListBox1(*Files())), entries);
-    QCOMPARE(Counter(*Files())->text(), counter);
-    QCOMPARE(Start(*Files())->isEnabled(), startEnabled);
+    QCOMPARE(Shown(ListBox1(Files())), entries);
+    QCOMPARE(Counter(Files())->text(), counter);
+    QCOMPARE(Start(Files())->isEnabled(), startEnabled);
 }
 
 void FileScreenTest::drops_data() {
@@ -358,9 +353,9 @@ void FileScreenTest::drops() {
         seen += DragAndDrop(drag.section(u'/', 1)) ? u'+' : u'-';
     }
     QCOMPARE(seen, accepted);
-    QCOMPARE(Shown(ListBox1(*Files())), entries);
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    %1").arg(entries.size()));
-    QVERIFY(Start(*Files())->isEnabled());
+    QCOMPARE(Shown(ListBox1(Files())), entries);
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    %1").arg(entries.size()));
+    QVERIFY(Start(Files())->isEnabled());
 }
 
 void FileScreenTest::dropsFromAnotherSourceAreRefused_data() {
@@ -382,29 +377,29 @@ void FileScreenTest::dropsFromAnotherSourceAreRefused() {
     ShowDirectory("a");
     if (!listEmpty) QVERIFY(DragAndDrop(QStringLiteral("scan1.txt")));
     Select(QStringLiteral("Scan2.txt"));
-    QObject* from = source == u"none" ? nullptr : Files()->findChild<QObject*>(source);
+    QObject* from = source == u"none" ? nullptr : Files().findChild<QObject*>(source);
     QVERIFY(source == u"none" || from != nullptr);
-    QVERIFY(!Files()->ListBox1DragOver(ListBox1(*Files()), from));
+    QVERIFY(!Files().ListBox1DragOver(ListBox1(Files()), from));
 }
 
 void FileScreenTest::clearListButton() {
     ShowDirectory("five");
-    Button1(*Files())->click();
-    QCOMPARE(ListBox1(*Files())->count(), 5);
-    QTest::mouseClick(ClearLIST(*Files()), Qt::LeftButton);
-    QCOMPARE(ListBox1(*Files())->count(), 0);
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    0"));
-    QVERIFY(!Start(*Files())->isEnabled());
+    Button1(Files())->click();
+    QCOMPARE(ListBox1(Files())->count(), 5);
+    QTest::mouseClick(ClearLIST(Files()), Qt::LeftButton);
+    QCOMPARE(ListBox1(Files())->count(), 0);
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    0"));
+    QVERIFY(!Start(Files())->isEnabled());
     // The browsing controls keep their directory and files.
-    QCOMPARE(FileListBox1(*Files())->count(), 5);
+    QCOMPARE(FileListBox1(Files())->count(), 5);
 }
 
 void FileScreenTest::tabOrder() {
     // With a list, so that Start is enabled and takes its turn.
     ShowDirectory("two");
-    Button1(*Files())->click();
-    DriveComboBox1(*Files())->setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), DriveComboBox1(*Files()), HangBoundMs);
+    Button1(Files())->click();
+    DriveComboBox1(Files())->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), DriveComboBox1(Files()), HangBoundMs);
     QStringList order;
     for (int i = 0; i < 12; ++i) {
         order << QApplication::focusWidget()->objectName();
@@ -430,18 +425,18 @@ void FileScreenTest::counterRewrittenOnReleaseOverBackground() {
     QFETCH(bool, rewritten);
 
     ShowDirectory("two");
-    Button1(*Files())->click();
-    Counter(*Files())->setText(QStringLiteral("typed"));
+    Button1(Files())->click();
+    Counter(Files())->setText(QStringLiteral("typed"));
     QPoint at(560, 200);  // right of the lists, below Start: no control there
     if (over != u"background") {
-        const auto* control = Files()->findChild<QWidget*>(over);
+        const auto* control = Files().findChild<QWidget*>(over);
         QVERIFY(control != nullptr);
-        at = control->mapTo(Files(), QPoint(3, 3));
+        at = control->mapTo(&Files(), QPoint(3, 3));
     } else {
-        QCOMPARE(Files()->childAt(at), nullptr);
+        QCOMPARE(Files().childAt(at), nullptr);
     }
-    QTest::mouseClick(Files()->windowHandle(), Qt::LeftButton, {}, at);
-    QCOMPARE(Counter(*Files())->text(),
+    QTest::mouseClick(Files().windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(Counter(Files())->text(),
              rewritten ? QStringLiteral("    2") : QStringLiteral("typed"));
 }
 
@@ -457,44 +452,44 @@ void FileScreenTest::fileListContents() {
     const QString path = QString::fromStdString(dir.str());
     ShowDirectory(path);
     const QStringList ordered = {"A.txt", "Ab.dat", "b.txt", "c.TXT"};
-    QCOMPARE(Shown(FileListBox1(*Files())), ordered);
-    QCOMPARE(FileListBox1(*Files())->currentRow(), -1);
-    QVERIFY(FileListBox1(*Files())->selectedItems().isEmpty());
+    QCOMPARE(Shown(FileListBox1(Files())), ordered);
+    QCOMPARE(FileListBox1(Files())->currentRow(), -1);
+    QVERIFY(FileListBox1(Files())->selectedItems().isEmpty());
     // Browsing leaves the program's working directory where it was.
     QCOMPARE(QDir::currentPath(), start_directory_);
 
     // A file picked and then a refill: nothing stays selected.
     Select(QStringLiteral("b.txt"));
-    FilterComboBox1(*Files())->setCurrentIndex(1);
-    FilterComboBox1(*Files())->setCurrentIndex(0);
-    QCOMPARE(Shown(FileListBox1(*Files())), ordered);
-    QVERIFY(FileListBox1(*Files())->selectedItems().isEmpty());
+    FilterComboBox1(Files())->setCurrentIndex(1);
+    FilterComboBox1(Files())->setCurrentIndex(0);
+    QCOMPARE(Shown(FileListBox1(Files())), ordered);
+    QVERIFY(FileListBox1(Files())->selectedItems().isEmpty());
 }
 
 void FileScreenTest::asciiTextFilter() {
-    QCOMPARE(FilterComboBox1(*Files())->count(), 2);
-    QCOMPARE(FilterComboBox1(*Files())->itemText(0), QStringLiteral("All Files"));
-    QCOMPARE(FilterComboBox1(*Files())->itemText(1), QStringLiteral("ASCII Text"));
-    QVERIFY(!FilterComboBox1(*Files())->isEditable());
+    QCOMPARE(FilterComboBox1(Files())->count(), 2);
+    QCOMPARE(FilterComboBox1(Files())->itemText(0), QStringLiteral("All Files"));
+    QCOMPARE(FilterComboBox1(Files())->itemText(1), QStringLiteral("ASCII Text"));
+    QVERIFY(!FilterComboBox1(Files())->isEditable());
 
     TempDir dir;
     for (const char* name : {"notes.txt.bak", "a.txt", "txt", "b.dat", "c.txt", "d"}) {
         dir.Write(name, "x");
     }
     ShowDirectory(QString::fromStdString(dir.str()));
-    QCOMPARE(Shown(FileListBox1(*Files())),
+    QCOMPARE(Shown(FileListBox1(Files())),
              (QStringList{"a.txt", "b.dat", "c.txt", "d", "notes.txt.bak", "txt"}));
     DragAndDrop(QStringLiteral("b.dat"));
     DragAndDrop(QStringLiteral("d"));
 
-    FilterComboBox1(*Files())->setCurrentIndex(1);
-    QCOMPARE(Shown(FileListBox1(*Files())), (QStringList{"a.txt", "c.txt"}));
-    QCOMPARE(Shown(ListBox1(*Files())), (QStringList{"b.dat", "d"}));
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    2"));
-    QVERIFY(Start(*Files())->isEnabled());
+    FilterComboBox1(Files())->setCurrentIndex(1);
+    QCOMPARE(Shown(FileListBox1(Files())), (QStringList{"a.txt", "c.txt"}));
+    QCOMPARE(Shown(ListBox1(Files())), (QStringList{"b.dat", "d"}));
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    2"));
+    QVERIFY(Start(Files())->isEnabled());
 
-    FilterComboBox1(*Files())->setCurrentIndex(0);
-    QCOMPARE(FileListBox1(*Files())->count(), 6);
+    FilterComboBox1(Files())->setCurrentIndex(0);
+    QCOMPARE(FileListBox1(Files())->count(), 6);
 }
 
 void FileScreenTest::unreadableDirectorySaysSo_data() {
@@ -522,7 +517,7 @@ void FileScreenTest::unreadableDirectorySaysSo() {
         ShowDirectory(path);
         shut.reset();
         // Choosing a filter reads the directory again.
-        FilterComboBox1(*Files())->setCurrentIndex(1);
+        FilterComboBox1(Files())->setCurrentIndex(1);
     } else {
         std::filesystem::permissions(shut->path(), std::filesystem::perms::none);
         ordinary_user.emplace();
@@ -530,7 +525,7 @@ void FileScreenTest::unreadableDirectorySaysSo() {
         ShowDirectory(path);
     }
 
-    kelmarin::FileListBox* files = FileListBox1(*Files());
+    kelmarin::FileListBox* files = FileListBox1(Files());
     const QString notice = "Cannot read this directory: " + reason;
     QCOMPARE(Shown(files), QStringList{notice});
     QVERIFY(files->Names().isEmpty());
@@ -549,18 +544,18 @@ void FileScreenTest::unreadableDirectorySaysSo() {
         Mouse(files->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         QVERIFY(files->selectedItems().isEmpty());
         QVERIFY(!MoveStartsDrag(at + QPoint(3, 0), Qt::LeftButton));
-        Button1(*Files())->click();
+        Button1(Files())->click();
         QCOMPARE(watch.Count(), 0);
     }
-    QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    1"));
+    QCOMPARE(Shown(ListBox1(Files())), QStringList{"keep.txt"});
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    1"));
     {
         // A double-click there is one where no file is selected.
         const ModalWatch watch;
         DoubleClickAt(at);
         QCOMPARE(watch.Boxes().size(), 1);
         QCOMPARE(watch.Boxes().front().text, QStringLiteral("List index out of bounds (-1)"));
-        QVERIFY(!Viewer()->isVisible());
+        QVERIFY(!Viewer().isVisible());
     }
     ordinary_user.reset();
 
@@ -591,8 +586,8 @@ void FileScreenTest::directoryListOpensOnDoubleClick() {
     QFETCH(QString, entry);
     QFETCH(bool, parent);
 
-    ShowDirectory(QString::fromStdString(root_->str()));
-    auto* directories = DirectoryListBox1(*Files());
+    ShowDirectory(QString::fromStdString(Directory().str()));
+    auto* directories = DirectoryListBox1(Files());
     QListWidgetItem* item = nullptr;
     for (int i = 0; i < directories->count(); ++i) {
         if (directories->item(i)->text().trimmed() == entry) item = directories->item(i);
@@ -607,12 +602,12 @@ void FileScreenTest::directoryListOpensOnDoubleClick() {
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 
-    const QString expected = Canonical(
-        QDir(QString::fromStdString(root_->str())).filePath(parent ? QStringLiteral("..") : entry));
+    const QString expected = Canonical(QDir(QString::fromStdString(Directory().str()))
+                                           .filePath(parent ? QStringLiteral("..") : entry));
     QCOMPARE(Canonical(directories->Directory()), expected);
     QCOMPARE(QDir::currentPath(), start_directory_);
-    QCOMPARE(Canonical(FileListBox1(*Files())->Directory()), expected);
-    if (!parent) QCOMPARE(Shown(FileListBox1(*Files())), QDir(expected).entryList(QDir::Files));
+    QCOMPARE(Canonical(FileListBox1(Files())->Directory()), expected);
+    if (!parent) QCOMPARE(Shown(FileListBox1(Files())), QDir(expected).entryList(QDir::Files));
 }
 
 void FileScreenTest::SetJustDoubleClicked() {
@@ -620,17 +615,17 @@ void FileScreenTest::SetJustDoubleClicked() {
     ShowDirectory("a");
     Select(QStringLiteral("b.dat"));
     const ModalWatch watch;
-    Files()->FileListBox1DblClick(FileListBox1(*Files()));
+    Files().FileListBox1DblClick(FileListBox1(Files()));
     QCOMPARE(watch.Count(), 1);
-    QVERIFY(Files()->JustDoubleClicked());
+    QVERIFY(Files().JustDoubleClicked());
 }
 
 std::optional<QString> FileScreenTest::MoveStartsDrag(QPoint to, Qt::MouseButtons held) {
-    QWidget* files = FileListBox1(*Files())->viewport();
-    const auto before = FileListBox1(*Files())->findChildren<QDrag*>();
+    QWidget* files = FileListBox1(Files())->viewport();
+    const auto before = FileListBox1(Files())->findChildren<QDrag*>();
     std::optional<QString> dragged;
     const auto look = [&] {
-        for (const QDrag* drag : FileListBox1(*Files())->findChildren<QDrag*>()) {
+        for (const QDrag* drag : FileListBox1(Files())->findChildren<QDrag*>()) {
             if (before.contains(drag)) continue;
             dragged = QString::fromUtf8(
                 drag->mimeData()->data(QString::fromLatin1(kelmarin::FileNameMimeType)));
@@ -704,21 +699,21 @@ void FileScreenTest::pressThenMove() {
     if (doubleClickedBefore) SetJustDoubleClicked();
     ShowDirectory("a");
     const QPoint at = onEntry ? EntryPoint(QStringLiteral("Scan2.txt")) : BelowLastEntry();
-    QWidget* files = FileListBox1(*Files())->viewport();
+    QWidget* files = FileListBox1(Files())->viewport();
     Mouse(files, QEvent::MouseButtonPress, at, button, button);
-    QCOMPARE(Files()->JustDoubleClicked(), doubleClickedAfter);
+    QCOMPARE(Files().JustDoubleClicked(), doubleClickedAfter);
     if (releasedFirst) Mouse(files, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
     const Qt::MouseButtons held = releasedFirst ? Qt::MouseButtons() : Qt::MouseButtons(button);
     const std::optional<QString> dragged = MoveStartsDrag(at + move, held);
     QCOMPARE(dragged.has_value(), dragStarts);
     if (dragged) QCOMPARE(*dragged, QStringLiteral("Scan2.txt"));
     // Released over the file list, nothing reaches the list.
-    QCOMPARE(ListBox1(*Files())->count(), 0);
+    QCOMPARE(ListBox1(Files())->count(), 0);
 }
 
 void FileScreenTest::doubleClickPressStartsNoDrag() {
     ShowDirectory("a");
-    QWidget* files = FileListBox1(*Files())->viewport();
+    QWidget* files = FileListBox1(Files())->viewport();
     const QPoint at = EntryPoint(QStringLiteral("b.dat"));
     {
         const ModalWatch watch;
@@ -728,7 +723,7 @@ void FileScreenTest::doubleClickPressStartsNoDrag() {
         QCOMPARE(watch.Count(), 1);
     }
     // The viewer has closed and the button is still held: moving starts no drag.
-    QVERIFY(!Files()->JustDoubleClicked());
+    QVERIFY(!Files().JustDoubleClicked());
     QVERIFY(!MoveStartsDrag(at + QPoint(2, 2), Qt::LeftButton));
     // The user's next press on a file does.
     Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -740,7 +735,7 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
     // The selected file is the one last picked with the mouse, whatever key is held with it;
     // a double-click on it views it.
     ShowDirectory("a");
-    QWidget* files = FileListBox1(*Files())->viewport();
+    QWidget* files = FileListBox1(Files())->viewport();
     const QPoint at = EntryPoint(QStringLiteral("b.dat"));
     const auto ctrl = Qt::ControlModifier;
     Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -748,7 +743,7 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
     QString viewed;
     {
         const ModalWatch watch([&](QWidget* window) {
-            if (window == Viewer()) viewed = FileName(*Viewer())->text();
+            if (window == &Viewer()) viewed = FileName(Viewer())->text();
             kelmarin::test_support::CloseModal(window);
         });
         Mouse(files, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, ctrl);
@@ -757,12 +752,12 @@ void FileScreenTest::doubleClickWithCtrlViewsTheFile() {
         Mouse(files, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, ctrl);
         QCOMPARE(watch.Count(), 1);
     }
-    QCOMPARE(FileListBox1(*Files())->selectedItems().size(), 1);
+    QCOMPARE(FileListBox1(Files())->selectedItems().size(), 1);
     QCOMPARE(viewed, QStringLiteral("b.dat"));
 }
 
 void FileScreenTest::DoubleClickAt(QPoint position) {
-    QWidget* files = FileListBox1(*Files())->viewport();
+    QWidget* files = FileListBox1(Files())->viewport();
     Mouse(files, QEvent::MouseButtonPress, position, Qt::LeftButton, Qt::LeftButton);
     Mouse(files, QEvent::MouseButtonRelease, position, Qt::LeftButton, Qt::NoButton);
     Mouse(files, QEvent::MouseButtonDblClick, position, Qt::LeftButton, Qt::LeftButton);
@@ -806,7 +801,7 @@ void FileScreenTest::viewerFailures() {
     // A list to keep: the failure must leave it, its counter and Start as they were.
     ShowDirectory("keep");
     QVERIFY(DragAndDrop(QStringLiteral("keep.txt")));
-    FileName(*Viewer())->setText(QStringLiteral("previous"));
+    FileName(Viewer())->setText(QStringLiteral("previous"));
 
     TempDir fresh;
     if (directory.isEmpty()) {
@@ -831,23 +826,23 @@ void FileScreenTest::viewerFailures() {
             ordinary_user.emplace();
             if (!ordinary_user->Problem().empty()) QSKIP(ordinary_user->Problem().c_str());
         }
-        kelmarin::RunHandler([this] { Files()->FileListBox1DblClick(FileListBox1(*Files())); });
+        kelmarin::RunHandler([this] { Files().FileListBox1DblClick(FileListBox1(Files())); });
     }
     QCOMPARE(watch.Count(), 1);
     QCOMPARE(watch.Boxes().size(), 1);
     QCOMPARE(watch.Boxes().front().text, message);
     QCOMPARE(watch.Boxes().front().title, QStringLiteral("Kelmarin"));
-    QVERIFY(!Viewer()->isVisible());
-    QVERIFY(!Files()->JustDoubleClicked());
-    QCOMPARE(FileName(*Viewer())->text(), fileNameShown);
+    QVERIFY(!Viewer().isVisible());
+    QVERIFY(!Files().JustDoubleClicked());
+    QCOMPARE(FileName(Viewer())->text(), fileNameShown);
     // The window system hands the focus back to the window under the box (the offscreen
     // platform leaves that to the test); that is no activation.
-    Files()->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
+    Files().activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Files().isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
-    QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    1"));
-    QVERIFY(Start(*Files())->isEnabled());
+    QCOMPARE(Shown(ListBox1(Files())), QStringList{"keep.txt"});
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    1"));
+    QVERIFY(Start(Files())->isEnabled());
 }
 
 void FileScreenTest::doubleClickBelowTheLastFile() {
@@ -858,8 +853,8 @@ void FileScreenTest::doubleClickBelowTheLastFile() {
     DoubleClickAt(BelowLastEntry());
     QCOMPARE(watch.Boxes().size(), 1);
     QCOMPARE(watch.Boxes().front().text, QStringLiteral("List index out of bounds (-1)"));
-    QVERIFY(!Viewer()->isVisible());
-    QVERIFY(!Files()->JustDoubleClicked());
+    QVERIFY(!Viewer().isVisible());
+    QVERIFY(!Files().JustDoubleClicked());
 }
 
 void FileScreenTest::viewFile_data() {
@@ -900,12 +895,12 @@ void FileScreenTest::viewFile() {
     int blocks = 0;
     QString last;
     const ModalWatch watch([&](QWidget* window) {
-        modal = window == Viewer() && Viewer()->isVisible();
-        name = FileName(*Viewer())->text();
-        text = OutBox(*Viewer())->toPlainText();
-        blocks = OutBox(*Viewer())->blockCount();
-        last = OutBox(*Viewer())->document()->lastBlock().text();
-        ReturnFileList(*Viewer())->click();
+        modal = window == &Viewer() && Viewer().isVisible();
+        name = FileName(Viewer())->text();
+        text = OutBox(Viewer())->toPlainText();
+        blocks = OutBox(Viewer())->blockCount();
+        last = OutBox(Viewer())->document()->lastBlock().text();
+        ReturnFileList(Viewer())->click();
     });
     DoubleClickAt(EntryPoint(QStringLiteral("scan.txt")));
     QCOMPARE(watch.Count(), 1);
@@ -917,13 +912,13 @@ void FileScreenTest::viewFile() {
 
     // RETURN closed the viewer; the press of the double-click started nothing, and closing
     // the viewer was no activation: the list is as it was.
-    QVERIFY(!Viewer()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
+    QVERIFY(!Viewer().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Files().isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
-    QVERIFY(!Files()->JustDoubleClicked());
-    QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    1"));
-    QVERIFY(Start(*Files())->isEnabled());
+    QVERIFY(!Files().JustDoubleClicked());
+    QCOMPARE(Shown(ListBox1(Files())), QStringList{"keep.txt"});
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    1"));
+    QVERIFY(Start(Files())->isEnabled());
 }
 
 void FileScreenTest::viewerClosingAndNextView() {
@@ -934,42 +929,42 @@ void FileScreenTest::viewerClosingAndNextView() {
     ShowDirectory("keep");
     QVERIFY(DragAndDrop(QStringLiteral("keep.txt")));
     ShowDirectory(QString::fromStdString(dir.str()));
-    QSignalSpy closing(Files(), &kelmarin::Form::OnClose);
+    QSignalSpy closing(&Files(), &kelmarin::Form::OnClose);
 
     // Esc leaves the viewer open and does not reach the file selection window; its close box
     // closes it like RETURN.
     bool open_after_escape = false;
     {
         const ModalWatch watch([&](QWidget*) {
-            QTest::keyClick(OutBox(*Viewer()), Qt::Key_Escape);
-            QTest::keyClick(Viewer(), Qt::Key_Escape);
-            open_after_escape = Viewer()->isVisible();
-            Viewer()->close();
+            QTest::keyClick(OutBox(Viewer()), Qt::Key_Escape);
+            QTest::keyClick(&Viewer(), Qt::Key_Escape);
+            open_after_escape = Viewer().isVisible();
+            Viewer().close();
         });
         Select(QStringLiteral("first.txt"));
-        Files()->FileListBox1DblClick(FileListBox1(*Files()));
+        Files().FileListBox1DblClick(FileListBox1(Files()));
         QCOMPARE(watch.Count(), 1);
     }
     QVERIFY(open_after_escape);
-    QVERIFY(!Viewer()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
+    QVERIFY(!Viewer().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Files().isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
-    QVERIFY(Files()->isVisible());
+    QVERIFY(Files().isVisible());
     QCOMPARE(closing.count(), 0);
     // Through the handler there is no press report after it: the flag stays for the next one.
-    QVERIFY(Files()->JustDoubleClicked());
-    QCOMPARE(OutBox(*Viewer())->toPlainText(), QStringLiteral("first file"));
+    QVERIFY(Files().JustDoubleClicked());
+    QCOMPARE(OutBox(Viewer())->toPlainText(), QStringLiteral("first file"));
 
     // The next view replaces what the viewer held.
     {
-        const ModalWatch watch([this](QWidget*) { ReturnFileList(*Viewer())->click(); });
+        const ModalWatch watch([this](QWidget*) { ReturnFileList(Viewer())->click(); });
         Select(QStringLiteral("second.txt"));
-        Files()->FileListBox1DblClick(FileListBox1(*Files()));
+        Files().FileListBox1DblClick(FileListBox1(Files()));
         QCOMPARE(watch.Count(), 1);
     }
-    QCOMPARE(FileName(*Viewer())->text(), QStringLiteral("second.txt"));
-    QCOMPARE(OutBox(*Viewer())->toPlainText(), QStringLiteral("second file"));
-    QCOMPARE(Shown(ListBox1(*Files())), QStringList{"keep.txt"});
+    QCOMPARE(FileName(Viewer())->text(), QStringLiteral("second.txt"));
+    QCOMPARE(OutBox(Viewer())->toPlainText(), QStringLiteral("second file"));
+    QCOMPARE(Shown(ListBox1(Files())), QStringList{"keep.txt"});
 }
 
 void FileScreenTest::listsGrowWithTheWindow_data() {
@@ -986,23 +981,22 @@ void FileScreenTest::listsGrowWithTheWindow_data() {
 void FileScreenTest::listsGrowWithTheWindow() {
     QFETCH(QSize, size);
     ShowDirectory("five");
-    QCOMPARE(Files()->size(), QSize(596, 371));
+    QCOMPARE(Files().size(), QSize(596, 371));
     // A failed row leaves the window as it opened for the next.
-    const auto restore = qScopeGuard([this] { Files()->resize(596, 371); });
-    const QList<QWidget*> controls = Files()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto restore = qScopeGuard([this] { Files().resize(596, 371); });
+    const QList<QWidget*> controls = Files().findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QList<QRect> initial;
     for (const QWidget* control : controls) initial << control->geometry();
-    QListWidget* lists[] = {DirectoryListBox1(*Files()), FileListBox1(*Files()),
-                            ListBox1(*Files())};
+    QListWidget* lists[] = {DirectoryListBox1(Files()), FileListBox1(Files()), ListBox1(Files())};
     const int wider = std::max(0, size.width() - 596);
     const int taller = std::max(0, size.height() - 371);
-    const int shown = FileListBox1(*Files())->viewport()->height();
+    const int shown = FileListBox1(Files())->viewport()->height();
 
     int initial_widths = 0;
     for (const QListWidget* list : lists) initial_widths += list->width();
 
-    Files()->resize(size);
-    QCOMPARE(Files()->size(), size);
+    Files().resize(size);
+    QCOMPARE(Files().size(), size);
     int widths = 0;
     for (const QListWidget* list : lists) {
         QCOMPARE(list->height(), 188 + taller);
@@ -1022,15 +1016,15 @@ void FileScreenTest::listsGrowWithTheWindow() {
     }
     // The buttons under the lists, EXIT and Next, and the count keep their distance from the
     // edges they stand by.
-    QCOMPARE(Button1(*Files())->y(), 282 + taller);
-    QCOMPARE(ClearLAST(*Files())->geometry().right(), ListBox1(*Files())->geometry().right());
-    QCOMPARE(FileScreenExit(*Files())->x(), 500 + wider);
-    QCOMPARE(Counter(*Files())->geometry().bottomRight(), QPoint(549 + wider, 353 + taller));
-    QCOMPARE(Label9(*Files())->y(), 346 + taller);
+    QCOMPARE(Button1(Files())->y(), 282 + taller);
+    QCOMPARE(ClearLAST(Files())->geometry().right(), ListBox1(Files())->geometry().right());
+    QCOMPARE(FileScreenExit(Files())->x(), 500 + wider);
+    QCOMPARE(Counter(Files())->geometry().bottomRight(), QPoint(549 + wider, 353 + taller));
+    QCOMPARE(Label9(Files())->y(), 346 + taller);
     // Room for more rows.
-    QCOMPARE(FileListBox1(*Files())->viewport()->height(), shown + taller);
+    QCOMPARE(FileListBox1(Files())->viewport()->height(), shown + taller);
 
-    Files()->resize(596, 371);
+    Files().resize(596, 371);
     QList<QRect> again;
     for (const QWidget* control : controls) again << control->geometry();
     QCOMPARE(again, initial);

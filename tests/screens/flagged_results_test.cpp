@@ -13,14 +13,12 @@
 #include <QTableView>
 #include <QtTest>
 #include <cmath>
-#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "plots/profile_window.h"
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
 #include "screens/results_table_model.h"
@@ -28,6 +26,7 @@
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -103,14 +102,10 @@ bool Near(double a, double b) {
 
 Q_DECLARE_METATYPE(Typed)
 
-class FlaggedResultsTest : public QObject {
+class FlaggedResultsTest : public test_support::ScreenTestBase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test_support::FilterPlatformNoise(); }
-    void init();
-    void cleanup();
-
     void hostileSamplesNamedAfterJobComplete_data();
     void hostileSamplesNamedAfterJobComplete();
     void flaggedRowsMarked();
@@ -119,8 +114,6 @@ private slots:
     void oneSelectionForTheTableTheProfileAndTheSavedTable();
 
 private:
-    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
-    TReviewScreen& Review() const { return *forms_->ReviewScreen; }
     // Writes `files` into a fresh directory, chooses them all and runs them with `typed`.
     void Run(const std::vector<File>& files, const Typed& typed);
     ResultsWindow* ShowResultsWindow();
@@ -128,31 +121,14 @@ private:
     int RowOf(const QString& name) const;
     QVariant Cell(const QString& name, Column column, int role = Qt::DisplayRole) const;
     Expected Shown(const QString& name) const;
-
-    std::unique_ptr<TempDir> dir_;
-    std::unique_ptr<Forms> forms_;
-    std::unique_ptr<test_support::ModalWatch> boxes_;
 };
 
-void FlaggedResultsTest::init() {
-    dir_ = std::make_unique<TempDir>();
-    forms_ = std::make_unique<Forms>();
-    boxes_ = std::make_unique<test_support::ModalWatch>();
-}
-
-void FlaggedResultsTest::cleanup() {
-    forms_.reset();
-    boxes_.reset();
-    dir_.reset();
-    test_support::ForgetExitRequest();
-}
-
 void FlaggedResultsTest::Run(const std::vector<File>& files, const Typed& typed) {
-    for (const File& file : files) dir_->Write(file.name.toStdString(), file.bytes);
-    TFileScreen& chooser = *forms_->FileScreen;
+    for (const File& file : files) Directory().Write(file.name.toStdString(), file.bytes);
+    TFileScreen& chooser = Files();
     chooser.Show();
     QVERIFY(QTest::qWaitForWindowActive(&chooser, HangBoundMs));
-    DirectoryListBox1(chooser)->SetDirectory(QString::fromStdString(dir_->str()));
+    DirectoryListBox1(chooser)->SetDirectory(QString::fromStdString(Directory().str()));
     Button1(chooser)->click();
     Start(chooser)->click();
     QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
@@ -264,7 +240,7 @@ void FlaggedResultsTest::hostileSamplesNamedAfterJobComplete() {
     QFETCH(Typed, typed);
     QFETCH(QStringList, sentences);
     Run(files, typed);
-    const QList<test_support::BoxSeen> boxes = boxes_->Take();
+    const QList<test_support::BoxSeen> boxes = Boxes().Take();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.front().text, sentences.join(u'\n'));
     QCOMPARE(boxes.front().icon, QMessageBox::Warning);
@@ -286,7 +262,7 @@ const Typed FiveOmitOne{QStringLiteral("5"), QStringLiteral("1")};
 // ground, on the flagged rows only.
 void FlaggedResultsTest::flaggedRowsMarked() {
     Run(SampleWithAFlatScan(), FiveOmitOne);
-    boxes_->Take();
+    Boxes().Take();
     QVERIFY(ShowResultsWindow() != nullptr);
     QCOMPARE(Cell("a5.scn", Column::Flags).toString(),
              QStringLiteral(
@@ -310,7 +286,7 @@ void FlaggedResultsTest::flaggedRowsMarked() {
 // here, the note counts what is left out, and the saved table carries that count.
 void FlaggedResultsTest::leavingOutAgreesWithAnIndependentCount() {
     Run(SampleWithAFlatScan(), FiveOmitOne);
-    boxes_->Take();
+    Boxes().Take();
     ResultsWindow* window = ShowResultsWindow();
     QVERIFY(window != nullptr);
     QCOMPARE(LeftOutNote(*window)->accessibleName(),
@@ -349,7 +325,7 @@ void FlaggedResultsTest::leavingOutAgreesWithAnIndependentCount() {
 
     const QStringList lines =
         QString::fromStdString(save("left_out.csv")).split(QStringLiteral("\r\n"));
-    QVERIFY(boxes_->Take().isEmpty());
+    QVERIFY(Boxes().Take().isEmpty());
     const qsizetype left_out = lines.front().split(u',').indexOf(QStringLiteral("left_out"));
     QVERIFY(left_out >= 0);
     const QStringList completing = lines.at(5).split(u',');
@@ -373,7 +349,7 @@ void FlaggedResultsTest::nothingFlaggedLeavesTheValuesAsTheRunWroteThem() {
          {"a2.scn", PeakScan("A2", 10.0).Text()},
          {"a3.scn", PeakScan("A3", 12.0).Text()}},
         Typed{});
-    QVERIFY(boxes_->Take().isEmpty());
+    QVERIFY(Boxes().Take().isEmpty());
     ResultsWindow* window = ShowResultsWindow();
     QVERIFY(window != nullptr);
     const Column statistics[] = {Column::AverageHeight, Column::DeviationHeight,
@@ -386,7 +362,7 @@ void FlaggedResultsTest::nothingFlaggedLeavesTheValuesAsTheRunWroteThem() {
     for (Column column : statistics) after << Cell("a3.scn", column).toString();
     QCOMPARE(after, before);
     QCOMPARE(after, (QStringList{"11.000", "1.414", "1.000"}));
-    const QString plot = QString::fromStdString(dir_->Read(PlotReportName));
+    const QString plot = QString::fromStdString(Directory().Read(PlotReportName));
     for (const QString& value : after) QVERIFY2(plot.contains(value), qPrintable(value));
     QCOMPARE(LeftOutNote(*window)->accessibleName(),
              QStringLiteral("Statistics count every kept replicate."));
@@ -419,7 +395,7 @@ struct SavedTable {
 void FlaggedResultsTest::oneSelectionForTheTableTheProfileAndTheSavedTable() {
     // Kept: a2 10, a3 12, a4 15 and the flat a5, flagged, whose O2 is the placeholder's -663.5.
     Run(SampleWithAFlatScan(), FiveOmitOne);
-    boxes_->Take();
+    Boxes().Take();
     ResultsWindow* window = ShowResultsWindow();
     QVERIFY(window != nullptr);
     QAbstractItemModel* model = ResultsTable(*window)->model();
@@ -454,7 +430,7 @@ void FlaggedResultsTest::oneSelectionForTheTableTheProfileAndTheSavedTable() {
     const QString path = QString::fromStdString((elsewhere.path() / "left_out.csv").string());
     window->SetNameChooser([path](QWidget*) { return path; });
     SaveCsv(*window)->click();
-    QVERIFY(boxes_->Take().isEmpty());
+    QVERIFY(Boxes().Take().isEmpty());
     const SavedTable saved(elsewhere.Read("left_out.csv"));
     QVERIFY(saved.header.contains(QStringLiteral("counted")));
     QStringList counted;

@@ -11,17 +11,16 @@
 #include <QtTest>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/analytes.h"
 #include "screens/calibration_dialog.h"
-#include "screens/forms.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 
 using namespace kelmarin;
 
@@ -69,13 +68,15 @@ enum class Ending { OK, Cancel, Escape, Close };
 
 Q_DECLARE_METATYPE(Ending)
 
-class PeakRowsTest : public QObject {
+class PeakRowsTest : public test_support::ScreenTestBase {
     Q_OBJECT
 
+public:
+    // The calibration dialog is modal: EditCalibrations watches for it.
+    PeakRowsTest() : ScreenTestBase(Windows::PerCase, Modals::LeftToTheCases) {}
+
 private slots:
-    void initTestCase() { test_support::FilterPlatformNoise(); }
     void init();
-    void cleanup();
 
     void initialStateAsksForNothingNew();
     void everyRowAndCalibrationReachesTheRun();
@@ -86,21 +87,13 @@ private slots:
     void okKeepsTheTextsAndTheOthersDropThem();
 
 private:
-    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
     // Presses Calibration... and hands the dialog to `act` while it is shown; `act` closes it.
     void EditCalibrations(const std::function<void(TCalibrationDialog&)>& act);
-
-    std::unique_ptr<Forms> forms_;
 };
 
 void PeakRowsTest::init() {
-    forms_ = std::make_unique<Forms>();
+    ScreenTestBase::init();
     Settings().Show();
-}
-
-void PeakRowsTest::cleanup() {
-    forms_.reset();
-    test_support::ForgetExitRequest();
 }
 
 void PeakRowsTest::EditCalibrations(const std::function<void(TCalibrationDialog&)>& act) {

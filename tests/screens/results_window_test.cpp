@@ -22,12 +22,10 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
 
 #include "screens/calibration_dialog.h"
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
 #include "screens/results_table_model.h"
@@ -37,6 +35,7 @@
 #include "tests/screens/support/run_gate.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,14 +87,10 @@ QString AccessibleName(QWidget* control) {
 
 Q_DECLARE_METATYPE(BadSetting)
 
-class ResultsWindowTest : public QObject {
+class ResultsWindowTest : public test_support::ScreenTestBase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test_support::FilterPlatformNoise(); }
-    void init();
-    void cleanup();
-
     void badRowNamedWhileOkAndTheRunGoOn_data();
     void badRowNamedWhileOkAndTheRunGoOn();
     void otherRowsLeaveReportsAndLinesAsTheyAre();
@@ -111,9 +106,6 @@ private slots:
     void opensWideEnoughForItsColumns();
 
 private:
-    TFileScreen& Files() { return *forms_->FileScreen; }
-    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
-    TReviewScreen& Review() { return *forms_->ReviewScreen; }
     // Chooses every file of `directory` and shows the settings screen, half-width 0.
     void ChooseFiles(const TempDir& directory);
     void ShowSettings();
@@ -128,21 +120,7 @@ private:
     // The texts of `column` as the table shows them now, top to bottom.
     QStringList ColumnTexts(Column column);
     void ClickHead(Column column);
-
-    std::unique_ptr<Forms> forms_;
-    std::unique_ptr<test_support::ModalWatch> boxes_;
 };
-
-void ResultsWindowTest::init() {
-    forms_ = std::make_unique<Forms>();
-    boxes_ = std::make_unique<test_support::ModalWatch>();
-}
-
-void ResultsWindowTest::cleanup() {
-    forms_.reset();
-    boxes_.reset();
-    test_support::ForgetExitRequest();
-}
 
 void ResultsWindowTest::ChooseFiles(const TempDir& directory) {
     Files().Show();
@@ -168,7 +146,7 @@ void ResultsWindowTest::ShowSettings() {
 
 // Through the dialog, as a user would: the other boxes stay as they were.
 void ResultsWindowTest::SetCalibration(int row, const QString& slope, const QString& zero) {
-    boxes_.reset();
+    StopWatchingBoxes();
     test_support::ModalWatch watch([&](QWidget* window) {
         auto* dialog = qobject_cast<TCalibrationDialog*>(window);
         if (dialog == nullptr) return test_support::CloseModal(window);
@@ -177,7 +155,7 @@ void ResultsWindowTest::SetCalibration(int row, const QString& slope, const QStr
         CalibrationOK(*dialog)->click();
     });
     CalibrationButton(Settings())->click();
-    boxes_ = std::make_unique<test_support::ModalWatch>();
+    WatchBoxes();
 }
 
 void ResultsWindowTest::SetSulfideAndOxygenCalibration() {
@@ -296,7 +274,7 @@ void ResultsWindowTest::badRowNamedWhileOkAndTheRunGoOn() {
     }
     Next(Settings())->click();
     QVERIFY(Review().isVisible());
-    QVERIFY(boxes_->Take().isEmpty());
+    QVERIFY(Boxes().Take().isEmpty());
     QVERIFY(PeakProblems(Review())->isVisible());
     QCOMPARE(PeakProblems(Review())->toPlainText(), named);
     QVERIFY(!PeakProblems(Review())->geometry().intersects(Memo1(Review())->geometry()));
@@ -305,7 +283,7 @@ void ResultsWindowTest::badRowNamedWhileOkAndTheRunGoOn() {
     QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
     QCOMPARE(test_support::MemoLines(Review()),
              (QStringList{MemoTitle} + SmallResults + QStringList{" ", JobComplete}));
-    const QList<test_support::BoxSeen> after = boxes_->Take();
+    const QList<test_support::BoxSeen> after = Boxes().Take();
     QCOMPARE(after.size(), 1);
     // The flags of a row measured where the scans have no step come after, as a group of their
     // own.
@@ -322,7 +300,7 @@ void ResultsWindowTest::otherRowsLeaveReportsAndLinesAsTheyAre() {
     NextAndRun();
     QVERIFY(!std::filesystem::exists(small.dir.path() / PeaksTableName));
     QVERIFY(!PeakProblems(Review())->isVisibleTo(&Review()));
-    QVERIFY(boxes_->Take().isEmpty());
+    QVERIFY(Boxes().Take().isEmpty());
     const std::string summary = PastTimeLine(small.dir.Read(SummaryReportName));
     const std::string plot = small.dir.Read(PlotReportName);
     const QStringList lines = test_support::MemoLines(Review()).mid(1);
@@ -341,7 +319,7 @@ void ResultsWindowTest::otherRowsLeaveReportsAndLinesAsTheyAre() {
     // The header, then a row per file and measured analyte: O2, HS- and FeS.
     const QString table = QString::fromStdString(small.dir.Read(PeaksTableName));
     QCOMPARE(table.count(QStringLiteral("\r\n")), 1 + 4 * 3);
-    QCOMPARE(boxes_->Take().size(), 1);  // the free row: it has no Vi
+    QCOMPARE(Boxes().Take().size(), 1);  // the free row: it has no Vi
 }
 
 // Enabled exactly when Profile is: not before the first run nor while one goes on, after a run
@@ -375,7 +353,7 @@ void ResultsWindowTest::resultsButtonFollowsProfile() {
 
     StartOver(small.dir);
     Edit1(Settings())->setText(QStringLiteral("5"));
-    boxes_->Take();
+    Boxes().Take();
     NextAndRun();
     QVERIFY(!ShowProfile(Review())->isEnabled());
     QVERIFY(!ShowResults(Review())->isEnabled());
@@ -447,7 +425,7 @@ void ResultsWindowTest::saveAsCsvWritesThePeaksTable() {
     const QString path = QString::fromStdString((elsewhere.path() / "table.csv").string());
     window->SetNameChooser([&](QWidget*) { return path; });
     SaveCsv(*window)->click();
-    QVERIFY(boxes_->Take().isEmpty());
+    QVERIFY(Boxes().Take().isEmpty());
     const std::string written = elsewhere.Read("table.csv");
     QVERIFY(!written.empty());
     QCOMPARE(written, small.dir.Read(PeaksTableName));
@@ -483,7 +461,7 @@ void ResultsWindowTest::saveAsCsvNeverReplacesTheRunsFiles() {
     const QString path = QString::fromStdString(small.dir.str()) + u'/' + name;
     window->SetNameChooser([&](QWidget*) { return path; });
     SaveCsv(*window)->click();
-    const QList<test_support::BoxSeen> boxes = boxes_->Take();
+    const QList<test_support::BoxSeen> boxes = Boxes().Take();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.front().text.contains(QRegularExpression(taken)),
              qPrintable(boxes.front().text));
@@ -507,7 +485,7 @@ void ResultsWindowTest::saveAsCsvOffersANameTheSaveAccepts() {
     if (listed) small.dir.Write("KelmarinResults.csv", "a listed file\n");
     ResultsWindow* window = RunAndShowResults(small);
     QVERIFY(window != nullptr);
-    boxes_.reset();
+    StopWatchingBoxes();
     QString directory;
     QString name;
     int dialogs = 0;
@@ -524,7 +502,7 @@ void ResultsWindowTest::saveAsCsvOffersANameTheSaveAccepts() {
         SaveCsv(*window)->click();
         QCOMPARE(watch.Boxes().size(), 0);
     }
-    boxes_ = std::make_unique<test_support::ModalWatch>();
+    WatchBoxes();
     QCOMPARE(dialogs, 1);
     QCOMPARE(QDir(directory).canonicalPath(),
              QDir(QString::fromStdString(small.dir.str())).canonicalPath());

@@ -14,12 +14,10 @@
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QtTest>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/accessible_find.h"
@@ -29,6 +27,7 @@
 #include "tests/screens/support/run_gate.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/screens/support/settings_texts.h"
 #include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
@@ -74,14 +73,10 @@ std::string SummaryLineAlone(const std::string& name, const Texts& texts) {
 
 }  // namespace
 
-class ReviewPlotsTest : public QObject {
+class ReviewPlotsTest : public test_support::ScreenTestBase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test_support::FilterPlatformNoise(); }
-    void init();
-    void cleanup();
-
     void plotsTheFileWithItsRunsSettings_data();
     void plotsTheFileWithItsRunsSettings();
     void doubleClicksThatPlotNothing_data();
@@ -95,9 +90,6 @@ private slots:
     void picturesNeverReplaceTheRunsFiles();
 
 private:
-    TFileScreen& Files() { return *forms_->FileScreen; }
-    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
-    TReviewScreen& Review() { return *forms_->ReviewScreen; }
     void SetTexts(const Texts& texts);
     // Chooses every file of `directory`, sets the texts on the settings screen and presses Next.
     void PrepareRun(const TempDir& directory, const Texts& texts);
@@ -116,21 +108,7 @@ private:
     test_support::ScanPlotReading ShownPlot() {
         return test_support::ReadScanPlot(*Review().ScanPlot()->Panel()->Plot());
     }
-
-    std::unique_ptr<Forms> forms_;
-    std::unique_ptr<test_support::ModalWatch> boxes_;
 };
-
-void ReviewPlotsTest::init() {
-    forms_ = std::make_unique<Forms>();
-    boxes_ = std::make_unique<test_support::ModalWatch>();
-}
-
-void ReviewPlotsTest::cleanup() {
-    forms_.reset();
-    boxes_.reset();
-    test_support::ForgetExitRequest();
-}
 
 void ReviewPlotsTest::SetTexts(const Texts& texts) {
     test_support::EnterTexts(Settings(), texts);
@@ -219,7 +197,7 @@ void ReviewPlotsTest::plotsTheFileWithItsRunsSettings() {
              qPrintable(note));
     QCOMPARE(test_support::FindAccessible(Review().ScanPlot(), QStringLiteral("Scan plot")),
              Review().ScanPlot()->Panel()->Plot());
-    QVERIFY(boxes_->Boxes().isEmpty());
+    QVERIFY(Boxes().Boxes().isEmpty());
 }
 
 void ReviewPlotsTest::doubleClicksThatPlotNothing_data() {
@@ -257,7 +235,7 @@ void ReviewPlotsTest::doubleClicksThatPlotNothing() {
     }
     Settle();
     QVERIFY(!ScanPlotShown());
-    QVERIFY(boxes_->Boxes().isEmpty());
+    QVERIFY(Boxes().Boxes().isEmpty());
 
     // A double-click on a file's line still plots it.
     if (!run) return;
@@ -357,7 +335,7 @@ void ReviewPlotsTest::profileButtonFollowsTheRuns() {
         Edit2(Settings())->setText(step.vi);
         RunToEnd();
         QVERIFY2(profile->isEnabled() == step.enabled, step.name);
-        QCOMPARE(boxes_->Take().size(), step.boxes);
+        QCOMPARE(Boxes().Take().size(), step.boxes);
         if (!ProfileShown() && profile->isEnabled()) profile->click();
         QVERIFY2(ProfileShown() == (step.samples > 0), step.name);
         if (step.samples > 0) {
@@ -445,7 +423,7 @@ void ReviewPlotsTest::savesPictures() {
     const std::string bytes = pictures.Read(name.toStdString());
     QVERIFY(bytes.size() > 1000);
     QVERIFY(bytes.starts_with(signature.toStdString()));
-    QVERIFY(boxes_->Boxes().isEmpty());
+    QVERIFY(Boxes().Boxes().isEmpty());
 }
 
 void ReviewPlotsTest::picturesNeverReplaceTheRunsFiles_data() {
@@ -476,7 +454,7 @@ void ReviewPlotsTest::picturesNeverReplaceTheRunsFiles() {
     const QString path = QString::fromStdString(samples.dir.str()) + u'/' + name;
     buttons->SetNameChooser([&](QWidget*) { return path; });
     buttons->Save()->click();
-    const QList<test_support::BoxSeen> boxes = boxes_->Take();
+    const QList<test_support::BoxSeen> boxes = Boxes().Take();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.front().text.startsWith("The picture was not saved: '" + path + "' is " + taken),
              qPrintable(boxes.front().text));

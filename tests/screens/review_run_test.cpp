@@ -12,11 +12,9 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/memo_lines.h"
@@ -24,6 +22,7 @@
 #include "tests/screens/support/run_gate.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -118,13 +117,14 @@ std::string SummaryAfterTitle(const std::string& summary) {
 
 }  // namespace
 
-class ReviewRunTest : public QObject {
+class ReviewRunTest : public test_support::ScreenTestBase {
     Q_OBJECT
 
+public:
+    ReviewRunTest() : ScreenTestBase(Windows::PerCase, Modals::LeftToTheCases) {}
+
 private slots:
-    void initTestCase() { test_support::FilterPlatformNoise(); }
     void init();
-    void cleanup();
 
     void fullFlowListsResultsAndWritesBothReports();
     void secondRunFollowsFirstAndRecreatesReports();
@@ -140,39 +140,27 @@ private slots:
     void runEnabledAgainStartsTheNextRun();
 
 private:
-    TFileScreen& Files() { return *forms_->FileScreen; }
-    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
-    TReviewScreen& Review() { return *forms_->ReviewScreen; }
     QStringList MemoLines() { return test_support::MemoLines(Review()); }
     // Chooses every file of `directory` on the file selection screen, goes on to the settings
     // screen, sets the half-width, makes `before_next` changes and presses its OK.
     void PrepareRun(const TempDir& directory, const QString& half_width,
                     const std::function<void()>& before_next = {});
 
-    std::unique_ptr<Forms> forms_;
-    std::unique_ptr<test_support::ModalWatch> boxes_;
     QList<SeenBox> seen_;
 };
 
 void ReviewRunTest::init() {
-    forms_ = std::make_unique<Forms>();
+    ScreenTestBase::init();
     seen_.clear();
     // Answers every modal message box as a user pressing OK would, and remembers what each
     // showed.
-    boxes_ = std::make_unique<test_support::ModalWatch>([this](QWidget* window) {
+    WatchBoxes([this](QWidget* window) {
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
             seen_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                           MemoLines(), Run(Review())->isEnabled()});
         }
         test_support::CloseModal(window);
     });
-}
-
-void ReviewRunTest::cleanup() {
-    // As the program does on its way out: a run still going stops, then the windows go.
-    forms_.reset();
-    boxes_.reset();
-    test_support::ForgetExitRequest();
 }
 
 void ReviewRunTest::PrepareRun(const TempDir& directory, const QString& half_width,

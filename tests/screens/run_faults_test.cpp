@@ -24,7 +24,6 @@
 #include <string>
 
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
@@ -32,6 +31,7 @@
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
@@ -89,14 +89,14 @@ QString LeftOutLine(const QString& kind, const QString& path) {
 
 }  // namespace
 
-class RunFaultsTest : public QObject {
+class RunFaultsTest : public test_support::ScreenTestBase {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    // Each case watches for the error box with its own ModalWatch, from where it expects it.
+    RunFaultsTest() : ScreenTestBase(Windows::PerCase, Modals::LeftToTheCases) {}
 
+private slots:
     void oddNamesReachTheRun();
     void readOnlyDirectoryNamedAfterJobComplete();
     void filesRemovedBeforeRunNamedAfterJobComplete_data();
@@ -112,44 +112,29 @@ private slots:
     void secondRunInADirectoryLeavesItsReportsOut();
 
 private:
-    QStringList MemoLines() const { return test_support::MemoLines(*forms_->ReviewScreen); }
+    QStringList MemoLines() const { return test_support::MemoLines(Review()); }
     // Waits until the review screen has handled the run's end.
     bool RunEnded() const {
-        return QTest::qWaitFor([this] { return !forms_->ReviewScreen->RunInProgress(); },
-                               HangBoundMs);
+        return QTest::qWaitFor([this] { return !Review().RunInProgress(); }, HangBoundMs);
     }
     // Chooses every file of `directory`, goes through the settings screen with half-width 0,
     // calls `before_run` and presses RUN.
     void StartRun(
         const TempDir& directory, const std::function<void()>& before_run = [] {});
-
-    std::unique_ptr<Forms> forms_;
 };
 
-void RunFaultsTest::initTestCase() {
-    test_support::FilterPlatformNoise();
-}
-
-void RunFaultsTest::init() {
-    forms_ = std::make_unique<Forms>();
-}
-
-void RunFaultsTest::cleanup() {
-    forms_.reset();
-}
-
 void RunFaultsTest::StartRun(const TempDir& directory, const std::function<void()>& before_run) {
-    TFileScreen& files = *forms_->FileScreen;
+    TFileScreen& files = Files();
     files.Show();
     QVERIFY(QTest::qWaitForWindowActive(&files, HangBoundMs));
     DirectoryListBox1(files)->SetDirectory(QString::fromStdString(directory.str()));
     Button1(files)->click();
     Start(files)->click();
-    Edit13(*forms_->AnalysisInput)->setText(QStringLiteral("0"));
-    Next(*forms_->AnalysisInput)->click();
-    QVERIFY(forms_->ReviewScreen->isVisible());
+    Edit13(Settings())->setText(QStringLiteral("0"));
+    Next(Settings())->click();
+    QVERIFY(Review().isVisible());
     before_run();
-    Run(*forms_->ReviewScreen)->click();
+    Run(Review())->click();
 }
 
 // Names that hold blanks, quotes, a line break or bytes that are not UTF-8 are files like any
@@ -162,14 +147,13 @@ void RunFaultsTest::oddNamesReachTheRun() {
 
     const ModalWatch boxes;
     StartRun(dir, [this] {
-        const FileListBox& files = *FileListBox1(*forms_->FileScreen);
+        const FileListBox& files = *FileListBox1(Files());
         for (const QString& name : files.Names()) {
-            forms_->ListFileForm->LoadFile(files.Directory(), name);
-            QVERIFY2(OutBox(*forms_->ListFileForm)->toPlainText().startsWith(u"AIS"),
-                     qPrintable(name));
+            Viewer().LoadFile(files.Directory(), name);
+            QVERIFY2(OutBox(Viewer())->toPlainText().startsWith(u"AIS"), qPrintable(name));
         }
     });
-    QCOMPARE(forms_->FileScreen->ChosenNames().size(), 4);
+    QCOMPARE(Files().ChosenNames().size(), 4);
     QVERIFY(RunEnded());
     const QString result = QStringLiteral("N   10");
     QCOMPARE(MemoLines(),
@@ -444,8 +428,7 @@ void RunFaultsTest::reportsHeldElsewhereStopTheRunAtOnce() {
 
     const ModalWatch boxes;
     const auto files_begun = std::make_shared<std::atomic<int>>(0);
-    StartRun(dir,
-             [&] { forms_->ReviewScreen->HookNextRun([files_begun](int) { ++*files_begun; }); });
+    StartRun(dir, [&] { Review().HookNextRun([files_begun](int) { ++*files_begun; }); });
     QVERIFY(RunEnded());
     QCOMPARE(files_begun->load(), 0);
     QCOMPARE(MemoLines(), QStringList{MemoTitle});
@@ -457,7 +440,7 @@ void RunFaultsTest::reportsHeldElsewhereStopTheRunAtOnce() {
     QCOMPARE(dir.Read(PlotReportName), std::string("earlier plot"));
 
     QCOMPARE(flock(lock, LOCK_UN), 0);
-    Run(*forms_->ReviewScreen)->click();
+    Run(Review())->click();
     QVERIFY(RunEnded());
     QCOMPARE(MemoLines(), QStringList{MemoTitle} + MemoOf(SampleResults).mid(1));
     QCOMPARE(boxes.Boxes().size(), 1);
@@ -489,14 +472,14 @@ void RunFaultsTest::secondRunInADirectoryLeavesItsReportsOut() {
     QVERIFY(RunEnded());
     QCOMPARE(dir.Read(PlotReportName), plot);
 
-    TFileScreen& files = *forms_->FileScreen;
+    TFileScreen& files = Files();
     DirectoryListBox1(files)->SetDirectory(QString::fromStdString(dir.str()));
     ClearLIST(files)->click();
     Button1(files)->click();
     QCOMPARE(FileListBox1(files)->Names().size(), 8);
     QCOMPARE(files.ChosenNames(), (QStringList{"st01_r1.scn", "st01_r2.scn", "st01_r3.scn",
                                                "st02_r1.scn", "st02_r2.scn", "st02_r3.scn"}));
-    Run(*forms_->ReviewScreen)->click();
+    Run(Review())->click();
     QVERIFY(RunEnded());
     QCOMPARE(MemoLines(), MemoOf(results) + MemoOf(results).mid(1));
     QCOMPARE(dir.Read(PlotReportName), plot);

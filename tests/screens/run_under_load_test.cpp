@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +29,7 @@
 #include "tests/screens/support/run_gate.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/scan_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,7 +42,7 @@ using test_support::TempDir;
 
 namespace {
 
-constexpr int Files = 2000;
+constexpr int FileCount = 2000;
 constexpr int Replicates = 3;
 
 const std::string Dashes(90, '-');
@@ -51,18 +51,17 @@ QString Label(int index) {
     return QStringLiteral("L%1").arg(index, 4, 10, QChar(u'0'));
 }
 
-// Files small scans of a dozen points, labelled L0000, L0001, ... in list order.
-std::unique_ptr<TempDir> MakeLoadDirectory() {
-    auto dir = std::make_unique<TempDir>();
+// Writes FileCount small scans of a dozen points into `dir`, labelled L0000, L0001, ... in list
+// order.
+void WriteLoad(const TempDir& dir) {
     test_support::ScanFile scan;
     for (int k = 0; k < 12; ++k) {
         scan.points.emplace_back(std::to_string(-0.1 * k), std::to_string(1e-9 * (k % 5)));
     }
-    for (int i = 0; i < Files; ++i) {
+    for (int i = 0; i < FileCount; ++i) {
         scan.label = Label(i).toStdString();
-        dir->Write(scan.label + ".scn", scan.Text());
+        dir.Write(scan.label + ".scn", scan.Text());
     }
-    return dir;
 }
 
 // The lines of a report, or nothing unless every line, the last included, ends in CR LF.
@@ -128,12 +127,15 @@ test_support::LoopEnd RunWholeProgram(const std::function<void(Forms&)>& drive) 
 
 Q_DECLARE_METATYPE(Moment)
 
-class RunUnderLoadTest : public QObject {
+class RunUnderLoadTest : public test_support::ScreenTestBase {
     Q_OBJECT
+
+public:
+    // Each case runs the whole program, which makes its own windows.
+    RunUnderLoadTest() : ScreenTestBase(Windows::BySuite, Modals::LeftToTheCases) {}
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void exitDuringRun_data();
     void exitDuringRun();
     void startOverDuringRun_data();
@@ -143,27 +145,21 @@ private:
     // From the main window, with every file of the load directory listed, through Start and
     // Next to the review window.
     void ForwardToReview(Forms& forms);
-
-    std::unique_ptr<TempDir> load_;
 };
 
 void RunUnderLoadTest::initTestCase() {
-    test_support::FilterPlatformNoise();
-    load_ = MakeLoadDirectory();
-}
-
-void RunUnderLoadTest::cleanupTestCase() {
-    load_.reset();
+    ScreenTestBase::initTestCase();
+    WriteLoad(Directory());
 }
 
 void RunUnderLoadTest::ForwardToReview(Forms& forms) {
     // Every case's reports are its own, and the list holds the scans only.
-    std::filesystem::remove(load_->path() / "KelmarinSummary.txt");
-    std::filesystem::remove(load_->path() / "KelmarinPlot.txt");
+    std::filesystem::remove(Directory().path() / "KelmarinSummary.txt");
+    std::filesystem::remove(Directory().path() / "KelmarinPlot.txt");
     QVERIFY(QTest::qWaitForWindowActive(forms.FileScreen.get(), HangBoundMs));
-    DirectoryListBox1(*forms.FileScreen)->SetDirectory(QString::fromStdString(load_->str()));
+    DirectoryListBox1(*forms.FileScreen)->SetDirectory(QString::fromStdString(Directory().str()));
     Button1(*forms.FileScreen)->click();
-    QCOMPARE(forms.FileScreen->ChosenNames().size(), Files);
+    QCOMPARE(forms.FileScreen->ChosenNames().size(), FileCount);
     Start(*forms.FileScreen)->click();
     Edit13(*forms.AnalysisInput)->setText(QStringLiteral("1"));
     Next(*forms.AnalysisInput)->click();
@@ -174,10 +170,10 @@ void RunUnderLoadTest::exitDuringRun_data() {
     QTest::addColumn<Moment>("moment");
     QTest::addColumn<int>("file");
     const Moment held = Moment::HeldBeforeFile;
-    for (int file : {0, 1, 2, 3, Files / 2, Files - 1})
+    for (int file : {0, 1, 2, 3, FileCount / 2, FileCount - 1})
         QTest::addRow("EXIT before file %d", file) << held << file;
-    QTest::newRow("EXIT as the run ends") << Moment::EndHandedOver << Files;
-    QTest::newRow("EXIT after the run ended") << Moment::EndHandled << Files;
+    QTest::newRow("EXIT as the run ends") << Moment::EndHandedOver << FileCount;
+    QTest::newRow("EXIT after the run ended") << Moment::EndHandled << FileCount;
 }
 
 void RunUnderLoadTest::exitDuringRun() {
@@ -191,7 +187,7 @@ void RunUnderLoadTest::exitDuringRun() {
     bool running_at_exit = false;
     bool stop_requested = false;
     bool ended_on_exit = false;
-    RunGate gate(moment == Moment::HeldBeforeFile ? file : Files);
+    RunGate gate(moment == Moment::HeldBeforeFile ? file : FileCount);
     // Kept by the worker's thread when the run hands over its end, which may be after the first
     // event is over.
     std::promise<void> handed_over;
@@ -238,13 +234,13 @@ void RunUnderLoadTest::exitDuringRun() {
     QCOMPARE(stop_requested, running_at_exit);
     QVERIFY(review.isNull());
     QVERIFY(memo.isNull());
-    QCOMPARE(CheckReports(*load_), file);
+    QCOMPARE(CheckReports(Directory()), file);
 }
 
 // Start Over while the run is held at a file; the run must come to its normal end every time.
 void RunUnderLoadTest::startOverDuringRun_data() {
     QTest::addColumn<int>("file");
-    for (int file : {0, 1, Files / 2, Files - 1})
+    for (int file : {0, 1, FileCount / 2, FileCount - 1})
         QTest::addRow("Start Over before file %d", file) << file;
 }
 
@@ -283,11 +279,11 @@ void RunUnderLoadTest::startOverDuringRun() {
     for (const auto& box : boxes)
         QVERIFY2(box.text.startsWith(QStringLiteral("The scan file 'L0000.scn' is flagged")),
                  qPrintable(box.text));
-    QCOMPARE(memo_lines.size(), Files + 2);
-    for (int i = 0; i < Files; ++i) QVERIFY(memo_lines[i].startsWith(Label(i) + "   "));
-    QCOMPARE(memo_lines[Files], QStringLiteral(" "));
-    QCOMPARE(memo_lines[Files + 1], JobComplete);
-    QCOMPARE(CheckReports(*load_), Files);
+    QCOMPARE(memo_lines.size(), FileCount + 2);
+    for (int i = 0; i < FileCount; ++i) QVERIFY(memo_lines[i].startsWith(Label(i) + "   "));
+    QCOMPARE(memo_lines[FileCount], QStringLiteral(" "));
+    QCOMPARE(memo_lines[FileCount + 1], JobComplete);
+    QCOMPARE(CheckReports(Directory()), FileCount);
 }
 
 KELMARIN_SCREEN_TEST_MAIN(RunUnderLoadTest)

@@ -13,19 +13,18 @@
 
 #include "framework/application.h"
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/temp_dir.h"
 
 using kelmarin::Form;
 using kelmarin::test_support::HangBoundMs;
 using kelmarin::test_support::ModalWatch;
-using kelmarin::test_support::TempDir;
 
 namespace {
 
@@ -58,12 +57,14 @@ kelmarin::test_support::LoopEnd RunUntilEnd(Form& main_form, const std::function
 
 }  // namespace
 
-class ScreenFlowTest : public QObject {
+class ScreenFlowTest : public kelmarin::test_support::ScreenTestBase {
     Q_OBJECT
+
+public:
+    ScreenFlowTest() : ScreenTestBase(Windows::BySuite, Modals::LeftToTheCases) {}
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void startUp();
     void windowsCentredThenWhereTheyWere();
@@ -85,46 +86,34 @@ private slots:
     void endingTheProgram();
 
 private:
-    kelmarin::TFileScreen* Files() const { return forms_->FileScreen.get(); }
-    kelmarin::TAnalysisInput* Settings() const { return forms_->AnalysisInput.get(); }
-    kelmarin::TReviewScreen* Review() const { return forms_->ReviewScreen.get(); }
-    kelmarin::TListFileForm* Viewer() const { return forms_->ListFileForm.get(); }
-    QStringList Entries() const { return Files()->ChosenNames(); }
+    QStringList Entries() const { return Files().ChosenNames(); }
     // Fills the list with the fixture's two files; Start is then enabled.
     void FillList();
     void Activate(QWidget* window);
     // From the file selection window, with a list, to the review window.
     void ForwardToReview();
 
-    std::optional<TempDir> files_;
-    std::unique_ptr<kelmarin::Forms> forms_;
     std::optional<QSignalSpy> closing_;
 };
 
 void ScreenFlowTest::initTestCase() {
-    files_.emplace();
-    files_->Write("first.txt", "first file\r\n");
-    files_->Write("second.txt", "second file\r\n");
-    kelmarin::test_support::FilterPlatformNoise();
-    forms_ = std::make_unique<kelmarin::Forms>();
-    closing_.emplace(Files(), &Form::OnClose);
-}
-
-void ScreenFlowTest::cleanupTestCase() {
-    forms_.reset();
-    files_.reset();
+    Directory().Write("first.txt", "first file\r\n");
+    Directory().Write("second.txt", "second file\r\n");
+    ScreenTestBase::initTestCase();
+    OpenWindows();
+    closing_.emplace(&Files(), &Form::OnClose);
 }
 
 void ScreenFlowTest::FillList() {
     // Only the two files: a run before left its reports beside them.
-    for (const auto& entry : std::filesystem::directory_iterator(files_->path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(Directory().path())) {
         const auto name = entry.path().filename();
         if (name != "first.txt" && name != "second.txt") std::filesystem::remove(entry.path());
     }
-    DirectoryListBox1(*Files())->SetDirectory(QString::fromStdString(files_->str()));
-    Button1(*Files())->click();
+    DirectoryListBox1(Files())->SetDirectory(QString::fromStdString(Directory().str()));
+    Button1(Files())->click();
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    QVERIFY(Start(*Files())->isEnabled());
+    QVERIFY(Start(Files())->isEnabled());
 }
 
 void ScreenFlowTest::Activate(QWidget* window) {
@@ -134,21 +123,21 @@ void ScreenFlowTest::Activate(QWidget* window) {
 
 void ScreenFlowTest::startUp() {
     // Created hidden, the main window first; nothing has emptied the list yet.
-    QVERIFY(Files()->IsMainForm());
+    QVERIFY(Files().IsMainForm());
     for (const QWidget* window :
-         std::initializer_list<const QWidget*>{Files(), Review(), Viewer(), Settings()}) {
+         std::initializer_list<const QWidget*>{&Files(), &Review(), &Viewer(), &Settings()}) {
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
     }
-    QCOMPARE(Counter(*Files())->text(), QString());
+    QCOMPARE(Counter(Files())->text(), QString());
 
     // The message loop shows the main window; its first focus empties the list.
     bool active = false;
     QString counter;
     bool start_enabled = true;
-    const kelmarin::test_support::LoopEnd ending = RunUntilEnd(*Files(), [&] {
-        active = QTest::qWaitForWindowActive(Files(), HangBoundMs);
-        counter = Counter(*Files())->text();
-        start_enabled = Start(*Files())->isEnabled();
+    const kelmarin::test_support::LoopEnd ending = RunUntilEnd(Files(), [&] {
+        active = QTest::qWaitForWindowActive(&Files(), HangBoundMs);
+        counter = Counter(Files())->text();
+        start_enabled = Start(Files())->isEnabled();
         kelmarin::Application::Terminate();
     });
     QVERIFY(ending.ended);
@@ -156,34 +145,34 @@ void ScreenFlowTest::startUp() {
     QVERIFY(active);
     QCOMPARE(counter, QStringLiteral("    0"));
     QVERIFY(!start_enabled);
-    QVERIFY(Normal(Files()));
-    QVERIFY(!Review()->isVisible());
-    QVERIFY(!Settings()->isVisible());
-    QVERIFY(!Viewer()->isVisible());
+    QVERIFY(Normal(&Files()));
+    QVERIFY(!Review().isVisible());
+    QVERIFY(!Settings().isVisible());
+    QVERIFY(!Viewer().isVisible());
 }
 
 void ScreenFlowTest::windowsCentredThenWhereTheyWere() {
-    QVERIFY(Centred(Files()));
-    Activate(Files());
+    QVERIFY(Centred(&Files()));
+    Activate(&Files());
     FillList();
-    Start(*Files())->click();
-    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QVERIFY(Centred(Settings()));
+    Start(Files())->click();
+    QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
+    QVERIFY(Centred(&Settings()));
 
     // Moved, closed and shown again: where it was.
-    Settings()->move(30, 40);
-    const QPoint placed = Settings()->pos();
-    Back(*Settings())->click();
-    Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    Settings().move(30, 40);
+    const QPoint placed = Settings().pos();
+    Back(Settings())->click();
+    Files().SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
     FillList();
-    Start(*Files())->click();
-    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QCOMPARE(Settings()->pos(), placed);
+    Start(Files())->click();
+    QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
+    QCOMPARE(Settings().pos(), placed);
 
-    Back(*Settings())->click();
-    Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    Back(Settings())->click();
+    Files().SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
 }
 
 void ScreenFlowTest::enterPressesStartWhileEnabled_data() {
@@ -213,14 +202,14 @@ void ScreenFlowTest::enterPressesStartWhileEnabled() {
     QFETCH(QString, focus);
     QFETCH(bool, settingsShown);
 
-    Activate(Files());
-    ClearLIST(*Files())->click();
+    Activate(&Files());
+    ClearLIST(Files())->click();
     if (withList) FillList();
-    const QString directory = DirectoryListBox1(*Files())->Directory();
-    auto* control = Files()->findChild<QWidget*>(focus);
+    const QString directory = DirectoryListBox1(Files())->Directory();
+    auto* control = Files().findChild<QWidget*>(focus);
     QVERIFY(control != nullptr);
-    if (control == DirectoryListBox1(*Files())) {
-        auto* directories = DirectoryListBox1(*Files());
+    if (control == DirectoryListBox1(Files())) {
+        auto* directories = DirectoryListBox1(Files());
         const QListWidgetItem* parent = directories->item(directories->currentRow() - 1);
         QTest::mouseClick(directories->viewport(), Qt::LeftButton, {},
                           directories->visualItemRect(parent).center());
@@ -230,18 +219,18 @@ void ScreenFlowTest::enterPressesStartWhileEnabled() {
 
     const Qt::KeyboardModifiers modifiers =
         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    Key(Files(), key, modifiers);
-    const bool shown = Settings()->isVisible();
-    const bool minimised = Minimised(Files());
+    Key(&Files(), key, modifiers);
+    const bool shown = Settings().isVisible();
+    const bool minimised = Minimised(&Files());
     const QStringList entries = Entries();
-    const bool opened = DirectoryListBox1(*Files())->Directory() != directory;
+    const bool opened = DirectoryListBox1(Files())->Directory() != directory;
 
     // Back out and come back, for the next case.
-    DirectoryListBox1(*Files())->SetDirectory(directory);
+    DirectoryListBox1(Files())->SetDirectory(directory);
     if (shown) {
-        Back(*Settings())->click();
-        Files()->SetNormalState();
-        QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+        Back(Settings())->click();
+        Files().SetNormalState();
+        QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
     }
 
     QCOMPARE(shown, settingsShown);
@@ -262,19 +251,19 @@ void ScreenFlowTest::listKeptWithoutActivation_data() {
 void ScreenFlowTest::listKeptWithoutActivation() {
     QFETCH(QString, event);
 
-    Activate(Files());
-    ClearLIST(*Files())->click();
+    Activate(&Files());
+    ClearLIST(Files())->click();
     FillList();
-    QWidget* files = FileListBox1(*Files())->viewport();
+    QWidget* files = FileListBox1(Files())->viewport();
 
     bool viewer_centred = false;
     const ModalWatch watch([&](QWidget* window) {
-        if (window == Viewer()) viewer_centred = Centred(Viewer());
+        if (window == &Viewer()) viewer_centred = Centred(&Viewer());
         kelmarin::test_support::CloseModal(window);
     });
     if (event == u"viewer") {
         const QPoint at =
-            FileListBox1(*Files())->visualItemRect(FileListBox1(*Files())->item(0)).center();
+            FileListBox1(Files())->visualItemRect(FileListBox1(Files())->item(0)).center();
         QTest::mouseClick(files, Qt::LeftButton, {}, at);
         QTest::mouseDClick(files, Qt::LeftButton, {}, at);
         QTest::mouseRelease(files, Qt::LeftButton, {}, at);
@@ -291,19 +280,19 @@ void ScreenFlowTest::listKeptWithoutActivation() {
         QCOMPARE(watch.Boxes().front().text, QStringLiteral("List index out of bounds (-1)"));
         // The window system hands the focus back to the window under the box; the offscreen
         // platform leaves that to the test.
-        Files()->activateWindow();
+        Files().activateWindow();
     } else {
         // The program loses the focus to another application and gets it back, as the window
         // system reports it.
         QApplication::setActiveWindow(nullptr);
-        QVERIFY(!Files()->isActiveWindow());
-        QApplication::setActiveWindow(Files());
+        QVERIFY(!Files().isActiveWindow());
+        QApplication::setActiveWindow(&Files());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(Files()->isActiveWindow(), HangBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Files().isActiveWindow(), HangBoundMs);
     QCoreApplication::processEvents();
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    2"));
-    QVERIFY(Start(*Files())->isEnabled());
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    2"));
+    QVERIFY(Start(Files())->isEnabled());
 }
 
 void ScreenFlowTest::backingOutOfSettings_data() {
@@ -317,148 +306,148 @@ void ScreenFlowTest::backingOutOfSettings_data() {
 void ScreenFlowTest::backingOutOfSettings() {
     QFETCH(QString, way);
 
-    Activate(Files());
-    ClearLIST(*Files())->click();
+    Activate(&Files());
+    ClearLIST(Files())->click();
     FillList();
-    QTest::mouseClick(Start(*Files()), Qt::LeftButton);
+    QTest::mouseClick(Start(Files()), Qt::LeftButton);
     // Setting: the settings window is shown; its on-show event minimised the file selection
     // window, whose list the settings and a run still read.
-    QVERIFY(Normal(Settings()));
-    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QVERIFY(Minimised(Files()));
-    QVERIFY(!Review()->isVisible());
+    QVERIFY(Normal(&Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
+    QVERIFY(Minimised(&Files()));
+    QVERIFY(!Review().isVisible());
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     if (way == u"Back") {
-        QTest::mouseClick(Back(*Settings()), Qt::LeftButton);
+        QTest::mouseClick(Back(Settings()), Qt::LeftButton);
     } else if (way == u"Esc") {
-        Key(Settings(), Qt::Key_Escape);
+        Key(&Settings(), Qt::Key_Escape);
     } else {
-        Settings()->close();
+        Settings().close();
     }
     // Backed out: the settings window is hidden, the file selection window stays minimised.
-    QVERIFY(!Settings()->isVisible());
-    QVERIFY(Minimised(Files()));
+    QVERIFY(!Settings().isVisible());
+    QVERIFY(Minimised(&Files()));
     QCOMPARE(closing_->count(), 0);
 
     // The user restores the file selection window: its activation empties the list.
-    Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
-    QVERIFY(Normal(Files()));
+    Files().SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
+    QVERIFY(Normal(&Files()));
     QCOMPARE(Entries(), QStringList());
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    0"));
-    QVERIFY(!Start(*Files())->isEnabled());
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    0"));
+    QVERIFY(!Start(Files())->isEnabled());
 }
 
 void ScreenFlowTest::ForwardToReview() {
     FillList();
-    Start(*Files())->click();
-    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QTest::mouseClick(Next(*Settings()), Qt::LeftButton);
+    Start(Files())->click();
+    QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
+    QTest::mouseClick(Next(Settings()), Qt::LeftButton);
 }
 
 void ScreenFlowTest::forwardToReview() {
-    Activate(Files());
+    Activate(&Files());
     // A value entered on the settings window stays there from one pass to the next.
-    Edit1(*Settings())->setText(QStringLiteral("2"));
+    Edit1(Settings())->setText(QStringLiteral("2"));
     ForwardToReview();
     // Reviewing: the review window is shown and has minimised the settings window.
-    QVERIFY(Normal(Review()));
-    QVERIFY(Centred(Review()));
-    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
-    QVERIFY(Minimised(Settings()));
-    QVERIFY(Minimised(Files()));
+    QVERIFY(Normal(&Review()));
+    QVERIFY(Centred(&Review()));
+    QVERIFY(QTest::qWaitForWindowActive(&Review(), HangBoundMs));
+    QVERIFY(Minimised(&Settings()));
+    QVERIFY(Minimised(&Files()));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     // EXIT is disabled until RUN, and Esc does nothing before then.
-    QVERIFY(!EndProgram(*Review())->isEnabled());
-    Key(Review(), Qt::Key_Escape);
-    QVERIFY(Normal(Review()));
-    QVERIFY(Minimised(Settings()));
-    QVERIFY(Minimised(Files()));
+    QVERIFY(!EndProgram(Review())->isEnabled());
+    Key(&Review(), Qt::Key_Escape);
+    QVERIFY(Normal(&Review()));
+    QVERIFY(Minimised(&Settings()));
+    QVERIFY(Minimised(&Files()));
     QCOMPARE(closing_->count(), 0);
 }
 
 void ScreenFlowTest::reviewCloseBox() {
     // Review closed: only the review window goes; the other two stay minimised.
-    Review()->close();
-    QVERIFY(!Review()->isVisible());
-    QVERIFY(Minimised(Settings()));
-    QVERIFY(Minimised(Files()));
+    Review().close();
+    QVERIFY(!Review().isVisible());
+    QVERIFY(Minimised(&Settings()));
+    QVERIFY(Minimised(&Files()));
     QCOMPARE(closing_->count(), 0);
 
     // The user restores the settings window and goes on with Next.
-    Settings()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QVERIFY(Normal(Settings()));
+    Settings().SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
+    QVERIFY(Normal(&Settings()));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
-    Next(*Settings())->click();
-    QVERIFY(Normal(Review()));
-    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
-    QVERIFY(Minimised(Settings()));
+    Next(Settings())->click();
+    QVERIFY(Normal(&Review()));
+    QVERIFY(QTest::qWaitForWindowActive(&Review(), HangBoundMs));
+    QVERIFY(Minimised(&Settings()));
 }
 
 void ScreenFlowTest::restoringFileScreenWhileReviewing() {
     // The user restores the file selection window: the list is emptied, the later windows stay
     // as they are.
-    Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    Files().SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
-    QVERIFY(!Start(*Files())->isEnabled());
-    QVERIFY(Normal(Review()));
-    QVERIFY(Minimised(Settings()));
+    QVERIFY(!Start(Files())->isEnabled());
+    QVERIFY(Normal(&Review()));
+    QVERIFY(Minimised(&Settings()));
 }
 
 void ScreenFlowTest::startOver() {
     // A new list on the file selection window, then back to the review window's Start Over.
     FillList();
-    Activate(Review());
-    QTest::mouseClick(BitBtn1(*Review()), Qt::LeftButton);
+    Activate(&Review());
+    QTest::mouseClick(BitBtn1(Review()), Qt::LeftButton);
 
-    QVERIFY(!Review()->isVisible());
-    QVERIFY(!Settings()->isVisible());
-    QCOMPARE(Settings()->RecordedState(), Form::State::Minimized);
-    QVERIFY(Normal(Files()));
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    QVERIFY(!Review().isVisible());
+    QVERIFY(!Settings().isVisible());
+    QCOMPARE(Settings().RecordedState(), Form::State::Minimized);
+    QVERIFY(Normal(&Files()));
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
-    QCOMPARE(Counter(*Files())->text(), QStringLiteral("    0"));
-    QVERIFY(!Start(*Files())->isEnabled());
+    QCOMPARE(Counter(Files())->text(), QStringLiteral("    0"));
+    QVERIFY(!Start(Files())->isEnabled());
     QCOMPARE(closing_->count(), 0);
 }
 
 void ScreenFlowTest::nextStartShowsSettingsMinimised() {
     FillList();
-    Start(*Files())->click();
+    Start(Files())->click();
     // Both minimised: the settings window comes back in its recorded state, without the focus,
     // and its on-show event minimises the file selection window as usual.
-    QVERIFY(Minimised(Settings()));
-    QVERIFY(Minimised(Files()));
-    QVERIFY(!Settings()->isActiveWindow());
-    QCOMPARE(Edit1(*Settings())->text(), QStringLiteral("2"));
+    QVERIFY(Minimised(&Settings()));
+    QVERIFY(Minimised(&Files()));
+    QVERIFY(!Settings().isActiveWindow());
+    QCOMPARE(Edit1(Settings())->text(), QStringLiteral("2"));
     QCOMPARE(Entries(), (QStringList{"first.txt", "second.txt"}));
 
     // The user restores it by hand.
-    Settings()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QVERIFY(Normal(Settings()));
-    QVERIFY(Minimised(Files()));
+    Settings().SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
+    QVERIFY(Normal(&Settings()));
+    QVERIFY(Minimised(&Files()));
 }
 
 void ScreenFlowTest::startWithSettingsStillShown() {
     // Back to the file selection window by hand while the settings window is still shown.
-    Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    Files().SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
     QCOMPARE(Entries(), QStringList());
-    QVERIFY(Normal(Settings()));
+    QVERIFY(Normal(&Settings()));
 
     // A later Start only brings the settings window to the front: no on-show event, so the
     // file selection window is not minimised.
     FillList();
-    Start(*Files())->click();
-    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QVERIFY(Normal(Files()));
-    QVERIFY(Normal(Settings()));
-    Back(*Settings())->click();
+    Start(Files())->click();
+    QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
+    QVERIFY(Normal(&Files()));
+    QVERIFY(Normal(&Settings()));
+    Back(Settings())->click();
 }
 
 void ScreenFlowTest::settingsRestoredByHandComeBackNormal_data() {
@@ -474,29 +463,29 @@ void ScreenFlowTest::settingsRestoredByHandComeBackNormal_data() {
 void ScreenFlowTest::settingsRestoredByHandComeBackNormal() {
     QFETCH(bool, stateReported);
 
-    Activate(Files());
+    Activate(&Files());
     ForwardToReview();
-    QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
-    QVERIFY(Minimised(Settings()));
-    if (stateReported) Settings()->windowHandle()->showNormal();
-    Activate(Settings());
-    QCOMPARE(Settings()->RecordedState(), Form::State::Normal);
+    QVERIFY(QTest::qWaitForWindowActive(&Review(), HangBoundMs));
+    QVERIFY(Minimised(&Settings()));
+    if (stateReported) Settings().windowHandle()->showNormal();
+    Activate(&Settings());
+    QCOMPARE(Settings().RecordedState(), Form::State::Normal);
 
-    Activate(Review());
-    QTest::mouseClick(BitBtn1(*Review()), Qt::LeftButton);
-    QVERIFY(!Settings()->isVisible());
-    QCOMPARE(Settings()->RecordedState(), Form::State::Normal);
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    Activate(&Review());
+    QTest::mouseClick(BitBtn1(Review()), Qt::LeftButton);
+    QVERIFY(!Settings().isVisible());
+    QCOMPARE(Settings().RecordedState(), Form::State::Normal);
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
 
     FillList();
-    Start(*Files())->click();
-    QVERIFY(Normal(Settings()));
-    QVERIFY(QTest::qWaitForWindowActive(Settings(), HangBoundMs));
-    QVERIFY(Minimised(Files()));
+    Start(Files())->click();
+    QVERIFY(Normal(&Settings()));
+    QVERIFY(QTest::qWaitForWindowActive(&Settings(), HangBoundMs));
+    QVERIFY(Minimised(&Files()));
 
-    Back(*Settings())->click();
-    Files()->SetNormalState();
-    QVERIFY(QTest::qWaitForWindowActive(Files(), HangBoundMs));
+    Back(Settings())->click();
+    Files().SetNormalState();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
 }
 
 void ScreenFlowTest::endingTheProgram_data() {
@@ -513,44 +502,44 @@ void ScreenFlowTest::endingTheProgram() {
     QFETCH(QString, way);
 
     // After the case before, the windows are shown anew, as at start-up.
-    if (!Files()->isVisible()) Files()->Show();
-    Activate(Files());
+    if (!Files().isVisible()) Files().Show();
+    Activate(&Files());
     const bool from_review = way.startsWith(u"review");
     if (from_review) {
         ForwardToReview();
-        QVERIFY(QTest::qWaitForWindowActive(Review(), HangBoundMs));
+        QVERIFY(QTest::qWaitForWindowActive(&Review(), HangBoundMs));
         const ModalWatch watch;
-        QTest::mouseClick(Run(*Review()), Qt::LeftButton);
-        QVERIFY(Normal(Review()));
-        QVERIFY(EndProgram(*Review())->isEnabled());
+        QTest::mouseClick(Run(Review()), Qt::LeftButton);
+        QVERIFY(Normal(&Review()));
+        QVERIFY(EndProgram(Review())->isEnabled());
         // Let the run finish: ending the program during a run is the review screen's matter.
-        QTRY_VERIFY_WITH_TIMEOUT(!Review()->RunInProgress(), HangBoundMs);
-        QVERIFY(Run(*Review())->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!Review().RunInProgress(), HangBoundMs);
+        QVERIFY(Run(Review())->isEnabled());
         // The one box after Job Complete: the two files, neither a scan, form a flagged sample.
         QCOMPARE(watch.Count(), 1);
     }
     const int closed_before = static_cast<int>(closing_->count());
 
-    const kelmarin::test_support::LoopEnd ending = RunUntilEnd(*Files(), [&] {
+    const kelmarin::test_support::LoopEnd ending = RunUntilEnd(Files(), [&] {
         if (way == u"EXIT") {
-            QTest::mouseClick(FileScreenExit(*Files()), Qt::LeftButton);
+            QTest::mouseClick(FileScreenExit(Files()), Qt::LeftButton);
         } else if (way == u"Esc") {
-            Key(Files(), Qt::Key_Escape);
+            Key(&Files(), Qt::Key_Escape);
         } else if (way == u"close box") {
-            Files()->close();
+            Files().close();
         } else if (way == u"review EXIT") {
-            QTest::mouseClick(EndProgram(*Review()), Qt::LeftButton);
+            QTest::mouseClick(EndProgram(Review()), Qt::LeftButton);
         } else {
-            Key(Review(), Qt::Key_Escape);
+            Key(&Review(), Qt::Key_Escape);
         }
     });
     QVERIFY(ending.ended);
     QCOMPARE(ending.code, 0);
     QCOMPARE(closing_->count(), closed_before + 1);
-    QVERIFY(!Files()->isVisible());
-    QVERIFY(!Review()->isVisible());
-    QVERIFY(!Settings()->isVisible());
-    QVERIFY(!Viewer()->isVisible());
+    QVERIFY(!Files().isVisible());
+    QVERIFY(!Review().isVisible());
+    QVERIFY(!Settings().isVisible());
+    QVERIFY(!Viewer().isVisible());
 }
 
 KELMARIN_SCREEN_TEST_MAIN(ScreenFlowTest)

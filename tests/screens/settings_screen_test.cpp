@@ -11,15 +11,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
-#include <memory>
 
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
@@ -46,13 +45,11 @@ QString FloatError(const QString& text) {
 
 }  // namespace
 
-class SettingsScreenTest : public QObject {
+class SettingsScreenTest : public test_support::ScreenTestBase {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void replicateBoxKeepsAtMostTwenty_data();
     void replicateBoxKeepsAtMostTwenty();
@@ -73,62 +70,46 @@ private:
     // Puts `names` (files of a fresh directory) into the file selection screen's list, in that
     // order, by dropping them from its file list.
     void ChooseFiles(const QStringList& names);
-
-    std::unique_ptr<test_support::TempDir> dir_;
-    std::unique_ptr<test_support::ModalWatch> boxes_;
-    std::unique_ptr<Forms> forms_;
 };
 
-void SettingsScreenTest::initTestCase() {
-    test_support::FilterPlatformNoise();
-}
-
 void SettingsScreenTest::init() {
-    boxes_ = std::make_unique<test_support::ModalWatch>();
-    dir_ = std::make_unique<test_support::TempDir>();
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir_->Write(name, "not a scan\n");
-    forms_ = std::make_unique<Forms>();
-    DirectoryListBox1(*forms_->FileScreen)->SetDirectory(QString::fromStdString(dir_->str()));
+    ScreenTestBase::init();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) Directory().Write(name, "not a scan\n");
+    DirectoryListBox1(Files())->SetDirectory(QString::fromStdString(Directory().str()));
     ChooseFiles({QStringLiteral("b.txt"), QStringLiteral("a.txt")});
-    Start(*forms_->FileScreen)->click();
-    QVERIFY(forms_->AnalysisInput->isVisible());
-    QVERIFY(boxes_->Take().isEmpty());
-}
-
-void SettingsScreenTest::cleanup() {
-    forms_.reset();
-    dir_.reset();
-    boxes_.reset();
+    Start(Files())->click();
+    QVERIFY(Settings().isVisible());
+    QVERIFY(Boxes().Take().isEmpty());
 }
 
 QStringList SettingsScreenTest::SettingsState() const {
     QStringList state;
-    for (const QLineEdit* edit : forms_->AnalysisInput->findChildren<QLineEdit*>()) {
-        if (edit->parent() != ComboBox1(*forms_->AnalysisInput))
+    for (const QLineEdit* edit : Settings().findChildren<QLineEdit*>()) {
+        if (edit->parent() != ComboBox1(Settings()))
             state << edit->objectName() + "=" + edit->text();
     }
-    state << "ComboBox1=" + QString::number(ComboBox1(*forms_->AnalysisInput)->currentIndex()) +
-                 "/" + ComboBox1(*forms_->AnalysisInput)->currentText();
-    state << "CheckBox7=" + QString::number(CheckBox7(*forms_->AnalysisInput)->isChecked());
+    state << "ComboBox1=" + QString::number(ComboBox1(Settings())->currentIndex()) + "/" +
+                 ComboBox1(Settings())->currentText();
+    state << "CheckBox7=" + QString::number(CheckBox7(Settings())->isChecked());
     return state;
 }
 
 QStringList SettingsScreenTest::ReviewList() const {
     QStringList names;
-    for (int i = 0; i < ListBox1(*forms_->ReviewScreen)->count(); ++i)
-        names << ListBox1(*forms_->ReviewScreen)->item(i)->text();
+    for (int i = 0; i < ListBox1(Review())->count(); ++i)
+        names << ListBox1(Review())->item(i)->text();
     return names;
 }
 
 void SettingsScreenTest::ChooseFiles(const QStringList& names) {
-    FileListBox* files = FileListBox1(*forms_->FileScreen);
+    FileListBox* files = FileListBox1(Files());
     for (const QString& name : names) {
         const auto found = files->findItems(name, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         files->setCurrentItem(found.front());
-        emit ListBox1(*forms_->FileScreen)->DragDrop(files);
+        emit ListBox1(Files())->DragDrop(files);
     }
-    QCOMPARE(ListBox1(*forms_->FileScreen)->Entries(), names);
+    QCOMPARE(ListBox1(Files())->Entries(), names);
 }
 
 // Each keystroke re-runs the check: a value above 20 becomes "20", any other integer stays as
@@ -161,7 +142,7 @@ void SettingsScreenTest::replicateBoxKeepsAtMostTwenty() {
     QFETCH(QString, expected);
     QFETCH(QStringList, errors);
 
-    QLineEdit* edit = Edit1(*forms_->AnalysisInput);
+    QLineEdit* edit = Edit1(Settings());
     if (by_keys) {
         edit->setFocus();
         edit->selectAll();
@@ -176,7 +157,7 @@ void SettingsScreenTest::replicateBoxKeepsAtMostTwenty() {
 
     QCOMPARE(edit->text(), expected);
     QStringList shown;
-    for (const BoxSeen& box : boxes_->Take()) {
+    for (const BoxSeen& box : Boxes().Take()) {
         QCOMPARE(box.title, QStringLiteral("Kelmarin"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -223,13 +204,13 @@ void SettingsScreenTest::omitCheckWarnsWhenNotBelowReplicates() {
     QFETCH(QString, omit);
     QFETCH(QString, shown);
 
-    Edit1(*forms_->AnalysisInput)->setText(replicates);
-    boxes_->Take();
-    Edit14(*forms_->AnalysisInput)->setText(omit);
+    Edit1(Settings())->setText(replicates);
+    Boxes().Take();
+    Edit14(Settings())->setText(omit);
 
-    const QList<BoxSeen> seen = boxes_->Take();
-    QCOMPARE(Edit14(*forms_->AnalysisInput)->text(), omit);
-    QCOMPARE(Edit1(*forms_->AnalysisInput)->text(), replicates);
+    const QList<BoxSeen> seen = Boxes().Take();
+    QCOMPARE(Edit14(Settings())->text(), omit);
+    QCOMPARE(Edit1(Settings())->text(), replicates);
     if (shown.isEmpty()) {
         QCOMPARE(seen.size(), 0);
         return;
@@ -250,31 +231,31 @@ void SettingsScreenTest::omitCheckWarnsWhenNotBelowReplicates() {
 
 // The warning is advice given when Edit14 changes, nothing more.
 void SettingsScreenTest::omitCheckIsNotRepeatedByReplicateChangeOrNext() {
-    Edit14(*forms_->AnalysisInput)->setText(QStringLiteral("2"));
-    Edit1(*forms_->AnalysisInput)->setText(QStringLiteral("2"));
-    QVERIFY(boxes_->Take().isEmpty());
+    Edit14(Settings())->setText(QStringLiteral("2"));
+    Edit1(Settings())->setText(QStringLiteral("2"));
+    QVERIFY(Boxes().Take().isEmpty());
 
-    Next(*forms_->AnalysisInput)->click();
-    QVERIFY(boxes_->Take().isEmpty());
-    QVERIFY(forms_->ReviewScreen->isVisible());
-    QCOMPARE(number_Replicates(*forms_->ReviewScreen)->text(), QStringLiteral("2"));
-    QCOMPARE(Omit_First(*forms_->ReviewScreen)->text(), QStringLiteral("2"));
+    Next(Settings())->click();
+    QVERIFY(Boxes().Take().isEmpty());
+    QVERIFY(Review().isVisible());
+    QCOMPARE(number_Replicates(Review())->text(), QStringLiteral("2"));
+    QCOMPARE(Omit_First(Review())->text(), QStringLiteral("2"));
 }
 
 void SettingsScreenTest::choosingNoneSetsHalfWidthToZero() {
-    QComboBox* combo = ComboBox1(*forms_->AnalysisInput);
-    Edit13(*forms_->AnalysisInput)->setText(QStringLiteral("7"));
+    QComboBox* combo = ComboBox1(Settings());
+    Edit13(Settings())->setText(QStringLiteral("7"));
     combo->setCurrentIndex(0);
     QCOMPARE(combo->currentText(), QStringLiteral("none"));
-    QCOMPARE(Edit13(*forms_->AnalysisInput)->text(), QStringLiteral("0"));
+    QCOMPARE(Edit13(Settings())->text(), QStringLiteral("0"));
 
     combo->setCurrentIndex(1);
     QCOMPARE(combo->currentText(), QStringLiteral("moving average"));
-    QCOMPARE(Edit13(*forms_->AnalysisInput)->text(), QStringLiteral("0"));
+    QCOMPARE(Edit13(Settings())->text(), QStringLiteral("0"));
 
-    Edit13(*forms_->AnalysisInput)->setText(QStringLiteral("4"));
-    QCOMPARE(Edit13(*forms_->AnalysisInput)->text(), QStringLiteral("4"));
-    QVERIFY(boxes_->Take().isEmpty());
+    Edit13(Settings())->setText(QStringLiteral("4"));
+    QCOMPARE(Edit13(Settings())->text(), QStringLiteral("4"));
+    QVERIFY(Boxes().Take().isEmpty());
 }
 
 // The list holds the two choices, whatever is typed into the box and entered.
@@ -287,7 +268,7 @@ void SettingsScreenTest::typedSmoothingStaysOutOfTheList_data() {
 
 void SettingsScreenTest::typedSmoothingStaysOutOfTheList() {
     QFETCH(QString, typed);
-    QComboBox* combo = ComboBox1(*forms_->AnalysisInput);
+    QComboBox* combo = ComboBox1(Settings());
     combo->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), combo, test_support::HangBoundMs);
     QTest::keyClicks(combo, typed);
@@ -417,59 +398,59 @@ void SettingsScreenTest::nextChecksThenFillsReviewScreen() {
     for (const Setting& setting : settings) {
         switch (setting.kind) {
             case Setting::Smoothing:
-                ComboBox1(*forms_->AnalysisInput)->setCurrentIndex(setting.text.toInt());
+                ComboBox1(Settings())->setCurrentIndex(setting.text.toInt());
                 break;
             case Setting::HalfWidth:
-                Edit13(*forms_->AnalysisInput)->setText(setting.text);
+                Edit13(Settings())->setText(setting.text);
                 break;
             case Setting::Replicates:
-                Edit1(*forms_->AnalysisInput)->setText(setting.text);
+                Edit1(Settings())->setText(setting.text);
                 break;
             case Setting::Omit:
-                Edit14(*forms_->AnalysisInput)->setText(setting.text);
+                Edit14(Settings())->setText(setting.text);
                 break;
             case Setting::Oxygen:
-                CheckBox7(*forms_->AnalysisInput)->setChecked(setting.text == "1");
+                CheckBox7(Settings())->setChecked(setting.text == "1");
                 break;
             case Setting::Peroxide:
-                CheckBox8(*forms_->AnalysisInput)->setChecked(setting.text == "1");
+                CheckBox8(Settings())->setChecked(setting.text == "1");
                 break;
             case Setting::Vi:
-                Edit2(*forms_->AnalysisInput)->setText(setting.text);
+                Edit2(Settings())->setText(setting.text);
                 break;
             case Setting::Vf:
-                Edit3(*forms_->AnalysisInput)->setText(setting.text);
+                Edit3(Settings())->setText(setting.text);
                 break;
         }
     }
     // Boxes raised while typing the settings belong to the change handlers, tested above.
-    boxes_->Take();
+    Boxes().Take();
     const QStringList before = SettingsState();
 
-    Next(*forms_->AnalysisInput)->click();
+    Next(Settings())->click();
 
-    const QList<BoxSeen> seen = boxes_->Take();
+    const QList<BoxSeen> seen = Boxes().Take();
     QCOMPARE(SettingsState(), before);
-    QVERIFY(forms_->AnalysisInput->isVisible());
+    QVERIFY(Settings().isVisible());
     if (!error.isEmpty()) {
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen.front().title, QStringLiteral("Kelmarin"));
         QCOMPARE(seen.front().icon, QMessageBox::Critical);
         QCOMPARE(seen.front().text, error);
-        QVERIFY(!forms_->ReviewScreen->isVisible());
-        QCOMPARE(number_Replicates(*forms_->ReviewScreen)->text(), QString());
-        QCOMPARE(Omit_First(*forms_->ReviewScreen)->text(), QString());
-        QCOMPARE(Smoothing_Num(*forms_->ReviewScreen)->text(), QString());
-        QCOMPARE(ListBox1(*forms_->ReviewScreen)->count(), 0);
+        QVERIFY(!Review().isVisible());
+        QCOMPARE(number_Replicates(Review())->text(), QString());
+        QCOMPARE(Omit_First(Review())->text(), QString());
+        QCOMPARE(Smoothing_Num(Review())->text(), QString());
+        QCOMPARE(ListBox1(Review())->count(), 0);
         return;
     }
     QCOMPARE(seen.size(), 0);
-    QVERIFY(forms_->ReviewScreen->isVisible());
-    QCOMPARE(number_Replicates(*forms_->ReviewScreen)->text(), replicates);
-    QCOMPARE(Omit_First(*forms_->ReviewScreen)->text(), omit);
-    QCOMPARE(Smoothing_Num(*forms_->ReviewScreen)->text(), points);
+    QVERIFY(Review().isVisible());
+    QCOMPARE(number_Replicates(Review())->text(), replicates);
+    QCOMPARE(Omit_First(Review())->text(), omit);
+    QCOMPARE(Smoothing_Num(Review())->text(), points);
     // A screen reader reads each value with its label's role.
-    const TReviewScreen& review = *forms_->ReviewScreen;
+    const TReviewScreen& review = Review();
     QCOMPARE(AccessibleName(number_Replicates(review)), "Number of Replicates: " + replicates);
     QCOMPARE(AccessibleName(Omit_First(review)), "Omitting first x scans: " + omit);
     QCOMPARE(AccessibleName(Smoothing_Num(review)), "Moving average points: " + points);
@@ -479,23 +460,23 @@ void SettingsScreenTest::nextChecksThenFillsReviewScreen() {
 // The review list is never cleared: each pass through Next appends the file list as it then
 // stands, so a file chosen in both passes is listed twice.
 void SettingsScreenTest::twoPassesAppendBothFileLists() {
-    Next(*forms_->AnalysisInput)->click();
-    QVERIFY(forms_->ReviewScreen->isVisible());
+    Next(Settings())->click();
+    QVERIFY(Review().isVisible());
 
-    BitBtn1(*forms_->ReviewScreen)->click();
-    QVERIFY(!forms_->ReviewScreen->isVisible());
-    QVERIFY(!forms_->AnalysisInput->isVisible());
-    ClearLIST(*forms_->FileScreen)->click();
+    BitBtn1(Review())->click();
+    QVERIFY(!Review().isVisible());
+    QVERIFY(!Settings().isVisible());
+    ClearLIST(Files())->click();
     ChooseFiles({QStringLiteral("c.txt"), QStringLiteral("b.txt")});
-    Edit1(*forms_->AnalysisInput)->setText(QStringLiteral("4"));
-    Start(*forms_->FileScreen)->click();
-    Next(*forms_->AnalysisInput)->click();
+    Edit1(Settings())->setText(QStringLiteral("4"));
+    Start(Files())->click();
+    Next(Settings())->click();
 
-    QVERIFY(boxes_->Take().isEmpty());
-    QVERIFY(forms_->ReviewScreen->isVisible());
+    QVERIFY(Boxes().Take().isEmpty());
+    QVERIFY(Review().isVisible());
     QCOMPARE(ReviewList(), (QStringList{"b.txt", "a.txt", "c.txt", "b.txt"}));
-    QCOMPARE(number_Replicates(*forms_->ReviewScreen)->text(), QStringLiteral("4"));
-    QCOMPARE(AccessibleName(number_Replicates(*forms_->ReviewScreen)),
+    QCOMPARE(number_Replicates(Review())->text(), QStringLiteral("4"));
+    QCOMPARE(AccessibleName(number_Replicates(Review())),
              QStringLiteral("Number of Replicates: 4"));
 }
 

@@ -22,6 +22,7 @@
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/temp_dir.h"
 
 using namespace kelmarin;
@@ -74,8 +75,12 @@ QString Canonical(const QString& path) {
 
 }  // namespace
 
-class StartDirectoryTest : public QObject {
+class StartDirectoryTest : public test_support::ScreenTestBase {
     Q_OBJECT
+
+public:
+    // Each case runs the whole program, which makes its own windows.
+    StartDirectoryTest() : ScreenTestBase(Windows::BySuite, Modals::LeftToTheCases) {}
 
 private slots:
     void initTestCase();
@@ -90,20 +95,20 @@ private slots:
 
 private:
     QString start_directory_;
-    TempDir scans_;
 };
 
 void StartDirectoryTest::initTestCase() {
-    test_support::FilterPlatformNoise();
+    ScreenTestBase::initTestCase();
     start_directory_ = QDir::currentPath();
-    scans_.Write("st01_r1.txt", "AIS\n");
-    scans_.Write("st01_r2.txt", "AIS\n");
-    std::filesystem::create_directory(scans_.path() / "inner");
-    scans_.Write("inner/deeper.txt", "AIS\n");
+    Directory().Write("st01_r1.txt", "AIS\n");
+    Directory().Write("st01_r2.txt", "AIS\n");
+    std::filesystem::create_directory(Directory().path() / "inner");
+    Directory().Write("inner/deeper.txt", "AIS\n");
 }
 
 // Every case starts from the working directory it sets.
 void StartDirectoryTest::cleanup() {
+    ScreenTestBase::cleanup();
     QDir::setCurrent(start_directory_);
 }
 
@@ -152,7 +157,7 @@ void StartDirectoryTest::startsInTheDirectory_data() {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("files");
-    const QString scans = QString::fromStdString(scans_.str());
+    const QString scans = QString::fromStdString(Directory().str());
     QTest::newRow("absolute") << start_directory_ << scans << scans
                               << QStringList{"st01_r1.txt", "st01_r2.txt"};
     QTest::newRow("relative to the working directory")
@@ -179,7 +184,7 @@ void StartDirectoryTest::startsInTheDirectory() {
 void StartDirectoryTest::directoryThatCannotBeEntered_data() {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("reason");
-    const QString scans = QString::fromStdString(scans_.str());
+    const QString scans = QString::fromStdString(Directory().str());
     QTest::newRow("missing") << scans + "/missing"
                              << "No such file or directory";
     QTest::newRow("a file") << scans + "/st01_r1.txt"
@@ -191,7 +196,7 @@ void StartDirectoryTest::directoryThatCannotBeEntered_data() {
 void StartDirectoryTest::directoryThatCannotBeEntered() {
     QFETCH(QString, given);
     QFETCH(QString, reason);
-    const QString scans = QString::fromStdString(scans_.str());
+    const QString scans = QString::fromStdString(Directory().str());
     QVERIFY(QDir::setCurrent(scans));
     const ProgramLife start = RunStartingIn(given.toStdString());
     QVERIFY2(start.ended, "the program did not end");
@@ -207,9 +212,9 @@ void StartDirectoryTest::directoryThatCannotBeEntered() {
 // The file list browses by text, so such a directory is refused as one that cannot be entered,
 // instead of leaving the screen on no directory at all.
 void StartDirectoryTest::directoryNamedInBytesThatAreNotUtf8() {
-    const std::string given = scans_.str() + "/caf\xe9";
+    const std::string given = Directory().str() + "/caf\xe9";
     QVERIFY(std::filesystem::create_directory(given));
-    const QString scans = QString::fromStdString(scans_.str());
+    const QString scans = QString::fromStdString(Directory().str());
     QVERIFY(QDir::setCurrent(scans));
     const ProgramLife start = RunStartingIn(given);
     std::filesystem::remove(given);

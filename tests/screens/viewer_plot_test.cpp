@@ -10,12 +10,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QtTest>
-#include <memory>
 #include <string>
 
 #include "framework/handler.h"
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/accessible_find.h"
@@ -23,6 +21,7 @@
 #include "tests/screens/support/plot_reading.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/screens/support/settings_texts.h"
 #include "tests/support/measurement_cases.h"
 #include "tests/support/run_fixture.h"
@@ -63,12 +62,15 @@ struct Seen {
 
 Q_DECLARE_METATYPE(Texts)
 
-class ViewerPlotTest : public QObject {
+class ViewerPlotTest : public test_support::ScreenTestBase {
     Q_OBJECT
+
+public:
+    // The cases view file after file from the one main window, as a user would.
+    ViewerPlotTest() : ScreenTestBase(Windows::BySuite, Modals::LeftToTheCases) {}
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void plotBesideTheText_data();
     void plotBesideTheText();
@@ -78,29 +80,18 @@ private slots:
     void textAndPlotGrowWithTheWindow();
 
 private:
-    TListFileForm& Viewer() { return *forms_->ListFileForm; }
-    TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
     void SetTexts(const Texts& texts);
     // Double-clicks `name` in the file list and looks at the viewer before closing it.
     Seen View(const QString& name);
-
-    std::unique_ptr<TempDir> dir_;
-    std::unique_ptr<Forms> forms_;
 };
 
 void ViewerPlotTest::initTestCase() {
-    test_support::FilterPlatformNoise();
-    dir_ = std::make_unique<TempDir>();
+    ScreenTestBase::initTestCase();
     for (const char* name : {"st01_r1.txt", "peak.scn", "notes.txt", "empty.txt", "long_word.scn"})
-        dir_->Write(name, FileBytes(name));
-    forms_ = std::make_unique<Forms>(QString::fromStdString(dir_->str()));
-    forms_->FileScreen->Show();
-    QVERIFY(QTest::qWaitForWindowActive(forms_->FileScreen.get(), HangBoundMs));
-}
-
-void ViewerPlotTest::cleanupTestCase() {
-    forms_.reset();
-    dir_.reset();
+        Directory().Write(name, FileBytes(name));
+    OpenWindows(QString::fromStdString(Directory().str()));
+    Files().Show();
+    QVERIFY(QTest::qWaitForWindowActive(&Files(), HangBoundMs));
 }
 
 void ViewerPlotTest::SetTexts(const Texts& texts) {
@@ -108,7 +99,7 @@ void ViewerPlotTest::SetTexts(const Texts& texts) {
 }
 
 Seen ViewerPlotTest::View(const QString& name) {
-    QListWidget* files = FileListBox1(*forms_->FileScreen);
+    QListWidget* files = FileListBox1(Files());
     const QList<QListWidgetItem*> items = files->findItems(name, Qt::MatchExactly);
     if (items.isEmpty()) return {};
     files->setCurrentItem(items.front());
@@ -127,7 +118,7 @@ Seen ViewerPlotTest::View(const QString& name) {
         }
         ReturnFileList(Viewer())->click();
     });
-    RunHandler([this] { forms_->FileScreen->FileListBox1DblClick(forms_->FileScreen.get()); });
+    RunHandler([this] { Files().FileListBox1DblClick(&Files()); });
     return seen;
 }
 
@@ -218,7 +209,7 @@ void ViewerPlotTest::savesPictures() {
     QFETCH(QString, name);
     QFETCH(QByteArray, signature);
     SetTexts({"9", "0.17", "0.66"});
-    Viewer().ShowScanPlot(QString::fromStdString(dir_->str()), QStringLiteral("st01_r1.txt"),
+    Viewer().ShowScanPlot(QString::fromStdString(Directory().str()), QStringLiteral("st01_r1.txt"),
                           Settings().ChosenSettings());
     TempDir pictures;
     const QString path = QString::fromStdString(pictures.str()) + u'/' + name;
@@ -254,7 +245,7 @@ void ViewerPlotTest::textAndPlotGrowWithTheWindow() {
     QFETCH(QString, file);
     QFETCH(bool, plotted);
     SetTexts({"0", "0.17", "0.66"});
-    QListWidget* files = FileListBox1(*forms_->FileScreen);
+    QListWidget* files = FileListBox1(Files());
     const QList<QListWidgetItem*> items = files->findItems(file, Qt::MatchExactly);
     QVERIFY(!items.isEmpty());
     files->setCurrentItem(items.front());
@@ -280,7 +271,7 @@ void ViewerPlotTest::textAndPlotGrowWithTheWindow() {
         suggested = PlotPanel(Viewer())->Buttons()->SuggestedName();
         ReturnFileList(Viewer())->click();
     });
-    RunHandler([this] { forms_->FileScreen->FileListBox1DblClick(forms_->FileScreen.get()); });
+    RunHandler([this] { Files().FileListBox1DblClick(&Files()); });
     QCOMPARE(after, before);
     QCOMPARE(opened.height(), 421);
     const QRect bevel = grown[0], name = grown[1], back = grown[2], text = grown[3],
@@ -295,7 +286,8 @@ void ViewerPlotTest::textAndPlotGrowWithTheWindow() {
         QCOMPARE(plot.height(), 405 + larger.height());
         QCOMPARE(plot.left(), text.right() + 9);
         QCOMPARE(plot.right(), opened.width() + larger.width() - 9);
-        QCOMPARE(suggested, QString::fromStdString(dir_->str()) + QStringLiteral("/peak.png"));
+        QCOMPARE(suggested,
+                 QString::fromStdString(Directory().str()) + QStringLiteral("/peak.png"));
     }
 }
 

@@ -18,16 +18,15 @@
 #include <vector>
 
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 #include "tests/support/temp_dir.h"
 
 using kelmarin::Form;
 using kelmarin::test_support::HangBoundMs;
-using kelmarin::test_support::TempDir;
 
 namespace {
 
@@ -88,8 +87,12 @@ bool ShownMinimised(const QWidget* window) {
 
 }  // namespace
 
-class WindowManagerTest : public QObject {
+class WindowManagerTest : public kelmarin::test_support::ScreenTestBase {
     Q_OBJECT
+
+public:
+    // Each case makes the windows in the suite's directory.
+    WindowManagerTest() : ScreenTestBase(Windows::BySuite, Modals::LeftToTheCases) {}
 
 private slots:
     void initTestCase();
@@ -100,44 +103,42 @@ private slots:
     void settingsAfterStartOver();
 
 private:
-    kelmarin::TFileScreen& Files() { return *forms_->FileScreen; }
-    kelmarin::TAnalysisInput& Settings() { return *forms_->AnalysisInput; }
-    kelmarin::TReviewScreen& Review() { return *forms_->ReviewScreen; }
     // Activates `window` as a task bar does: asks the window manager, and waits until it says
     // the window is active.
     void ActivateThroughWindowManager(const QWidget* window);
     void AddAllAndNext();
 
     QProcess window_manager_;
-    std::unique_ptr<TempDir> directory_;
-    std::unique_ptr<kelmarin::Forms> forms_;
 };
 
 void WindowManagerTest::initTestCase() {
     if (QGuiApplication::platformName() != u"xcb") QSKIP("needs the xcb platform and an X server");
+    ScreenTestBase::initTestCase();
     QVERIFY2(!WindowManagerRunning(), "the X server must be the suite's own");
     window_manager_.setProcessChannelMode(QProcess::ForwardedChannels);
     window_manager_.start(QStringLiteral("openbox"), {});
     QVERIFY2(window_manager_.waitForStarted(HangBoundMs), "openbox does not start");
     QTRY_VERIFY_WITH_TIMEOUT(WindowManagerRunning(), HangBoundMs);
-    directory_ = std::make_unique<TempDir>();
-    directory_->Write("a.txt", "a\n");
-    directory_->Write("b.txt", "b\n");
+    Directory().Write("a.txt", "a\n");
+    Directory().Write("b.txt", "b\n");
 }
 
 void WindowManagerTest::cleanupTestCase() {
     window_manager_.terminate();
     window_manager_.waitForFinished(HangBoundMs);
+    ScreenTestBase::cleanupTestCase();
 }
 
 void WindowManagerTest::init() {
-    forms_ = std::make_unique<kelmarin::Forms>(QString::fromStdString(directory_->str()));
+    ScreenTestBase::init();
+    OpenWindows(QString::fromStdString(Directory().str()));
     Files().Show();
     QTRY_VERIFY_WITH_TIMEOUT(ShownNormalAndActive(&Files()), HangBoundMs);
 }
 
 void WindowManagerTest::cleanup() {
-    forms_.reset();
+    CloseWindows();
+    ScreenTestBase::cleanup();
 }
 
 void WindowManagerTest::ActivateThroughWindowManager(const QWidget* window) {

@@ -17,13 +17,13 @@
 
 #include "framework/handler.h"
 #include "screens/file_manager.h"
-#include "screens/forms.h"
 #include "screens/last_screen.h"
 #include "screens/list_file.h"
 #include "screens/next_screen.h"
 #include "tests/screens/support/modal_watch.h"
 #include "tests/screens/support/screen_controls.h"
 #include "tests/screens/support/screen_suite.h"
+#include "tests/screens/support/screen_test_base.h"
 
 using kelmarin::test_support::ModalWatch;
 
@@ -54,28 +54,24 @@ QString WindowSystemTitle(QWidget* window) {
 
 }  // namespace
 
-class WindowTitleTest : public QObject {
+class WindowTitleTest : public kelmarin::test_support::ScreenTestBase {
     Q_OBJECT
+
+public:
+    WindowTitleTest() : ScreenTestBase(Windows::BySuite, Modals::LeftToTheCases) {}
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void windows_data();
     void windows();
     void messageBoxes_data();
     void messageBoxes();
-
-private:
-    std::unique_ptr<kelmarin::Forms> forms_;
 };
 
 void WindowTitleTest::initTestCase() {
     if (QGuiApplication::platformName() != u"xcb") QSKIP("needs the xcb platform and an X server");
-    forms_ = std::make_unique<kelmarin::Forms>();
-}
-
-void WindowTitleTest::cleanupTestCase() {
-    forms_.reset();
+    ScreenTestBase::initTestCase();
+    OpenWindows();
 }
 
 void WindowTitleTest::windows_data() {
@@ -96,8 +92,7 @@ void WindowTitleTest::windows() {
     QFETCH(QString, title);
     QWidget* shown = nullptr;
     for (QWidget* form :
-         std::initializer_list<QWidget*>{forms_->FileScreen.get(), forms_->AnalysisInput.get(),
-                                         forms_->ReviewScreen.get(), forms_->ListFileForm.get()}) {
+         std::initializer_list<QWidget*>{&Files(), &Settings(), &Review(), &Viewer()}) {
         if (form->objectName() == window) shown = form;
     }
     QVERIFY(shown != nullptr);
@@ -123,8 +118,8 @@ void WindowTitleTest::messageBoxes() {
         kelmarin::test_support::CloseModal(window);
     });
     if (box == u"omit") {
-        Edit1(*forms_->AnalysisInput)->setText(QStringLiteral("3"));
-        Edit14(*forms_->AnalysisInput)->setText(QStringLiteral("3"));
+        Edit1(Settings())->setText(QStringLiteral("3"));
+        Edit14(Settings())->setText(QStringLiteral("3"));
     } else {
         kelmarin::RunHandler([] { throw std::runtime_error("Cannot open file scan7"); });
     }
