@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// One analyte measured in one scan, by the same rule as oxygen in the analyte's own windows:
+// its peak, its height, its concentration when calibrated, and its flags.
+
 #include <optional>
 
 #include "engine/analytes.h"

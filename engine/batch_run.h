@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The run over a list of files (RunBatch): the record it keeps of each listed file, the outcome
+// it hands back, and the names of the reports it writes.
+
 #include <memory>
 #include <optional>
 #include <string>

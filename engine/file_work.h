@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// One listed file analysed in a work area of its own, ahead of the run on a worker thread, and
+// what the run then takes over from it into its own state.
+
 #include <string>
 #include <vector>
 

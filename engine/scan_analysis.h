@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The steps a run takes for each file (read, smooth, measure), and one scan file's analysis
+// gathered for a plot: its points, windows, chosen points and every analyte's peak.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A run's failure reworded for the command line, naming the option whose text did not convert.
+
 #include <string>
 #include <string_view>
 
