@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What a run is given, taken whole before it starts: the directory, the file names in order and
+// every setting as the text the user typed; and the sink its result lines go to.
+
 #include <string>
 #include <vector>
 

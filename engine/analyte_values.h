@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Every analyte's value in one scan, with its flags: what a worker thread measures for a file
+// ahead of the run.
+
 #include <vector>
 
 #include "engine/analyte_measurement.h"

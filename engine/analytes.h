@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The analytes a run measures in every scan: the ticked rows of the peak table converted and
+// checked, oxygen first, with their calibrations and the concentrations these give.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The analysis state a program holds once and a run carries from file to file: the scan read
+// last, its header, its measurement and the reader.
+
 #include <string>
 
 #include "engine/oxygen_peak.h"

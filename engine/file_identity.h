@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Files known by device and inode instead of by name, so that a run recognises its own outputs
+// whatever name, or link, the list reaches them by.
+
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The threads that analyse a run's files ahead of it, a few files at a time, and hand each
+// file's work to the run in list order.
+
 #include <condition_variable>
 #include <exception>
 #include <functional>

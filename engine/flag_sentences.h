@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The quality flags of a scan file, a sample or a run's settings put into sentences, which the
+// run hands back among its warnings.
+
 #include <optional>
 #include <string>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Numbers as the outputs write them: "%5.3f" with a "." in every locale, the rounded value the
+// reports, plot labels and profile share, and the result list's general format.
+
 #include <string>
 #include <string_view>
 

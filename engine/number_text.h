@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The settings' texts read as numbers, with the messages the user gets for a text that is not
+// one, and the decimal separator of the user's locale.
+
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Outputs other than the reports, written whole or not at all: through a temporary file beside
+// the final name, and never over anything but a plain file.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The peak measurement between the Vi and Vf windows, the oxygen peak's and every analyte's,
+// with the slots it read in each window, from which the flags are raised.
+
 #include "engine/scan_data.h"
 
 namespace kelmarin {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The peaks table (KelmarinPeaks.csv, the batch tool's details): a row per file and analyte,
+// its header, and the CSV and spreadsheet-safe cells it is written with.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The peaks table as a file a run writes while it goes, kept only once closed, and the removal
+// of a table an earlier run left beside the reports.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The files an output must never replace, a run's listed files and its reports, recognised by
+// any name that reaches them.
+
 #include <sys/types.h>
 
 #include <map>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Quality flags: the reasons to doubt a measurement, a file, a sample or a run's settings, with
+// their codes for the tables and their meanings in words. They change no result.
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>

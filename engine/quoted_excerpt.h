@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// File bytes, file names and analyte names made fit for a message: quoted, escaped so that
+// nothing reaches a terminal as a control sequence, and cut to a length a sentence can hold.
+
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The summary and plot reports as files: written line by line in CR LF, locked against a second
+// run, and never opened through a link, a FIFO or a device at their names.
+
 #include <optional>
 #include <string>
 #include <string_view>

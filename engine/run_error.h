@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The error a run stops with when it cannot go on (a setting it cannot use, its reports locked
+// by another run, a stop request); its message is the run's failure.
+
 #include <stdexcept>
 
 namespace kelmarin {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The statistics of a run's samples counted again over the replicates a view keeps (flagged
+// ones or those unticked by hand left out): the profile's, the Results window's and the tool's.
+
 #include <cstddef>
 #include <optional>
 #include <set>

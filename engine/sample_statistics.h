@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// AVG, SD and SE of a completed sample's kept replicates, as numbers and as the reports write
+// them.
+
 #include <string>
 #include <vector>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The flags of a scan file (what makes every measurement in it doubtful) and of each
+// analyte's measurement in it.
+
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
 #include "engine/quality_flags.h"

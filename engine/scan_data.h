@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The scan read last, as the analysis holds it: fixed arrays of potentials, currents and
+// smoothed currents with the end marker's slot, and the file's header fields.
+
 #include <array>
 #include <string>
 #include <string_view>

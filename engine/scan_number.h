@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The numbers of a scan file's data section, with an inline fast path for the short decimals
+// the instrument writes, since it runs for every number of every scan.
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The scan file reader: the instrument's header and data section into the scan arrays, refusing
+// what is not a whole scan file, and the warnings for what a file held beyond its scan.
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

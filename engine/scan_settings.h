@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The settings a scan file's steps take, converted once per run; a text that does not convert
+// keeps its error, raised only where a step takes the value.
+
 #include <string>
 #include <string_view>
 #include <utility>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A scan file read as the instrument's text, in fixed chunks, word by word and number by number,
+// with bounded memory whatever the file holds.
+
 #include <sys/stat.h>
 
 #include <cstddef>

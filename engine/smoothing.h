@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The moving average that smooths a scan's current, and which of its slots hold a mean over the
+// full width.
+
 #include "engine/scan_data.h"
 
 namespace kelmarin {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What main does first in both programs, so that a closed standard descriptor or a file size
+// limit cannot send output into the wrong file or end the process part-way.
+
 namespace kelmarin {
 
 // Puts /dev/null on each of descriptors 0, 1 and 2 that is closed. Call it first in main,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A scan file's line of the summary report, whole and in the two parts the run writes apart.
+
 #include <string>
 
 #include "engine/file_record.h"

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The operating system's words for an errno value, for the messages about a file that could
+// not be read or written.
+
 #include <string>
 
 namespace kelmarin {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The desktop program's application object: its title, its message loop and the way to end it.
+// The program and each screen suite make one.
+
 #include <QApplication>
 #include <QString>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The directory list of the file selection screen: the path down to the shown directory and its
+// subdirectories, browsed without changing the process's working directory.
+
 #include <QListWidget>
 #include <QString>
 

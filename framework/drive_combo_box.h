@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The volume box of the file selection screen, which takes the directory list to the volume
+// chosen.
+
 #include <QComboBox>
 #include <QHash>
 #include <QString>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A list that takes file names dragged from the program's other lists, its owner deciding what
+// it takes.
+
 #include <QListWidget>
 
 namespace kelmarin {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The application's error and warning boxes, and the text they show: a full stop added, and
+// long names given places where a line may break.
+
 #include <QString>
 
 class QWidget;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The file list of the file selection screen: one directory's files that match a mask, a
+// notice for a directory that cannot be read, and drags of the selected name.
+
 #include <QListWidget>
 #include <QPoint>
 #include <QString>

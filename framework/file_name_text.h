@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// File names carried between the system's bytes and Qt's text without loss, names that are not
+// UTF-8 included.
+
 #include <QByteArray>
 #include <QString>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The file type box of the file selection screen, which sets the file list's mask.
+
 #include <QComboBox>
 
 namespace kelmarin {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The type of the program's windows by family and pixel height, with a substitute of the same
+// kind where a family is not installed.
+
 #include <QFont>
 #include <QString>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The base of every window of the desktop program: made once, hidden on close, shown again in
+// its recorded state, modally if need be, with its default and cancel buttons.
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>

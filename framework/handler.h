@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// How the windows run their event handlers: an exception a handler raises is shown in the error
+// box and never reaches the event loop.
+
 #include <QObject>
 #include <QString>
 #include <exception>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What the fuzz targets share: an input taken apart into settings lines and file bytes, a
+// decimal separator taken from it, and the check that stops on a broken promise.
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A file held in memory and reached by a path, so that a fuzz target hands its input to code that
+// reads files by name without touching the disk.
+
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The colours that tell a run's analytes apart in the scan plot.
+
 #include <QColor>
 #include <cstddef>
 

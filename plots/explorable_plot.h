@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The base of the scan plot and the profile: panning, zooming and the full view by mouse, and
+// the headings and legend row above the plotted area.
+
 #include <qcustomplot.h>
 
 #include <vector>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The scan plot's heading that names the file's and the measurements' quality flags in words.
+
 #include <QString>
 
 #include "engine/scan_analysis.h"

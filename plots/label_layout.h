@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The geometry the scan plot places its windows' names and peak labels by, free of any drawing
+// so that the places can be checked on their own.
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>

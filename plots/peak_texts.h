@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The scan plot's texts about a measured peak (status, chosen points, labels, legend entries),
+// kept apart from the drawing.
+
 #include <QString>
 #include <string_view>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The buttons under every plot, Full view and Save picture..., with what saving a picture asks
+// of the window that holds them.
+
 #include <QPushButton>
 #include <QWidget>
 #include <functional>

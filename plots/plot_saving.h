@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A plot written as a PNG or PDF picture of a fixed size, the dialog that asks for its name, and
+// the name a scan's picture is offered under.
+
 #include <QString>
 #include <functional>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A run's samples gathered for the profile of one analyte, their numbers as the reports write
+// them, and the replicates a view leaves out. Free of Qt: the batch tool's pictures take it too.
+
 #include <set>
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The profile: a run's samples of one analyte, their averages with error bars and their
+// replicates, along a header field or the sample number.
+
 #include "plots/explorable_plot.h"
 #include "plots/profile_data.h"
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The Profile window: the profile plot with its choices (analyte, error bars, depth, axis,
+// flagged replicates left out) and its buttons, opened from the review screen.
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The engine's texts and value lists turned into Qt's types, for the plots.
+
 #include <QString>
 #include <QVector>
 #include <string>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What the views of one run leave out of their statistics, shared by the Results window and the
+// Profile window so that both always count the same replicates.
+
 #include <QObject>
 
 #include "engine/sample_recount.h"

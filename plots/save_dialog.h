@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The save dialog every picture and table is saved through: Qt's own, so that a name gets its
+// ending before the dialog asks whether to replace a file.
+
 #include <QString>
 #include <vector>
 

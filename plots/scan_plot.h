@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The scan plot: one scan's points, smoothed current, windows, chosen points and peak height for
+// every analyte, with the status and flags above and the values the reports write.
+
 #include "engine/scan_analysis.h"
 #include "plots/explorable_plot.h"
 

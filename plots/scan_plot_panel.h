@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The scan plot with its buttons, as one widget for a window to place; the windows' scan file
+// panel (screens/scan_file_panel.h) builds on it.
+
 #include <QWidget>
 
 #include "engine/scan_analysis.h"

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The rules of the file selection screen's list of files to analyse, as plain operations on
+// texts, apart from the window so that they can be checked on their own.
+
 #include <QString>
 #include <QStringList>
 

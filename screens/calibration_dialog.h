@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The calibration dialog of the settings screen: a slope and a zero current for each row of the
+// peak table, kept for the life of the program.
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

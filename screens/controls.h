@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What the windows make their controls with: each at a fixed place under its object name and
+// accessible name, and the order in which Tab visits them.
+
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The file selection screen (TFileScreen), the main window, where the files of a run are chosen
+// in order from the browsed directories.
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The program's four windows and the whole flow between them, in one place, so that no window
+// has to know another.
+
 #include <memory>
 
 #include "engine/analysis_settings.h"

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// How a window whose controls stand at fixed places grows past its initial size: each control
+// takes its shares of the extra width and height.
+
 #include <QPointer>
 #include <QRect>
 #include <QSize>

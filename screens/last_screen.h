@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The review screen (TReviewScreen), which starts a run and lists its results, and the run's
+// worker (TRedDog), which runs the batch on a thread of its own.
+
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>

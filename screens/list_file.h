@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The file viewer (TListFileForm): a file's text, and beside it the plot of a scan file, shown
+// over the file selection screen.
+
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The analysis settings screen (TAnalysisInput): smoothing, replicates, omitted scans and the
+// peak table, whose texts a run takes as they stand.
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The named colours of the screens, and how a control is given its type and text colour.
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>

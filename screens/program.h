@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The desktop program's whole life, from the windows' creation to their end, shared by main and
+// the screen tests.
+
 #include <functional>
 #include <optional>
 #include <string>

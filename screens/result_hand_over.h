@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The hand-over of a run's result lines and outcome from its worker thread to the user-interface
+// thread, under one std::mutex.
+
 #include <QObject>
 #include <QStringList>
 #include <mutex>

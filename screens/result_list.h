@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The review screen's result list: the lines a run hands over, appended in batches and numbered
+// so that a double-click finds the file behind a line.
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPlainTextEdit>

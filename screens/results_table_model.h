@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The rows of the Results window: a run's records, a row per file and analyte, with the ticks
+// and recounted statistics of the replicates left out.
+
 #include <QAbstractTableModel>
 #include <QVariant>
 #include <cstddef>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The Results window: a run's table of heights, concentrations and statistics, sortable, with
+// the replicates left out by choice, and its saving as a CSV file.
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>

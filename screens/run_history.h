@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The runs the review screen started, kept so that a double-click on a result line or a name can
+// plot that file as its run analysed it.
+
 #include <QtGlobal>
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The scan plot panel of the viewer and the plot window, which analyses its file itself with an
+// engine state of its own: never the run's, which a run in progress writes.
+
 #include <QWidget>
 #include <memory>
 #include <string>

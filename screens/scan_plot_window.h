@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The window that plots a file of a run with that run's settings, opened from the review screen.
+
 #include <QLabel>
 #include <QWidget>
 

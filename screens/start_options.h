@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The desktop program's command line, kelmarin [DIRECTORY], read in two goes: --help and
+// --version before Qt looks for a display, the rest once Qt has taken its own options out.
+
 #include <optional>
 #include <string>
 #include <variant>

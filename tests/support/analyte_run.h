@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A run of four samples with a second analyte, whose statistics go missing in two ways, and
+// the CSV tables such a run writes split into fields.
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Scans for the tests of analytes besides oxygen: a second peak one volt after the oxygen one,
+// and a window whose minimum falls on the end marker's slot.
+
 #include <string>
 
 #include "tests/support/measurement_cases.h"

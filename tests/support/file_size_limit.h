@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A file size limit for the tests of a full disk, which makes writes fail as a full disk does
+// without filling one.
+
 #include <signal.h>
 #include <sys/resource.h>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Scans that take each path of the peak measurement (falling steps and every fallback) with the
+// points it should choose, and the sweeps and sample files other tests build on.
+
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A peak and an analyte's value written out field by field, so that tests compare them exactly
+// and a mismatch shows which field differs.
+
 #include <string>
 
 #include "engine/analyte_measurement.h"

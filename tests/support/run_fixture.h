@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What the engine tests run with: a run over files in a temporary directory, sinks that collect
+// its lines and records, and scans whose O2 value is known.
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Scan files in the instrument's layout, written by the tests from labels and points.
+
 #include <string>
 #include <utility>
 #include <vector>

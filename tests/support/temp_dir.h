@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A temporary directory for a test's files, removed with them.
+
 #include <filesystem>
 #include <string>
 #include <string_view>

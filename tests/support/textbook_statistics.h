@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// AVG, SD and SE computed independently of the program, for the tests of its statistics.
+
 #include <optional>
 #include <vector>
 

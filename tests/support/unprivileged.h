@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Running as an ordinary user while the tests run as root, so that permission tests still see
+// a refusal.
+
 #include <filesystem>
 #include <string>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The batch tool's run behind main, with its output descriptor and error stream as parameters
+// so that tests can signal it and see where the signals arrive.
+
 #include <cstdio>
 #include <functional>
 #include <memory>

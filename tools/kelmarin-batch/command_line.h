@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The batch tool's command line read into a run's settings, or a request for help or the
+// version, or a usage error.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// What the batch tool writes beside the reports as the run hands over each file: the --details
+// table and the --plots pictures.
+
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The recounted statistics the batch tool's outputs show with --leave-out-flagged, and the
+// sentences that say what they left out.
+
 #include <string>
 #include <vector>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The batch tool's default settings, written so that they convert in the locale it runs in.
+
 #include <string_view>
 
 #include "engine/analysis_settings.h"

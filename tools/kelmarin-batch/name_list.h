@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The --files-from list of file names, read piece by piece, one name a line or NUL-separated,
+// for campaigns too long for a command line.
+
 #include <cstddef>
 #include <cstdio>
 #include <optional>

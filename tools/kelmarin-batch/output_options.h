@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The batch tool's options for its outputs beside the reports (--details, --plots and how their
+// statistics and profiles are shown), taken out before the other arguments are read.
+
 #include <string>
 #include <variant>
 #include <vector>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The check, before a run, that the batch tool's outputs would replace none of the files the run
+// reads or writes.
+
 #include <variant>
 
 #include "engine/analysis_settings.h"

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The batch tool's --peak and --slope options, which give a run the analytes and calibrations
+// the desktop program's peak table and calibration dialog give.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The file names of a run's --plots pictures: unique within the run, clear of the files it must
+// not overwrite, and short enough for the file system.
+
 #include <functional>
 #include <set>
 #include <string>

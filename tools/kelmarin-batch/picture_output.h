@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The batch tool's --plots pictures as an interface, drawn by the plots module the tool loads
+// only when asked, so that a run without pictures never loads Qt.
+
 #include <memory>
 #include <string>
 #include <vector>

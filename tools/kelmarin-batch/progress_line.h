@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The self-updating progress line the batch tool shows on a terminal, rewritten at most every
+// 250 ms however fast the files go.
+
 #include <chrono>
 #include <cstddef>
 #include <functional>

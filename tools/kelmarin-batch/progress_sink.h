@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The sink that feeds the progress line from a run's hooks while passing its result lines on,
+// and the choice of whether a progress line is shown at all.
+
 #include <cstddef>
 #include <cstdio>
 #include <memory>

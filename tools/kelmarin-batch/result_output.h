@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The batch tool's result lines written to its output descriptor, escaped on a terminal, and
+// given up on when the reader goes away or a stop interrupts a write.
+
 #include <functional>
 #include <string>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// How the batch tool words a run's failure.
+// A run's failure reworded for the command line, naming the option whose text did not convert.
 
 #include <string>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The batch tool's handling of SIGINT, SIGTERM and SIGPIPE during a run, which stops it between
+// files with whole report lines instead of ending the process.
+
 #include <signal.h>
 
 namespace kelmarin {

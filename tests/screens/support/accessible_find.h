@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// Finding a widget by its accessible name through the accessibility tree, as a screen reader
+// does; how the suites find the plots.
+
 #include <QAccessible>
 #include <QString>
 #include <QWidget>

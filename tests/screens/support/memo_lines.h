@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The review screen's result list as lines, and made-up result lines for the tests of the
+// hand-over and of the list.
+
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>

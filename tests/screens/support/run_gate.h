@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A gate that holds a run before a chosen file, so that a suite acts while the run is in progress
+// without depending on the machine's speed.
+
 #include <condition_variable>
 #include <functional>
 #include <memory>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// A finder for every control of every window, by its object name, so that the suites reach the
+// controls by the names each window's header lists.
+
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>

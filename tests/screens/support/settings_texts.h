@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The settings screen's texts that decide a measurement, typed in as a user would, and the
+// summary report the engine gives for one file with them.
+
 #include <QString>
 #include <string>
 
