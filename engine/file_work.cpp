@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/analyte_values.h"
-#include "engine/scan_analysis.h"
+#include "engine/scan_steps.h"
 #include "engine/smoothing.h"
 
 namespace kelmarin {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What a run takes from the process around it: the locale's separator and time of day, how many
-// threads to use, and the hooks through which callers and tests stop or hold it.
+// What a run takes from the process around it: the locale's separator and time of day, and the
+// hooks through which callers and tests stop or hold it.
 
 #include <functional>
 #include <string>

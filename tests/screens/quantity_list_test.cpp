@@ -54,9 +54,9 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
-class QuantityList_ : public ::testing::Test {
+class AddedQuantity : public ::testing::Test {
 protected:
-    QuantityList_() {
+    AddedQuantity() {
         ThreeScanSample sample;
         sample.WriteInto(run.dir);
         run.settings.Directory = run.dir.str();
@@ -74,7 +74,7 @@ protected:
     RecordCollector records;
 };
 
-TEST_F(QuantityList_, ReachesThePeaksTable) {
+TEST_F(AddedQuantity, ReachesThePeaksTable) {
     const std::string table = run.dir.Read(PeaksTableName);
     EXPECT_EQ(table, PeaksTable(records.records, {}));
     std::stringstream lines(table);
@@ -105,7 +105,7 @@ TEST_F(QuantityList_, ReachesThePeaksTable) {
 }
 
 // The sample keeps a2 and a3: AVG of 20 and inf.
-TEST_F(QuantityList_, ReachesTheStatisticsAndTheResultsWindow) {
+TEST_F(AddedQuantity, ReachesTheStatisticsAndTheResultsWindow) {
     const FileRecord& completing = records.records.back();
     ASSERT_TRUE(completing.StatisticsByAnalyte.at(0));
     const SampleStatistics* doubled = completing.StatisticsByAnalyte[0]->Of(2);
@@ -124,11 +124,11 @@ TEST_F(QuantityList_, ReachesTheStatisticsAndTheResultsWindow) {
               QString("Status"));
     EXPECT_EQ(model.columnCount(), ResultsTableModel::ColumnCount + 4);
     EXPECT_EQ(model.data(model.index(1, value), ResultsTableModel::SortRole).toDouble(), 20.0);
-    EXPECT_TRUE(std::isinf(
-        model.data(model.index(2, average), ResultsTableModel::SortRole).toDouble()));
+    EXPECT_TRUE(
+        std::isinf(model.data(model.index(2, average), ResultsTableModel::SortRole).toDouble()));
 }
 
-TEST_F(QuantityList_, ReachesTheProfileData) {
+TEST_F(AddedQuantity, ReachesTheProfileData) {
     // The first sample's AVG of heights is 11 (10 and 12): of the doubled heights 20 and a
     // value that is not finite.
     const Profile heights = ProfileOf(records.records, OxygenName, HeightQuantity);
