@@ -214,7 +214,7 @@ void TReviewScreen::RunClick(QObject*) {
     // starts.
     RunSettings settings = ConvertRunSettings(settings_(), environment.decimal_separator);
     ShowSettingProblems(settings.AnalyteProblems);
-    runs_.Add({settings.Texts, environment.decimal_separator, result_list_->NextLineNumber()});
+    runs_.Add({settings, result_list_->NextLineNumber()});
     worker_ = std::make_unique<TRedDog>(results_, engine_state_, std::move(settings),
                                         std::move(environment));
 }
@@ -306,7 +306,7 @@ void TReviewScreen::KeepRun(bool completed, std::vector<FileRecord> records) {
     // The run that ended is the latest RUN: no other starts while one is in progress.
     const KeptRun* run = runs_.Latest();
     run_directory_ =
-        run ? FileNameText(QByteArray::fromStdString(run->Settings.Directory)) : QString();
+        run ? FileNameText(QByteArray::fromStdString(run->Settings.Texts.Directory)) : QString();
     // Ticks stand for list positions of the run they were made in.
     selection_.ForgetUnticked();
     profile_button_->setEnabled(samples);
@@ -331,7 +331,7 @@ void TReviewScreen::KeepRun(bool completed, std::vector<FileRecord> records) {
 
 ProtectedFiles TReviewScreen::FilesOfLatestRun() const {
     const KeptRun* run = runs_.Latest();
-    return run ? ProtectedFiles::OfRun(run->Settings) : ProtectedFiles();
+    return run ? ProtectedFiles::OfRun(run->Settings.Texts) : ProtectedFiles();
 }
 
 void TReviewScreen::ShowProfileClick(QObject*) {

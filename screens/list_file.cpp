@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/number_text.h"
+#include "engine/run_settings.h"
 #include "framework/file_name_text.h"
 #include "framework/fonts.h"
 #include "framework/handler.h"
@@ -123,8 +124,8 @@ void TListFileForm::LoadFile(const QString& directory, const QString& name) {
 
 void TListFileForm::ShowScanPlot(const QString& directory, const QString& name,
                                  const AnalysisSettings& settings) {
-    ShowPlotPanel(plot_panel_->ShowFile(PathBytes(directory, name).toStdString(), settings,
-                                        UserDecimalSeparator()));
+    ShowPlotPanel(plot_panel_->ShowFile(PathBytes(directory, name).toStdString(),
+                                        ConvertRunSettings(settings, UserDecimalSeparator())));
 }
 
 // The window grows to the right for the plot and shrinks back without it; one that would then

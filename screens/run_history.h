@@ -10,17 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis_settings.h"
+#include "engine/run_settings.h"
 
 namespace kelmarin {
 
 // What the review screen keeps of a run it started, so that any file of it can be shown again
-// as the run analysed it: the settings taken at RUN (directory and names included), the decimal
-// separator Vi and Vf were read with, and the number of the run's first result line among all
-// the lines appended to the memo (ResultList numbers them).
+// as the run analysed it: the settings taken and converted at RUN (directory and names
+// included), and the number of the run's first result line among all the lines appended to the
+// memo (ResultList numbers them).
 struct KeptRun {
-    AnalysisSettings Settings;
-    std::string DecimalSeparator;
+    RunSettings Settings;
     qint64 FirstLine = 0;
 };
 
@@ -31,9 +30,9 @@ struct RunFile {
     int RunNumber = 0;
     std::size_t Index = 0;
 
-    const std::string& Name() const { return Run->Settings.FileNames[Index]; }
+    const std::string& Name() const { return Run->Settings.Texts.FileNames[Index]; }
     // Where the run read it.
-    std::string Path() const { return Run->Settings.Directory + "/" + Name(); }
+    std::string Path() const { return Run->Settings.Texts.Directory + "/" + Name(); }
 };
 
 // The runs of the review screen, first to last. Every run hands over one result line per file

@@ -17,30 +17,28 @@ ScanFilePanel::ScanFilePanel(QWidget* parent)
     Buttons()->SetErrorReporter(ShowErrorBox);
 }
 
-bool ScanFilePanel::ShowFile(const std::string& path, const AnalysisSettings& settings,
-                             std::string_view decimal_separator) noexcept {
+bool ScanFilePanel::ShowFile(const std::string& path, const RunSettings& settings) noexcept {
     try {
         // A picture is never saved over the file it shows, nor over a file or report of the run
         // it shows it from (the viewer's settings name no run).
-        Buttons()->SetProtectedFiles([path, settings] {
+        Buttons()->SetProtectedFiles([path, texts = settings.Texts] {
             ProtectedFiles files =
-                settings.Directory.empty() ? ProtectedFiles() : ProtectedFiles::OfRun(settings);
+                texts.Directory.empty() ? ProtectedFiles() : ProtectedFiles::OfRun(texts);
             files.Add(path, "the plotted file " + QuotedName(path));
             return files;
         });
         Buttons()->SetSuggestedName([name = PictureNameBeside(FileNameText(
                                          QByteArray::fromStdString(path)))] { return name; });
-        return ShowAnalysed(path, settings, decimal_separator);
+        return ShowAnalysed(path, settings);
     } catch (...) {
         return false;
     }
 }
 
-bool ScanFilePanel::ShowAnalysed(const std::string& path, const AnalysisSettings& settings,
-                                 std::string_view decimal_separator) {
+bool ScanFilePanel::ShowAnalysed(const std::string& path, const RunSettings& settings) {
     ScanAnalysis analysis;
     try {
-        analysis = AnalyseScanFile(path, settings, decimal_separator, *state_);
+        analysis = AnalyseScanFile(path, settings, *state_);
     } catch (const std::exception& error) {
         // Out of memory, most likely: said as a file that could not be read.
         analysis = ScanAnalysis{};

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis_settings.h"
 #include "engine/engine_state.h"
+#include "engine/run_settings.h"
 #include "plots/scan_plot_panel.h"
 
 namespace kelmarin {
@@ -24,16 +24,13 @@ class ScanFilePanel : public ScanPlotPanel {
 public:
     explicit ScanFilePanel(QWidget* parent = nullptr);
 
-    // Shows the file at `path` analysed with the smoothing, oxygen, Vi and Vf of `settings`, Vi
-    // and Vf read with `decimal_separator`: a setting that does not convert is named instead of
-    // the measurement. Returns whether the file reads as a scan file. Raises nothing: whatever
-    // goes wrong is said in the plot.
-    bool ShowFile(const std::string& path, const AnalysisSettings& settings,
-                  std::string_view decimal_separator) noexcept;
+    // Shows the file at `path` analysed with `settings` as a run analyses it: a setting that
+    // does not convert is named instead of the measurement. Returns whether the file reads as a
+    // scan file. Raises nothing: whatever goes wrong is said in the plot.
+    bool ShowFile(const std::string& path, const RunSettings& settings) noexcept;
 
 private:
-    bool ShowAnalysed(const std::string& path, const AnalysisSettings& settings,
-                      std::string_view decimal_separator);
+    bool ShowAnalysed(const std::string& path, const RunSettings& settings);
 
     std::unique_ptr<EngineState> state_;
 };

@@ -13,7 +13,7 @@ QString Typed(const std::string& text) {
 }
 
 QString Describe(const RunFile& file) {
-    const AnalysisSettings& settings = file.Run->Settings;
+    const AnalysisSettings& settings = file.Run->Settings.Texts;
     const QString measured =
         settings.OxygenChecked
             ? QStringLiteral("Vi %1, Vf %2").arg(Typed(settings.ViText), Typed(settings.VfText))
@@ -40,7 +40,7 @@ ScanPlotWindow::ScanPlotWindow() : run_note_(new QLabel(this)), panel_(new ScanF
 
 void ScanPlotWindow::ShowRunFile(const RunFile& file) {
     run_note_->setText(Describe(file));
-    panel_->ShowFile(file.Path(), file.Run->Settings, file.Run->DecimalSeparator);
+    panel_->ShowFile(file.Path(), file.Run->Settings);
     show();
     raise();
     activateWindow();

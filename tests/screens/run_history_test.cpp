@@ -16,7 +16,7 @@ namespace {
 
 KeptRun Run(std::vector<std::string> names, qint64 first_line) {
     KeptRun run;
-    run.Settings.FileNames = std::move(names);
+    run.Settings.Texts.FileNames = std::move(names);
     run.FirstLine = first_line;
     return run;
 }
