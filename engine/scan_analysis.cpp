@@ -2,6 +2,7 @@
 #include "engine/scan_analysis.h"
 
 #include "engine/file_work.h"
+#include "engine/scan_steps.h"
 
 namespace kelmarin {
 namespace {

@@ -15,7 +15,6 @@
 #include "engine/file_record.h"
 #include "engine/quality_flags.h"
 #include "engine/run_settings.h"
-#include "engine/scan_steps.h"
 
 namespace kelmarin {
 

@@ -17,8 +17,8 @@
 #include "engine/number_format.h"
 #include "engine/number_text.h"
 #include "engine/run_error.h"
-#include "engine/scan_analysis.h"
 #include "engine/scan_settings.h"
+#include "engine/scan_steps.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/memory_file.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "engine/scan_analysis.h"
+#include "engine/scan_steps.h"
 #include "tests/support/analyte_scans.h"
 #include "tests/support/measurement_cases.h"
 #include "tests/support/peak_text.h"

@@ -19,9 +19,9 @@
 #include "engine/extended_math.h"
 #include "engine/number_text.h"
 #include "engine/run_error.h"
-#include "engine/scan_analysis.h"
 #include "engine/scan_data.h"
 #include "engine/scan_settings.h"
+#include "engine/scan_steps.h"
 #include "tests/support/scan_file.h"
 #include "tests/support/temp_dir.h"
 
