@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 #include "engine/scan_analysis.h"
 #include "plots/profile_data.h"
 

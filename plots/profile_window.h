@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 #include "plots/plot_buttons.h"
 #include "plots/profile_plot.h"
 #include "plots/run_selection.h"

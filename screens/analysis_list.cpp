@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/analysis_list.h"
 
-#include "engine/batch_run.h"
+#include "engine/output_names.h"
 
 namespace kelmarin {
 namespace {

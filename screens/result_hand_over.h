@@ -9,7 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
+#include "engine/run_outcome.h"
 
 namespace kelmarin {
 

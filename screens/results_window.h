@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 #include "engine/protected_files.h"
 #include "plots/run_selection.h"
 #include "screens/results_table_model.h"

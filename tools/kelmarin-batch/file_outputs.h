@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 #include "engine/peaks_table_file.h"
 #include "tools/kelmarin-batch/batch_tool.h"
 #include "tools/kelmarin-batch/flagged_left_out.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 #include "engine/sample_recount.h"
 
 namespace kelmarin {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/batch_run.h"
+#include "engine/file_record.h"
 
 namespace kelmarin {
 
