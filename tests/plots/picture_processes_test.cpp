@@ -190,6 +190,48 @@ TEST(DrawingProcesses, ProcessesThatEndAreReported) {
     }
 }
 
+// A process that ends after it has drawn is replaced: the pictures it held are problems, the
+// next go to the process that takes its place, and the caller never has to draw.
+TEST(DrawingProcesses, ProcessesThatDrewAreReplaced) {
+    TempDir dir;
+    // Answers its first picture with a problem, which counts as drawn, and is killed.
+    const std::string program = dir.Write("draw",
+                                          "#!/bin/sh\n"
+                                          "head -c 8 <&3 >\"$0.$$\"\n"
+                                          "head -c \"$(od -An -tu8 \"$0.$$\")\" <&3 >/dev/null\n"
+                                          "printf 'E\\005\\0\\0\\0\\0\\0\\0\\0wrong' >&3\n"
+                                          "kill -KILL $$\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
+    const std::vector<ScanAnalysis> analyses = Analyses();
+    std::vector<std::uint64_t> tickets;
+    std::size_t refused = 0;
+    std::vector<std::string> problems;
+    std::map<std::uint64_t, DrawingProcesses::Drawn> drawn;
+    {
+        DrawingProcesses drawing(program, 1);
+        drawn = DrawAll(drawing, analyses, tickets, refused);
+        drawing.Close();
+        problems = drawing.TakeProblems();
+    }
+    EXPECT_TRUE(NoChildLeft());
+    EXPECT_EQ(refused, 0u);
+    std::size_t answered = 0;
+    for (const std::uint64_t ticket : tickets) {
+        const DrawingProcesses::Drawn& picture = drawn.at(ticket);
+        EXPECT_FALSE(picture.ok);
+        if (picture.bytes == "wrong") {
+            ++answered;
+        } else {
+            EXPECT_EQ(picture.bytes, "the process drawing it was killed by signal 9 (Killed)");
+        }
+    }
+    EXPECT_GE(answered, 1u);
+    for (const std::string& problem : problems) {
+        EXPECT_EQ(problem.find("before it drew any"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("was killed by signal 9 (Killed)"), std::string::npos) << problem;
+    }
+}
+
 TEST(DrawingProcesses, AMissingProgramLeavesTheDrawingToTheCaller) {
     TempDir dir;
     DrawingProcesses drawing(dir.str() + "/no-such-program", 2);

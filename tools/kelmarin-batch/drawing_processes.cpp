@@ -236,16 +236,23 @@ void DrawingProcesses::Send(Process& process) {
 
 void DrawingProcesses::Receive(Process& process) {
     char buffer[65536];
+    bool ended = false;
     for (;;) {
         const ssize_t got = ::recv(process.socket, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (got <= 0) {
-            Ended(process, "");
-            return;
+            ended = true;
+            break;
         }
         process.in.append(buffer, static_cast<std::size_t>(got));
     }
+    // What it gave back before it ended is taken first: only the rest is lost.
+    TakeAnswers(process);
+    if (ended && !process.ended) Ended(process, "");
+}
+
+void DrawingProcesses::TakeAnswers(Process& process) {
     std::string_view rest = process.in;
     while (!rest.empty()) {
         const char kind = rest[0];

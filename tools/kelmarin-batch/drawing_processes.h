@@ -73,6 +73,7 @@ private:
     void Ended(Process& process, const std::string& how);
     void Send(Process& process);
     void Receive(Process& process);
+    void TakeAnswers(Process& process);
 
     std::string program_;
     int most_;
