@@ -36,6 +36,8 @@ SAMPLE_NAMES = ["st01_r1.txt", "st01_r2.txt", "st01_r3.txt", "st02_r1.txt",
                 "st02_r2.txt", "st02_r3.txt", "st03_r1.txt", "st03_r2.txt",
                 "st03_r3.txt", "z_notes.txt"]
 SCANS = [name for name in SAMPLE_NAMES if name.startswith("st")]
+# The tool starts no more drawing processes than it has processors: with one, it draws itself.
+CORES = len(os.sched_getaffinity(0))
 
 
 def environment():
@@ -152,6 +154,7 @@ class PlotsWithJobs(unittest.TestCase):
             for name, data in written.items():
                 self.assertTrue(outcomes[jobs][3][name] == data, "--jobs %d: %s" % (jobs, name))
 
+    @unittest.skipIf(CORES < 2, "one processor: the tool draws its pictures itself")
     def test_stop_while_pictures_are_drawn(self):
         """Both drawing processes are stopped (SIGSTOP) once the run has started them, which
         it does at its second picture, and go on after the SIGINT: the run, which cannot hand
@@ -206,6 +209,7 @@ class PlotsWithJobs(unittest.TestCase):
             self.assertTrue(data == one_job[name.replace("-2.png", ".png")], name)
         self.assertNotIn(b"Cannot draw", err)
 
+    @unittest.skipIf(CORES < 2, "one processor: the tool draws its pictures itself")
     def test_drawing_processes_that_end(self):
         cases = [
             ("kill -KILL $$\n", "was killed by signal 9 (Killed)"),
