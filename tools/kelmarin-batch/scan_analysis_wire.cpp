@@ -41,7 +41,9 @@ public:
     void Put(const std::string& text) { Put(std::string_view(text)); }
     void Put(const std::vector<double>& values) {
         Put(static_cast<std::uint64_t>(values.size()));
-        bytes_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
+        if (!values.empty())
+            bytes_.append(reinterpret_cast<const char*>(values.data()),
+                          values.size() * sizeof(double));
     }
     void Put(QualityFlags flags) {
         std::uint32_t bits = 0;
@@ -147,7 +149,8 @@ public:
     void Get(std::vector<double>& values) {
         values.resize(Count(sizeof(double)));
         const std::string_view bytes = Take(values.size() * sizeof(double));
-        std::memcpy(values.data(), bytes.data(), bytes.size());
+        // An empty vector's data() may be null, which memcpy must never be given.
+        if (!bytes.empty()) std::memcpy(values.data(), bytes.data(), bytes.size());
     }
     void Get(QualityFlags& flags) {
         std::uint32_t bits = 0;
