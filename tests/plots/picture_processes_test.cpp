@@ -98,45 +98,55 @@ TEST(ScanAnalysisBytes, BrokenBytesAreRefused) {
     EXPECT_THROW(DecodeScanAnalysis(huge), std::runtime_error);
 }
 
-// Hands over every analysis and waits for every picture: by ticket, ok or its problem.
-std::map<std::uint64_t, DrawingProcesses::Drawn> DrawAll(DrawingProcesses& drawing,
-                                                         const std::vector<ScanAnalysis>& analyses,
-                                                         std::vector<std::uint64_t>& tickets,
-                                                         std::size_t& refused) {
+// What became of the analyses handed to the processes of a drawing program.
+struct Outcome {
+    // The tickets of those handed over, in order, and how many the caller had to draw itself.
+    std::vector<std::uint64_t> tickets;
+    std::size_t refused = 0;
     std::map<std::uint64_t, DrawingProcesses::Drawn> drawn;
-    refused = 0;
+    std::vector<std::string> problems;
+};
+
+// Hands every analysis to up to `processes` processes of `program`, waits for every picture,
+// and ends them.
+Outcome DrawWith(const std::string& program, int processes,
+                 const std::vector<ScanAnalysis>& analyses) {
+    Outcome outcome;
+    DrawingProcesses drawing(program, processes);
     for (const ScanAnalysis& analysis : analyses) {
         if (const auto ticket = drawing.Draw(analysis)) {
-            tickets.push_back(*ticket);
+            outcome.tickets.push_back(*ticket);
         } else {
-            ++refused;
+            ++outcome.refused;
         }
-        for (auto& picture : drawing.Take(false)) drawn[picture.ticket] = picture;
+        for (auto& picture : drawing.Take(false)) outcome.drawn[picture.ticket] = picture;
     }
-    while (drawn.size() < tickets.size()) {
-        for (auto& picture : drawing.Take(true)) drawn[picture.ticket] = picture;
+    while (outcome.drawn.size() < outcome.tickets.size()) {
+        for (auto& picture : drawing.Take(true)) outcome.drawn[picture.ticket] = picture;
     }
-    return drawn;
+    drawing.Close();
+    outcome.problems = drawing.TakeProblems();
+    return outcome;
+}
+
+// A drawing program of the test's own: a shell script.
+std::string Script(const TempDir& dir, const std::string& text) {
+    const std::string program = dir.Write("draw", "#!/bin/sh\n" + text);
+    if (::chmod(program.c_str(), 0700) != 0) throw std::runtime_error("cannot make it runnable");
+    return program;
 }
 
 TEST(DrawingProcesses, GiveBackThePicturesDrawnHere) {
     const std::vector<ScanAnalysis> analyses = Analyses();
-    std::vector<std::uint64_t> tickets;
-    std::size_t refused = 0;
-    std::map<std::uint64_t, DrawingProcesses::Drawn> drawn;
-    {
-        DrawingProcesses drawing(KELMARIN_DRAWING_PROGRAM, 3);
-        drawn = DrawAll(drawing, analyses, tickets, refused);
-        drawing.Close();
-        EXPECT_EQ(drawing.TakeProblems(), std::vector<std::string>{});
-    }
+    const Outcome outcome = DrawWith(KELMARIN_DRAWING_PROGRAM, 3, analyses);
     EXPECT_TRUE(NoChildLeft());
-    ASSERT_EQ(refused, 0u);
-    ASSERT_EQ(tickets.size(), analyses.size());
+    EXPECT_EQ(outcome.problems, std::vector<std::string>{});
+    ASSERT_EQ(outcome.refused, 0u);
+    ASSERT_EQ(outcome.tickets.size(), analyses.size());
     PlotPictures pictures;
     for (std::size_t k = 0; k < analyses.size(); ++k) {
         SCOPED_TRACE(k);
-        const DrawingProcesses::Drawn& picture = drawn.at(tickets[k]);
+        const DrawingProcesses::Drawn& picture = outcome.drawn.at(outcome.tickets[k]);
         ASSERT_TRUE(picture.ok) << picture.bytes;
         EXPECT_TRUE(picture.bytes == pictures.ScanPng(analyses[k]));
     }
@@ -163,30 +173,21 @@ TEST(DrawingProcesses, ProcessesThatEndAreReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         TempDir dir;
-        const std::string program = dir.Write("draw", std::string("#!/bin/sh\n") + c.script + "\n");
-        ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
-        std::vector<std::uint64_t> tickets;
-        std::size_t refused = 0;
-        std::vector<std::string> problems;
-        std::map<std::uint64_t, DrawingProcesses::Drawn> drawn;
-        {
-            DrawingProcesses drawing(program, 2);
-            drawn = DrawAll(drawing, analyses, tickets, refused);
-            drawing.Close();
-            problems = drawing.TakeProblems();
-        }
+        const std::string program = Script(dir, std::string(c.script) + "\n");
+        const Outcome outcome = DrawWith(program, 2, analyses);
         EXPECT_TRUE(NoChildLeft());
         // Each of the two held two at most before it was seen to end.
-        EXPECT_GE(refused, analyses.size() - 4);
-        EXPECT_EQ(refused + tickets.size(), analyses.size());
-        for (const std::uint64_t ticket : tickets) {
-            EXPECT_FALSE(drawn.at(ticket).ok);
-            EXPECT_EQ(drawn.at(ticket).bytes, std::string("the process drawing it ") + c.how);
+        EXPECT_GE(outcome.refused, analyses.size() - 4);
+        EXPECT_EQ(outcome.refused + outcome.tickets.size(), analyses.size());
+        for (const std::uint64_t ticket : outcome.tickets) {
+            EXPECT_FALSE(outcome.drawn.at(ticket).ok);
+            EXPECT_EQ(outcome.drawn.at(ticket).bytes,
+                      std::string("the process drawing it ") + c.how);
         }
         const std::string named = "A process drawing the pictures (" + program + ") " + c.how +
                                   " before it drew any; the pictures after it are drawn by ";
-        EXPECT_EQ(problems, (std::vector<std::string>{named + "the other processes",
-                                                      named + "the run's own process"}));
+        EXPECT_EQ(outcome.problems, (std::vector<std::string>{named + "the other processes",
+                                                              named + "the run's own process"}));
     }
 }
 
@@ -195,29 +196,17 @@ TEST(DrawingProcesses, ProcessesThatEndAreReported) {
 TEST(DrawingProcesses, ProcessesThatDrewAreReplaced) {
     TempDir dir;
     // Answers its first picture with a problem, which counts as drawn, and is killed.
-    const std::string program = dir.Write("draw",
-                                          "#!/bin/sh\n"
-                                          "head -c 8 <&3 >\"$0.$$\"\n"
-                                          "head -c \"$(od -An -tu8 \"$0.$$\")\" <&3 >/dev/null\n"
-                                          "printf 'E\\005\\0\\0\\0\\0\\0\\0\\0wrong' >&3\n"
-                                          "kill -KILL $$\n");
-    ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
-    const std::vector<ScanAnalysis> analyses = Analyses();
-    std::vector<std::uint64_t> tickets;
-    std::size_t refused = 0;
-    std::vector<std::string> problems;
-    std::map<std::uint64_t, DrawingProcesses::Drawn> drawn;
-    {
-        DrawingProcesses drawing(program, 1);
-        drawn = DrawAll(drawing, analyses, tickets, refused);
-        drawing.Close();
-        problems = drawing.TakeProblems();
-    }
+    const std::string program = Script(dir,
+                                       "head -c 8 <&3 >\"$0.$$\"\n"
+                                       "head -c \"$(od -An -tu8 \"$0.$$\")\" <&3 >/dev/null\n"
+                                       "printf 'E\\005\\0\\0\\0\\0\\0\\0\\0wrong' >&3\n"
+                                       "kill -KILL $$\n");
+    const Outcome outcome = DrawWith(program, 1, Analyses());
     EXPECT_TRUE(NoChildLeft());
-    EXPECT_EQ(refused, 0u);
+    EXPECT_EQ(outcome.refused, 0u);
     std::size_t answered = 0;
-    for (const std::uint64_t ticket : tickets) {
-        const DrawingProcesses::Drawn& picture = drawn.at(ticket);
+    for (const std::uint64_t ticket : outcome.tickets) {
+        const DrawingProcesses::Drawn& picture = outcome.drawn.at(ticket);
         EXPECT_FALSE(picture.ok);
         if (picture.bytes == "wrong") {
             ++answered;
@@ -226,7 +215,7 @@ TEST(DrawingProcesses, ProcessesThatDrewAreReplaced) {
         }
     }
     EXPECT_GE(answered, 1u);
-    for (const std::string& problem : problems) {
+    for (const std::string& problem : outcome.problems) {
         EXPECT_EQ(problem.find("before it drew any"), std::string::npos) << problem;
         EXPECT_NE(problem.find("was killed by signal 9 (Killed)"), std::string::npos) << problem;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/kelmarin-batch/scan_analysis_wire.h"
 
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -29,16 +30,70 @@ static_assert(sizeof(AnalytePeak) == 288);
 static_assert(sizeof(ScanAnalysis) == 552);
 #endif
 
+// The structs that go across, each as the list of its members in the order they go: one list
+// serves both ways, so that the encoding and the decoding cannot disagree.
+template <class T, class Struct>
+concept Is = std::same_as<std::remove_const_t<T>, Struct>;
+
+void Across(auto& io, Is<ScanHeader> auto& header) {
+    io(header.FileLabel, header.Date, header.Time, header.Aux1, header.Aux2);
+}
+void Across(auto& io, Is<PointChoice> auto& point) {
+    io(point.Index, point.Potential, point.Current, point.FromFallingStep);
+}
+void Across(auto& io, Is<PotentialWindow> auto& window) {
+    io(window.Lower, window.Upper);
+}
+void Across(auto& io, Is<SlotSpan> auto& span) {
+    io(span.First, span.Last);
+}
+void Across(auto& io, Is<WindowSlots> auto& slots) {
+    io(slots.Walk, slots.StepReads, slots.FallbackReads);
+}
+void Across(auto& io, Is<PeakResult> auto& peak) {
+    io(peak.MaxFound, peak.MinFound, peak.MaxCurrent, peak.MinCurrent, peak.MaxPotential,
+       peak.MinPotential, peak.PeakHeight, peak.MaxIndex, peak.MinIndex, peak.ViSlots,
+       peak.VfSlots);
+}
+void Across(auto& io, Is<Calibration> auto& calibration) {
+    io(calibration.Slope, calibration.Zero);
+}
+void Across(auto& io, Is<Analyte> auto& analyte) {
+    io(analyte.Name, analyte.Vi, analyte.Vf, analyte.Calibrated, analyte.IsOxygen);
+}
+void Across(auto& io, Is<AnalyteValue> auto& value) {
+    io(value.Peak, value.Height, value.Concentration, value.Flags);
+}
+void Across(auto& io, Is<AnalytePeak> auto& peak) {
+    io(peak.Of, peak.Value, peak.ViWindow, peak.VfWindow, peak.Maximum, peak.Minimum, peak.Status,
+       peak.Flags);
+}
+void Across(auto& io, Is<ScanAnalysis> auto& analysis) {
+    io(analysis.ReadProblem, analysis.IsScan, analysis.Header, analysis.Potential, analysis.Current,
+       analysis.SmoothedCurrent, analysis.HalfWidth, analysis.FileFlags, analysis.FailedSetting,
+       analysis.Failure, analysis.Measured, analysis.Vi, analysis.Vf, analysis.ViWindow,
+       analysis.VfWindow, analysis.Maximum, analysis.Minimum, analysis.Peak, analysis.Status,
+       analysis.Peaks, analysis.PeakProblems);
+}
+
+template <class T>
+concept Scalar = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+
 class Writer {
 public:
-    template <class T>
-    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-    void Put(T value) { bytes_.append(reinterpret_cast<const char*>(&value), sizeof value); }
-    void Put(std::string_view text) {
+    void operator()(const auto&... values) { (Put(values), ...); }
+
+    std::string Take() { return std::move(bytes_); }
+
+private:
+    template <Scalar T>
+    void Put(T value) {
+        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void Put(const std::string& text) {
         Put(static_cast<std::uint64_t>(text.size()));
         bytes_.append(text);
     }
-    void Put(const std::string& text) { Put(std::string_view(text)); }
     void Put(const std::vector<double>& values) {
         Put(static_cast<std::uint64_t>(values.size()));
         if (!values.empty())
@@ -56,79 +111,14 @@ public:
         Put(value.has_value());
         if (value) Put(*value);
     }
-    void Put(const ScanHeader& header) {
-        for (const std::string* field :
-             {&header.FileLabel, &header.Date, &header.Time, &header.Aux1, &header.Aux2})
-            Put(*field);
-    }
-    void Put(const PointChoice& point) {
-        Put(point.Index);
-        Put(point.Potential);
-        Put(point.Current);
-        Put(point.FromFallingStep);
-    }
-    void Put(const PotentialWindow& window) {
-        Put(window.Lower);
-        Put(window.Upper);
-    }
-    void Put(const SlotSpan& span) {
-        Put(span.First);
-        Put(span.Last);
-    }
-    void Put(const WindowSlots& slots) {
-        Put(slots.Walk);
-        Put(slots.StepReads);
-        Put(slots.FallbackReads);
-    }
-    void Put(const PeakResult& peak) {
-        Put(peak.MaxFound);
-        Put(peak.MinFound);
-        Put(peak.MaxCurrent);
-        Put(peak.MinCurrent);
-        Put(peak.MaxPotential);
-        Put(peak.MinPotential);
-        Put(peak.PeakHeight);
-        Put(peak.MaxIndex);
-        Put(peak.MinIndex);
-        Put(peak.ViSlots);
-        Put(peak.VfSlots);
-    }
-    void Put(const Calibration& calibration) {
-        Put(calibration.Slope);
-        Put(calibration.Zero);
-    }
-    void Put(const Analyte& analyte) {
-        Put(analyte.Name);
-        Put(analyte.Vi);
-        Put(analyte.Vf);
-        Put(analyte.Calibrated);
-        Put(analyte.IsOxygen);
-    }
-    void Put(const AnalyteValue& value) {
-        Put(value.Peak);
-        Put(value.Height);
-        Put(value.Concentration);
-        Put(value.Flags);
-    }
-    void Put(const AnalytePeak& peak) {
-        Put(peak.Of);
-        Put(peak.Value);
-        Put(peak.ViWindow);
-        Put(peak.VfWindow);
-        Put(peak.Maximum);
-        Put(peak.Minimum);
-        Put(peak.Status);
-        Put(peak.Flags);
-    }
     template <class T>
-    void PutList(const std::vector<T>& list) {
+    void Put(const std::vector<T>& list) {
         Put(static_cast<std::uint64_t>(list.size()));
         for (const T& item : list) Put(item);
     }
+    template <class T>
+    requires(!Scalar<T>) void Put(const T& value) { Across(*this, value); }
 
-    std::string Take() { return std::move(bytes_); }
-
-private:
     std::string bytes_;
 };
 
@@ -136,14 +126,29 @@ class Reader {
 public:
     explicit Reader(std::string_view bytes) : rest_(bytes) {}
 
-    template <class T>
-    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-    void Get(T& value) { std::memcpy(&value, Take(sizeof value).data(), sizeof value); }
+    void operator()(auto&... values) { (Get(values), ...); }
+
+    void End() const {
+        if (!rest_.empty()) throw std::runtime_error("bytes past the end of the analysis");
+    }
+
+private:
+    template <Scalar T>
+    void Get(T& value) {
+        std::memcpy(&value, Take(sizeof value).data(), sizeof value);
+    }
     void Get(bool& value) {
         std::uint8_t byte = 0;
         Get(byte);
         if (byte > 1) throw std::runtime_error("a truth value that is neither 0 nor 1");
         value = byte == 1;
+    }
+    void Get(ScanAnalysis::Setting& setting) {
+        std::underlying_type_t<ScanAnalysis::Setting> number = 0;
+        Get(number);
+        setting = static_cast<ScanAnalysis::Setting>(number);
+        if (setting < ScanAnalysis::Setting::None || setting > ScanAnalysis::Setting::Vf)
+            throw std::runtime_error("a setting this program does not know");
     }
     void Get(std::string& text) { text = Take(Count(1)); }
     void Get(std::vector<double>& values) {
@@ -170,82 +175,15 @@ public:
         value.reset();
         if (present) Get(value.emplace());
     }
-    void Get(ScanHeader& header) {
-        for (std::string* field :
-             {&header.FileLabel, &header.Date, &header.Time, &header.Aux1, &header.Aux2})
-            Get(*field);
-    }
-    void Get(PointChoice& point) {
-        Get(point.Index);
-        Get(point.Potential);
-        Get(point.Current);
-        Get(point.FromFallingStep);
-    }
-    void Get(PotentialWindow& window) {
-        Get(window.Lower);
-        Get(window.Upper);
-    }
-    void Get(SlotSpan& span) {
-        Get(span.First);
-        Get(span.Last);
-    }
-    void Get(WindowSlots& slots) {
-        Get(slots.Walk);
-        Get(slots.StepReads);
-        Get(slots.FallbackReads);
-    }
-    void Get(PeakResult& peak) {
-        Get(peak.MaxFound);
-        Get(peak.MinFound);
-        Get(peak.MaxCurrent);
-        Get(peak.MinCurrent);
-        Get(peak.MaxPotential);
-        Get(peak.MinPotential);
-        Get(peak.PeakHeight);
-        Get(peak.MaxIndex);
-        Get(peak.MinIndex);
-        Get(peak.ViSlots);
-        Get(peak.VfSlots);
-    }
-    void Get(Calibration& calibration) {
-        Get(calibration.Slope);
-        Get(calibration.Zero);
-    }
-    void Get(Analyte& analyte) {
-        Get(analyte.Name);
-        Get(analyte.Vi);
-        Get(analyte.Vf);
-        Get(analyte.Calibrated);
-        Get(analyte.IsOxygen);
-    }
-    void Get(AnalyteValue& value) {
-        Get(value.Peak);
-        Get(value.Height);
-        Get(value.Concentration);
-        Get(value.Flags);
-    }
-    void Get(AnalytePeak& peak) {
-        Get(peak.Of);
-        Get(peak.Value);
-        Get(peak.ViWindow);
-        Get(peak.VfWindow);
-        Get(peak.Maximum);
-        Get(peak.Minimum);
-        Get(peak.Status);
-        Get(peak.Flags);
-    }
     template <class T>
-    void GetList(std::vector<T>& list) {
+    void Get(std::vector<T>& list) {
         // Every item takes a byte at least: a count beyond the bytes left is not believed.
         list.resize(Count(1));
         for (T& item : list) Get(item);
     }
+    template <class T>
+    requires(!Scalar<T>) void Get(T& value) { Across(*this, value); }
 
-    void End() const {
-        if (!rest_.empty()) throw std::runtime_error("bytes past the end of the analysis");
-    }
-
-private:
     std::string_view Take(std::size_t size) {
         if (size > rest_.size()) throw std::runtime_error("the analysis is cut short");
         const std::string_view taken = rest_.substr(0, size);
@@ -267,57 +205,14 @@ private:
 
 std::string EncodeScanAnalysis(const ScanAnalysis& analysis) {
     Writer out;
-    out.Put(analysis.ReadProblem);
-    out.Put(analysis.IsScan);
-    out.Put(analysis.Header);
-    out.Put(analysis.Potential);
-    out.Put(analysis.Current);
-    out.Put(analysis.SmoothedCurrent);
-    out.Put(analysis.HalfWidth);
-    out.Put(analysis.FileFlags);
-    out.Put(analysis.FailedSetting);
-    out.Put(analysis.Failure);
-    out.Put(analysis.Measured);
-    out.Put(analysis.Vi);
-    out.Put(analysis.Vf);
-    out.Put(analysis.ViWindow);
-    out.Put(analysis.VfWindow);
-    out.Put(analysis.Maximum);
-    out.Put(analysis.Minimum);
-    out.Put(analysis.Peak);
-    out.Put(analysis.Status);
-    out.PutList(analysis.Peaks);
-    out.PutList(analysis.PeakProblems);
+    out(analysis);
     return out.Take();
 }
 
 ScanAnalysis DecodeScanAnalysis(std::string_view bytes) {
     Reader in(bytes);
     ScanAnalysis analysis;
-    in.Get(analysis.ReadProblem);
-    in.Get(analysis.IsScan);
-    in.Get(analysis.Header);
-    in.Get(analysis.Potential);
-    in.Get(analysis.Current);
-    in.Get(analysis.SmoothedCurrent);
-    in.Get(analysis.HalfWidth);
-    in.Get(analysis.FileFlags);
-    in.Get(analysis.FailedSetting);
-    if (analysis.FailedSetting < ScanAnalysis::Setting::None ||
-        analysis.FailedSetting > ScanAnalysis::Setting::Vf)
-        throw std::runtime_error("a setting this program does not know");
-    in.Get(analysis.Failure);
-    in.Get(analysis.Measured);
-    in.Get(analysis.Vi);
-    in.Get(analysis.Vf);
-    in.Get(analysis.ViWindow);
-    in.Get(analysis.VfWindow);
-    in.Get(analysis.Maximum);
-    in.Get(analysis.Minimum);
-    in.Get(analysis.Peak);
-    in.Get(analysis.Status);
-    in.GetList(analysis.Peaks);
-    in.GetList(analysis.PeakProblems);
+    in(analysis);
     in.End();
     return analysis;
 }
