@@ -51,7 +51,9 @@ Options (texts are used exactly as given, as if typed on the settings screen):
   --null               the names in the --files-from list end in a NUL byte, as find
                        -print0 writes them, instead of a line feed
   --jobs N             analyse the files on N threads, 1 to 1024 (default: the number of
-                       processors the tool may run on); the results are the same for every N
+                       processors the tool may run on), and draw the pictures of --plots in
+                       as many processes, no more than the processors; the results are the
+                       same for every N
   --quiet              show no progress line
   --                   every later argument is a file name
   -h, --help           show this help and exit

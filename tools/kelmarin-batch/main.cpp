@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         }
     }
     if (request.jobs) request.settings.Jobs = *request.jobs;
-    const auto& options = std::get<kelmarin::OutputOptions>(outputs);
+    auto options = std::get<kelmarin::OutputOptions>(outputs);
+    options.jobs = request.settings.Jobs;
     const auto places = kelmarin::PlaceOutputs(options, request.settings);
     if (const auto* error = std::get_if<kelmarin::UsageError>(&places))
         return SayUsageError(*error);

@@ -21,6 +21,9 @@ struct OutputOptions {
     std::string plots_directory;
     bool leave_out_flagged = false;
     std::string profile_along;
+    // The run's jobs: the pictures are drawn by as many processes, no more than the cores.
+    // Not an option of its own: the caller sets it from --jobs.
+    int jobs = 1;
 };
 
 // Takes --details FILE, --plots DIR2, --leave-out-flagged and --profile-along AXIS (or
