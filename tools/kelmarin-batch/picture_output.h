@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/analysis_settings.h"
-#include "engine/batch_run.h"
 #include "engine/engine_state.h"
+#include "engine/file_record.h"
 #include "engine/protected_files.h"
 #include "tools/kelmarin-batch/output_options.h"
 
