@@ -313,12 +313,12 @@ void BatchRun::ProcessFile(int index) {
     record.Status = PeakStatus(state_.Peak);
     MeasureAnalytes(record);
     NoteFlags(FileFlagged(record), [&record] { return FileFlagSentence(record); });
-    // A sample needs two scans among its kept replicates for a standard deviation.
     if (position_ == replicates_) {
+        // A sample needs two scans among its kept replicates for a standard deviation.
         if (std::optional<AnalyteStatistics> reported = reported_.Statistics())
             record.Statistics = std::move(reported->ByQuantity[HeightQuantity]);
+        CompleteAnalytes(record);
     }
-    if (position_ == replicates_) CompleteAnalytes(record);
     summary_.Write(SummaryMeasurement(record));
     if (record.Statistics) WritePlotLine(record);
     summary_.EndLine();
