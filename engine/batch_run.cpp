@@ -98,7 +98,6 @@ private:
     // How far from slot 0 the files of this run may have written the state's arrays (the last
     // slot aside); before the first file, nothing is known.
     int state_extent_ = MaxScanPoints;
-    std::string path_;
     int file_count_ = 0;
     int replicates_ = 0;
     int omit_count_ = 0;
@@ -332,17 +331,15 @@ void BatchRun::ProcessFile(int index) {
 
 // Into the state, from the work analysed on whichever thread took the file.
 bool BatchRun::ReadFile(int index) {
-    // One path for every file of the run: no allocation per file once it is long enough.
-    std::string& path = path_;
-    path.assign(texts_.Directory)
-        .append("/")
-        .append(texts_.FileNames[static_cast<std::size_t>(index)]);
     work_ = &workers_->Take(index);
     TakeOverRead(*work_, state_, state_extent_);
     const ScanReader& reader = work_->area.Reader;
     const std::string& problem = reader.Problem();
-    if (!problem.empty())
+    if (!problem.empty()) {
+        const std::string path =
+            texts_.Directory + "/" + texts_.FileNames[static_cast<std::size_t>(index)];
         file_problems_.push_back("Cannot read the scan file " + QuotedName(path) + ": " + problem);
+    }
     const std::vector<std::string>& warnings = reader.Warnings();
     warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
     return work_->found.is_scan;

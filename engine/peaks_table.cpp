@@ -17,8 +17,12 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr int PointColumns = 8;
 constexpr const char* StatisticNames[] = {"avg_", "sd_", "se_"};
 
+// The columns up to the status, and those with the statistics after it.
+int ValueColumns(const QuantityList& quantities) {
+    return PointColumns + static_cast<int>(quantities.size()) + 1;
+}
 int MeasurementColumns(const QuantityList& quantities) {
-    return PointColumns + 1 + 4 * static_cast<int>(quantities.size());
+    return ValueColumns(quantities) + 3 * static_cast<int>(quantities.size());
 }
 
 // A plain decimal number, as a spreadsheet reads one: sign, digits with at most one point,
@@ -213,7 +217,7 @@ void AppendPeaksRows(std::string& out, const FileRecord& record, const LeaveOut&
         if (measured) {
             AddMeasurement(row, analyte, record.Values[k], quantities);
         } else {
-            row.Empty(PointColumns + 1 + static_cast<int>(quantities.size()));
+            row.Empty(ValueColumns(quantities));
         }
         const AnalyteStatistics* statistics = nullptr;
         if (k < record.StatisticsByAnalyte.size() && record.StatisticsByAnalyte[k])

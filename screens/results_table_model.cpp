@@ -181,13 +181,12 @@ int ResultsTableModel::StatisticColumn(std::size_t quantity, Statistic statistic
 
 ResultsTableModel::QuantityCell ResultsTableModel::CellOf(int column) const {
     QuantityCell cell;
-    const int count = static_cast<int>(quantities_->size());
     if (column >= FirstQuantity && column < StatusColumn()) {
         cell.value = true;
         cell.quantity = static_cast<std::size_t>(column - FirstQuantity);
-    } else if (column > FlagsColumn() && column < StatisticColumn(quantities_->size(), Average)) {
+    } else if (column > FlagsColumn() && column < columnCount()) {
         const int place = column - FlagsColumn() - 1;
-        cell.statistic = place < 3 * count;
+        cell.statistic = true;
         cell.quantity = static_cast<std::size_t>(place / 3);
         cell.which = place % 3;
     }

@@ -302,13 +302,14 @@ void DrawingProcesses::Ended(Process& process, const std::string& wrong) {
     process.tickets.clear();
 }
 
+bool DrawingProcesses::Holding() const {
+    return std::any_of(processes_.begin(), processes_.end(),
+                       [](const auto& process) { return !process->tickets.empty(); });
+}
+
 std::vector<DrawingProcesses::Drawn> DrawingProcesses::Take(bool wait) {
     Pump(false);
-    const auto held = [this] {
-        return std::any_of(processes_.begin(), processes_.end(),
-                           [](const auto& process) { return !process->tickets.empty(); });
-    };
-    while (wait && drawn_.empty() && held()) Pump(true);
+    while (wait && drawn_.empty() && Holding()) Pump(true);
     return std::exchange(drawn_, {});
 }
 
@@ -321,9 +322,7 @@ void DrawingProcesses::SendAll() {
 }
 
 void DrawingProcesses::Close() {
-    while (std::any_of(processes_.begin(), processes_.end(),
-                       [](const auto& process) { return !process->tickets.empty(); }))
-        Pump(true);
+    while (Holding()) Pump(true);
     for (const auto& process : processes_) ::close(process->socket);
     for (const auto& process : processes_) {
         const int status = WaitFor(process->pid);

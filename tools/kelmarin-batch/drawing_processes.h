@@ -74,6 +74,8 @@ private:
     void Send(Process& process);
     void Receive(Process& process);
     void TakeAnswers(Process& process);
+    // Some process holds a picture not yet given back.
+    bool Holding() const;
 
     std::string program_;
     int most_;

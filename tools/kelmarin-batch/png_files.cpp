@@ -82,8 +82,7 @@ public:
           // A copy: the names are asked for until the last picture, whoever made `kept`.
           names_([this, kept](const std::string& name) {
               return kept.Match(directory_ + "/" + name).has_value();
-          }),
-          row_problems_(settings_.AnalyteProblems) {
+          }) {
         std::error_code error;
         std::filesystem::create_directories(directory_, error);
         if (error) {
@@ -143,7 +142,8 @@ private:
         FileRecord shown = record;
         shown.Analytes = ShownAnalytes(record);
         ScanAnalysis analysis = DescribeLastScan(state_, shown, settings_);
-        analysis.PeakProblems = row_problems_;
+        // The rows of the peak table the run does not measure, which every scan picture names.
+        analysis.PeakProblems = settings_.AnalyteProblems;
         return analysis;
     }
 
@@ -257,8 +257,6 @@ private:
     RunSettings settings_;
     const EngineState& state_;
     PictureNames names_;
-    // The rows of the peak table the run does not measure, which every scan picture names.
-    std::vector<std::string> row_problems_;
     std::shared_ptr<const std::vector<Analyte>> shown_analytes_;
     // Started at the first picture drawn here: a run without scan files starts no Qt, and a
     // run with more than one job starts it for the profiles only.
