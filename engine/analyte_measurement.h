@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/analytes.h"
+#include "engine/baseline_peak.h"
 #include "engine/oxygen_peak.h"
 #include "engine/quality_flags.h"
 #include "engine/quantities.h"
@@ -23,6 +24,8 @@ struct AnalyteValue {
     std::vector<std::optional<double>> Quantities;
     // What makes this measurement doubtful; set by the run (see MeasurementFlags).
     QualityFlags Flags;
+    // The peak above the analyte's baseline, when it has one.
+    std::optional<BaselinePeak> Baseline;
 
     // The value of quantity `quantity`; none beyond the list.
     const std::optional<double>& Of(std::size_t quantity) const;
@@ -36,12 +39,16 @@ struct AnalyteValue {
     const std::optional<double>& Concentration() const { return Of(ConcentrationQuantity); }
 };
 
-// What `peak`, measured in `scan`, gives for `analyte`: the value of each of `quantities`.
+// What `peak`, measured in `scan`, and `baseline`, the peak above the analyte's baseline if it
+// has one, give for `analyte`: the value of each of `quantities`.
 AnalyteValue ValueOfPeak(const ScanArrays& scan, const PeakResult& peak, const Analyte& analyte,
-                         const QuantityList& quantities = *StandardQuantities());
+                         const QuantityList& quantities = *StandardQuantities(),
+                         std::optional<BaselinePeak> baseline = std::nullopt);
 
-// Measures `analyte` in the smoothed scan, from nothing but the scan and the analyte.
+// Measures `analyte` in the smoothed scan, from nothing but the scan, the analyte and the peak
+// above its baseline.
 AnalyteValue MeasureAnalyte(const ScanArrays& scan, const Analyte& analyte,
-                            const QuantityList& quantities = *StandardQuantities());
+                            const QuantityList& quantities = *StandardQuantities(),
+                            std::optional<BaselinePeak> baseline = std::nullopt);
 
 }  // namespace kelmarin

@@ -45,6 +45,8 @@ private:
         oxygen.Vi = static_cast<float>(ParseFloat(settings_.ViText, separator_).value_or(0.0));
         oxygen.Vf = static_cast<float>(ParseFloat(settings_.VfText, separator_).value_or(0.0));
         oxygen.Calibrated = TakeCalibration(oxygen.Name, settings_.OxygenCalibration);
+        oxygen.Baseline =
+            TakeBaseline(oxygen.Name, settings_.OxygenBaseline, oxygen.Vi, oxygen.Vf);
         choice_.Analytes.push_back(std::move(oxygen));
     }
 
@@ -62,6 +64,7 @@ private:
         analyte.Vi = *vi;
         analyte.Vf = *vf;
         analyte.Calibrated = TakeCalibration(name, row.Calibration);
+        analyte.Baseline = TakeBaseline(name, row.Baseline, analyte.Vi, analyte.Vf);
         choice_.Analytes.push_back(std::move(analyte));
     }
 
@@ -92,16 +95,17 @@ private:
         return Calibration{*slope, *zero};
     }
 
-    // A potential is kept in single precision, as Vi and Vf are: a value that becomes infinite
-    // there, or a value other than 0 that becomes 0 or too small for a normal float, would put
-    // a window somewhere the text does not say.
+    std::optional<BaselineSpec> TakeBaseline(const std::string& name, const BaselineTexts& texts,
+                                             float vi, float vf) {
+        std::string problem;
+        std::optional<BaselineSpec> spec = ConvertBaseline(texts, vi, vf, separator_, problem);
+        if (!problem.empty())
+            Note(Quoted(name) + ": " + problem + "; it is measured without a baseline.");
+        return spec;
+    }
+
     std::optional<float> Potential(std::string_view text) const {
-        const std::optional<double> value = ParseFloat(text, separator_);
-        if (!value) return std::nullopt;
-        const auto potential = static_cast<float>(*value);
-        if (std::isinf(potential)) return std::nullopt;
-        if (std::fpclassify(potential) != FP_NORMAL && NonzeroText(text)) return std::nullopt;
-        return potential;
+        return ConvertPotential(text, separator_);
     }
 
     bool Taken(const std::string& name) const {
@@ -123,6 +127,59 @@ private:
 
 }  // namespace
 
+std::optional<float> ConvertPotential(std::string_view text, std::string_view separator) {
+    const std::optional<double> value = ParseFloat(text, separator);
+    if (!value) return std::nullopt;
+    const auto potential = static_cast<float>(*value);
+    if (std::isinf(potential)) return std::nullopt;
+    if (std::fpclassify(potential) != FP_NORMAL && NonzeroText(text)) return std::nullopt;
+    return potential;
+}
+
+std::optional<BaselineSpec> ConvertBaseline(const BaselineTexts& texts, float vi, float vf,
+                                            std::string_view decimal_separator,
+                                            std::string& problem) {
+    const std::string_view method_name = TrimmedName(texts.Method);
+    if (method_name.empty()) return std::nullopt;
+    const std::optional<BaselineMethod> method = BaselineMethodNamed(method_name);
+    if (!method) {
+        problem = "its baseline method " + Quoted(texts.Method) +
+                  " is not tangent, linear, quadratic, cubic or exponential";
+        return std::nullopt;
+    }
+    BaselineSpec spec{*method, DefaultLeftWindow(vi), DefaultRightWindow(vf)};
+    const std::pair<const std::string*, float*> bounds[] = {
+        {&texts.LeftFromText, &spec.Left.From},
+        {&texts.LeftToText, &spec.Left.To},
+        {&texts.RightFromText, &spec.Right.From},
+        {&texts.RightToText, &spec.Right.To}};
+    for (const auto& [text, bound] : bounds) {
+        if (TrimmedName(*text).empty()) continue;
+        const std::optional<float> potential = ConvertPotential(*text, decimal_separator);
+        if (!potential) {
+            problem = "its background window potential " + Quoted(*text) + " is not a number";
+            return std::nullopt;
+        }
+        *bound = *potential;
+    }
+    problem = BaselineWindowsProblem(spec);
+    if (!problem.empty()) return std::nullopt;
+    return spec;
+}
+
+std::string BaselineWindowsProblem(const BaselineSpec& spec) {
+    if (!(spec.Left.From < spec.Left.To)) return "its left background window ends where it starts";
+    if (!(spec.Right.From < spec.Right.To))
+        return "its right background window ends where it starts";
+    if (!(spec.Lower().To < spec.Upper().From)) return "its background windows overlap";
+    return "";
+}
+
+bool AnyBaseline(const std::vector<Analyte>& analytes) {
+    return std::any_of(analytes.begin(), analytes.end(),
+                       [](const Analyte& analyte) { return analyte.Baseline.has_value(); });
+}
+
 std::string_view TrimmedName(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -132,7 +189,7 @@ std::string_view TrimmedName(std::string_view text) {
 
 bool AnalyteChoice::NeedsPeaksTable() const {
     return std::any_of(Analytes.begin(), Analytes.end(), [](const Analyte& analyte) {
-        return !analyte.IsOxygen || analyte.Calibrated.has_value();
+        return !analyte.IsOxygen || analyte.Calibrated.has_value() || analyte.Baseline.has_value();
     });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/analysis_settings.h"
+#include "engine/baseline.h"
 
 namespace kelmarin {
 
@@ -23,7 +24,8 @@ struct Calibration {
 };
 
 // An analyte a run measures in every scan file: its name, its window potentials (rounded to
-// single precision, as Vi and Vf are) and its calibration, if it has one.
+// single precision, as Vi and Vf are), its calibration, if it has one, and the baseline its peak
+// is also measured above, if it has one.
 struct Analyte {
     std::string Name;
     float Vi = 0.0f;
@@ -32,6 +34,7 @@ struct Analyte {
     // Oxygen keeps the summary report's rule: a fallback that chooses no point enters the end
     // marker's current. Any other analyte then has no height.
     bool IsOxygen = false;
+    std::optional<BaselineSpec> Baseline;
 };
 
 // The analytes of a run, oxygen first when it is ticked, and the ticked rows that could not be
@@ -40,7 +43,8 @@ struct AnalyteChoice {
     std::vector<Analyte> Analytes;
     std::vector<std::string> Problems;
 
-    // The run measures something besides oxygen, or calibrates: it has a peaks table to write.
+    // The run measures something besides oxygen, calibrates or measures above a baseline: it has a
+    // peaks table to write.
     bool NeedsPeaksTable() const;
 };
 
@@ -50,8 +54,28 @@ struct AnalyteChoice {
 // becomes 0 or subnormal), is left out and named among the problems; so is a calibration whose
 // slope does not convert or is 0, infinite or subnormal, and that analyte is then measured
 // without it. Oxygen's own Vi and Vf are taken only when they convert: their errors belong to
-// the run. Names and texts in the problems are cut to ShownName and quoted.
+// the run. A baseline whose method is not one of BaselineMethods, whose window potentials do not
+// convert, or whose windows are empty or overlap, is named among the problems too, and that
+// analyte is measured without it. Names and texts in the problems are cut to ShownName and quoted.
 AnalyteChoice ChooseAnalytes(const AnalysisSettings& settings, std::string_view decimal_separator);
+
+// A baseline's texts converted for an analyte whose Vi and Vf are `vi` and `vf`, the window
+// potentials read with `decimal_separator` as a peak row's Vi and Vf are; none when no method is
+// named, or none with `problem` saying why in words ("its background windows overlap").
+std::optional<BaselineSpec> ConvertBaseline(const BaselineTexts& texts, float vi, float vf,
+                                            std::string_view decimal_separator,
+                                            std::string& problem);
+
+// A potential's text read as a peak row's Vi and Vf are: none when it is not a number, becomes
+// infinite in single precision, or stands for a value other than 0 that becomes 0 or subnormal.
+std::optional<float> ConvertPotential(std::string_view text, std::string_view decimal_separator);
+
+// Why windows of `spec` cannot serve, in words ("its background windows overlap"); empty when
+// each runs from a lower potential to a higher one and they do not overlap.
+std::string BaselineWindowsProblem(const BaselineSpec& spec);
+
+// Some analyte is measured above a baseline.
+bool AnyBaseline(const std::vector<Analyte>& analytes);
 
 // A row's name, or a calibration's text, without the blanks and tabs around it.
 std::string_view TrimmedName(std::string_view text);

@@ -38,7 +38,7 @@ void AnalyseFile(const std::string& path, const RunSettings& settings, EngineSta
     if (scan.OxygenChecked && !(scan.Vi.Ok() && scan.Vf.Ok())) return;
     MeasureScanStep(scan, state);
     MeasureAnalyteValues(state.Scan, half_width, state.Peak, *settings.Analytes,
-                         *settings.Quantities, found.values);
+                         *settings.Quantities, settings.PeakCurrent, found.values);
     found.measured = true;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/peaks_table.h"
 
+#include <algorithm>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -17,9 +19,12 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr int PointColumns = 8;
 constexpr const char* StatisticNames[] = {"avg_", "sd_", "se_"};
 
-// The columns up to the status, and those with the statistics after it.
+// The columns up to the status (a quantity's note among them), and those with the statistics
+// after it.
 int ValueColumns(const QuantityList& quantities) {
-    return PointColumns + static_cast<int>(quantities.size()) + 1;
+    const auto notes = std::count_if(quantities.begin(), quantities.end(),
+                                     [](const Quantity& quantity) { return !quantity.NoteKey.empty(); });
+    return PointColumns + static_cast<int>(quantities.size() + notes) + 1;
 }
 int MeasurementColumns(const QuantityList& quantities) {
     return ValueColumns(quantities) + 3 * static_cast<int>(quantities.size());
@@ -142,7 +147,10 @@ void AddMeasurement(Row& row, const Analyte& analyte, const AnalyteValue& value,
     row.Number(ExactNumber(analyte.Vf));
     AddPoint(row, analyte, peak.MaxPotential, peak.MaxCurrent, peak.MaxFound, peak.MaxIndex);
     AddPoint(row, analyte, peak.MinPotential, peak.MinCurrent, peak.MinFound, peak.MinIndex);
-    for (std::size_t q = 0; q < quantities.size(); ++q) row.Add(value.Of(q));
+    for (std::size_t q = 0; q < quantities.size(); ++q) {
+        row.Add(value.Of(q));
+        if (!quantities[q].NoteKey.empty()) row.Add(quantities[q].Note(analyte));
+    }
     // Without the blank that keeps the summary report's columns.
     const std::string_view status = PeakStatus(peak);
     row.Add(status == "OK " ? "OK" : status);
@@ -183,14 +191,14 @@ std::string PeaksTableHeader(const QuantityList& quantities) {
         "position,file,sample,replicate,kept,label,date,time,aux1,aux2,points,analyte,"
         "vi_V,vf_V,max_potential_V,max_current_nA,max_found,min_potential_V,min_current_nA,"
         "min_found";
-    const auto column = [](const Quantity& quantity) {
-        return quantity.Key + "_" + quantity.ColumnUnit;
-    };
-    for (const Quantity& quantity : quantities) header += "," + column(quantity);
+    for (const Quantity& quantity : quantities) {
+        header += "," + quantity.Column();
+        if (!quantity.NoteKey.empty()) header += "," + quantity.NoteKey;
+    }
     header += ",status";
     for (const Quantity& quantity : quantities) {
         for (const char* statistic : StatisticNames)
-            header += std::string(",") + statistic + column(quantity);
+            header += std::string(",") + statistic + quantity.Column();
     }
     return header + ",left_out,flags,sample_flags,counted" + std::string(LineEnd);
 }

@@ -12,7 +12,7 @@ struct FlagText {
 };
 
 // In the order of QualityFlag. The codes go into tables that scripts read: never change one.
-constexpr std::array<FlagText, 18> Texts = {{
+constexpr std::array<FlagText, 21> Texts = {{
     {"vi-no-step", "no falling step in the Vi window, a fallback chose the minimum"},
     {"vf-no-step", "no falling step in the Vf window, a fallback chose the maximum"},
     {"no-point", "a fallback chose no point, so the value is not a measurement"},
@@ -27,6 +27,13 @@ constexpr std::array<FlagText, 18> Texts = {{
     {"absurd-current", "a current the measurement reads is 1 A or more in size, or not a number"},
     {"edge-extremum",
      "a chosen point is on its window's edge: the peak may lie outside the window"},
+    {"edge-peak",
+     "the highest point above the baseline is on the peak region's edge: the peak may lie "
+     "outside it"},
+    {"below-detection", "the height above the baseline is under three times the noise"},
+    {"baseline-fit",
+     "a background window holds too few points or the baseline could not be fitted, so "
+     "nothing is measured above it"},
     {"wide-smoothing", "the smoothing half-width reaches past half the scan's points"},
     {"irregular-data", "the data lines do not hold two numbers each"},
     {"not-scan-in-sample", "a file that is not a scan file takes a replicate's place"},

@@ -29,6 +29,10 @@ enum class QualityFlag : std::uint8_t {
     UnsmoothedPoint,  // a chosen point lies in the smoothing's head or in the scan's last h
     AbsurdCurrent,    // a current read, directly or through the smoothing, is >= 1 A or not finite
     EdgeExtremum,     // a chosen point on its window's edge, the current beyond it as extreme
+    // Of one analyte's measurement above its baseline.
+    EdgePeak,        // the highest point above the baseline is the peak region's first or last
+    BelowDetection,  // the height above the baseline is under three times the noise
+    BaselineFit,     // the baseline could not be fitted: nothing is measured above it
     // Of one scan file, whatever is measured in it.
     WideSmoothing,  // the smoothing half-width reaches past half the scan's points
     IrregularData,  // the data section's lines do not hold two numbers each

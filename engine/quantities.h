@@ -14,19 +14,22 @@
 #include <vector>
 
 #include "engine/analytes.h"
+#include "engine/baseline_peak.h"
 #include "engine/oxygen_peak.h"
 #include "engine/quality_flags.h"
 #include "engine/scan_data.h"
 
 namespace kelmarin {
 
-// What a quantity is computed from: the scan as smoothed, the analyte, its peak, and the values
-// of the quantities before it in the list (a concentration is its height's).
+// What a quantity is computed from: the scan as smoothed, the analyte, its peak, the values of
+// the quantities before it in the list (a concentration is its height's), and the peak above the
+// analyte's baseline, when it has one.
 struct QuantityInputs {
     const ScanArrays& Scan;
     const Analyte& Of;
     const PeakResult& Peak;
     std::span<const std::optional<double>> Earlier;
+    const BaselinePeak* Baseline = nullptr;
 };
 
 struct Quantity {
@@ -43,6 +46,13 @@ struct Quantity {
     std::function<std::optional<double>(const QuantityInputs&)> Compute;
     // What a value makes doubtful, beside a value that is not finite, which any quantity flags.
     std::function<QualityFlags(double)> Check;
+    // A column of text the peaks table writes after this quantity's, saying how the analyte
+    // measures it ("baseline", with the method's name); none when NoteKey is empty.
+    std::string NoteKey;
+    std::function<std::string(const Analyte&)> Note;
+
+    // The peaks table's column: "height_nA", or the key alone for a quantity without a unit.
+    std::string Column() const { return ColumnUnit.empty() ? Key : Key + "_" + ColumnUnit; }
 };
 
 using QuantityList = std::vector<Quantity>;
@@ -54,6 +64,16 @@ inline constexpr std::size_t ConcentrationQuantity = 1;
 
 // Height (nA) and concentration (uM), shared by every run that measures nothing else.
 std::shared_ptr<const QuantityList> StandardQuantities();
+
+// The standard two, then what a peak above a baseline yields: its potential (V), height (nA),
+// area (nA V), width at half height (V), the noise (nA) and the signal to noise, with the
+// method's name beside them. An analyte without a baseline yields none of these; one with a
+// baseline has the concentration of the height above it.
+std::shared_ptr<const QuantityList> BaselineQuantities();
+inline constexpr std::size_t PeakHeightQuantity = 3;
+
+// The list a run of `analytes` measures: the baseline quantities when any has a baseline.
+std::shared_ptr<const QuantityList> QuantitiesFor(const std::vector<Analyte>& analytes);
 
 // A quantity's values in one scan, in the list's order.
 std::vector<std::optional<double>> ComputeQuantities(const QuantityList& quantities,

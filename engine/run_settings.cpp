@@ -15,9 +15,18 @@ RunSettings ConvertRunSettings(const AnalysisSettings& settings, std::string_vie
     converted.Scan = ConvertScanSettings(settings, decimal_separator);
     AnalyteChoice choice = ChooseAnalytes(settings, decimal_separator);
     converted.NeedsPeaksTable = choice.NeedsPeaksTable();
+    if (AnyBaseline(choice.Analytes)) {
+        std::string problem;
+        if (const auto smoothing = ConvertPeakSmoothing(settings.PeakSmoothing, problem))
+            converted.PeakCurrent = *smoothing;
+        else
+            choice.Problems.push_back("The baselines are measured on the moving average: " +
+                                      problem + ".");
+    }
+    if (!quantities) quantities = QuantitiesFor(choice.Analytes);
     converted.Analytes = std::make_shared<const std::vector<Analyte>>(std::move(choice.Analytes));
     converted.AnalyteProblems = std::move(choice.Problems);
-    converted.Quantities = quantities ? std::move(quantities) : StandardQuantities();
+    converted.Quantities = std::move(quantities);
     converted.Jobs = settings.Jobs;
     return converted;
 }

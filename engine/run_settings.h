@@ -11,6 +11,7 @@
 
 #include "engine/analysis_settings.h"
 #include "engine/analytes.h"
+#include "engine/peak_smoothing.h"
 #include "engine/quantities.h"
 #include "engine/scan_settings.h"
 
@@ -35,6 +36,9 @@ struct RunSettings {
     bool NeedsPeaksTable = false;
     // What each analyte's measurement yields, shared with the records.
     std::shared_ptr<const QuantityList> Quantities;
+    // The current the baseline measurements read; the moving average when its texts give none
+    // (the problem is then among the analytes').
+    PeakSmoothing PeakCurrent;
     // How many threads read, smooth and measure the files: 1 does it all on the run's own thread.
     // Whatever the number, the run's results and the order of its effects are the same.
     int Jobs = 1;

@@ -121,6 +121,10 @@ QualityFlags MeasurementFlags(const ScanArrays& scan, int half_width, const Anal
                         std::isfinite(peak.MaxPotential) && std::isfinite(peak.MinPotential) &&
                         values_finite;
     if (!finite) flags.Add(QualityFlag::NotFinite);
+    if (analyte.Baseline) {
+        if (!value.Baseline || !value.Baseline->Model) flags.Add(QualityFlag::BaselineFit);
+        if (value.Baseline && value.Baseline->EdgePeak) flags.Add(QualityFlag::EdgePeak);
+    }
 
     const FullySmoothedSlots smoothed = FullySmoothed(scan.ScanPointCount, half_width);
     if (ReadsPastData(peak.ViSlots, smoothed) || ReadsPastData(peak.VfSlots, smoothed))

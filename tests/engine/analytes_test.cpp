@@ -18,7 +18,7 @@ using Texts = std::vector<std::string>;
 
 PeakRowTexts Row(const std::string& name, const std::string& vi, const std::string& vf,
                  const std::string& slope = "", const std::string& zero = "") {
-    return {true, name, vi, vf, {slope, zero}};
+    return {true, name, vi, vf, {slope, zero}, {}};
 }
 
 PeakRowTexts Unticked(PeakRowTexts row) {

@@ -69,7 +69,7 @@ void AddMeasurementCases(RunFixture& run, bool reversed) {
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const std::string name = "case" + std::to_string(k);
         run.Add(name + ".txt", cases[k].bytes);
-        run.settings.OtherPeaks.push_back({true, name, cases[k].vi, cases[k].vf, {"2", "1"}});
+        run.settings.OtherPeaks.push_back({true, name, cases[k].vi, cases[k].vf, {"2", "1"}, {}});
     }
 }
 
@@ -86,13 +86,13 @@ TEST(LastScanPeaks, AsTheFileAnalysedOnItsOwn) {
         {"oxygen and a calibrated analyte, and one without points", AddAnalyteRun,
          [](AnalysisSettings& s) {
              s.OxygenCalibration = {"4", ""};
-             s.OtherPeaks = {SecondRow("0.5", "1"), {true, "FeS", "5", "6", {}}};
+             s.OtherPeaks = {SecondRow("0.5", "1"), {true, "FeS", "5", "6", {}, {}}};
          },
          AnalyteRunFiles().size() - 1, 3},
         {"smoothed, with the other analyte's windows around oxygen's", AddAnalyteRun,
          [](AnalysisSettings& s) {
              s.SmoothingText = "2";
-             s.OtherPeaks = {SecondRow(), {true, "FeS", "0.2", "0.6", {"2", "0.5"}}};
+             s.OtherPeaks = {SecondRow(), {true, "FeS", "0.2", "0.6", {"2", "0.5"}, {}}};
          },
          AnalyteRunFiles().size() - 1, 3},
         {"oxygen unticked", AddAnalyteRun,

@@ -64,7 +64,7 @@ QualityFlags FlagsOf(const FlagCase& c) {
     // As the reader leaves it before the smoothing.
     scan->SmoothedCurrent[NoChoiceIndex] = EndMarker;
     Smooth(*scan, c.half_width);
-    const Analyte oxygen{"O2", c.vi, c.vf, std::nullopt, true};
+    const Analyte oxygen{"O2", c.vi, c.vf, std::nullopt, true, std::nullopt};
     return MeasurementFlags(*scan, c.half_width, oxygen, MeasureAnalyte(*scan, oxygen));
 }
 

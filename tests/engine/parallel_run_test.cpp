@@ -291,7 +291,7 @@ const std::vector<Case>& Cases() {
         {"measurements that read past the scans' ends, smoothed, with a second analyte",
          [](RunFixture& run) {
              run.settings.SmoothingText = "2";
-             run.settings.OtherPeaks = {{true, "END", "0.95", "0.97", {}}};
+             run.settings.OtherPeaks = {{true, "END", "0.95", "0.97", {}, {}}};
              for (int k = 0; k < 9; ++k) {
                  const std::string name = "e" + std::to_string(k);
                  run.Add(name + ".scn", Sweep(name, 60 + 13 * k, 1.0 + k));

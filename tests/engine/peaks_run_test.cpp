@@ -70,7 +70,7 @@ const std::vector<SettingsCase>& OtherRowCases() {
     static const std::vector<SettingsCase> cases = {
         {"a second analyte with points, a third without any",
          [](AnalysisSettings& s) {
-             s.OtherPeaks = {SecondRow(), {true, "FeS", "5", "6", {}}};
+             s.OtherPeaks = {SecondRow(), {true, "FeS", "5", "6", {}, {}}};
          }},
         {"calibrations of oxygen and of a second analyte",
          [](AnalysisSettings& s) {
@@ -80,25 +80,25 @@ const std::vector<SettingsCase>& OtherRowCases() {
         {"bad rows and bad calibrations",
          [](AnalysisSettings& s) {
              s.OxygenCalibration = {"0", "x"};
-             s.OtherPeaks = {{true, "", "0.1", "0.2", {}},
-                             {true, "O2", "0.1", "0.2", {}},
-                             {true, "FeS", "abc", "0.2", {}},
+             s.OtherPeaks = {{true, "", "0.1", "0.2", {}, {}},
+                             {true, "O2", "0.1", "0.2", {}, {}},
+                             {true, "FeS", "abc", "0.2", {}, {}},
                              SecondRow("0", "1")};
          }},
         {"unticked rows holding anything",
          [](AnalysisSettings& s) {
              s.OtherPeaks = {Unticked(SecondRow("abc", "0")),
-                             {false, "O2", "", "", {}},
-                             {false, "", "x", "y", {"0", "z"}}};
+                             {false, "O2", "", "", {}, {}},
+                             {false, "", "x", "y", {"0", "z"}, {}}};
          }},
         {"everything together",
          [](AnalysisSettings& s) {
              s.OxygenCalibration = {"4", ""};
-             s.OtherPeaks = {{false, "", "x", "y", {"0", "z"}},
+             s.OtherPeaks = {{false, "", "x", "y", {"0", "z"}, {}},
                              SecondRow("0.5", "1"),
-                             {true, "HS-", "0.1", "0.2", {}},
-                             {true, " FeS ", "5", "6", {"2", ""}},
-                             {true, "Hydrogen peroxide", "0,1", "0.2", {}}};
+                             {true, "HS-", "0.1", "0.2", {}, {}},
+                             {true, " FeS ", "5", "6", {"2", ""}, {}},
+                             {true, "Hydrogen peroxide", "0,1", "0.2", {}, {}}};
          }},
     };
     return cases;
@@ -160,7 +160,7 @@ TEST(PeaksRun, TableWrittenOnlyWhenAnAnalyteBesidesOxygenOrACalibration) {
          [](AnalysisSettings& s) { s.OtherPeaks = {Unticked(SecondRow("2", "1"))}; }, false},
         {"refused rows only",
          [](AnalysisSettings& s) {
-             s.OtherPeaks = {{true, "", "0.1", "0.2", {"2", ""}}};
+             s.OtherPeaks = {{true, "", "0.1", "0.2", {"2", ""}, {}}};
          },
          false},
         {"a refused calibration of oxygen",
@@ -389,8 +389,8 @@ TEST(PeaksRun, TableRowsPerFileAndAnalyteWithEachSamplesStatistics) {
         run.settings.ViText = "0,17";
         run.settings.VfText = "0,66";
         run.settings.OxygenCalibration = {"4", ""};
-        run.settings.OtherPeaks = {{true, "HS-", "1,17", "1,66", {"0,5", "1"}},
-                                   {true, "FeS", "5", "6", {}}};
+        run.settings.OtherPeaks = {{true, "HS-", "1,17", "1,66", {"0,5", "1"}, {}},
+                                   {true, "FeS", "5", "6", {}, {}}};
 
         const RunOutcome outcome = run.Run();
 
@@ -419,7 +419,7 @@ TEST(PeaksRun, AnalyteHeightIsTheOxygenValueOfARunWithItsWindows) {
         RunFixture other;
         Prepare(other, c);
         other.settings.OxygenChecked = false;
-        other.settings.OtherPeaks = {{true, "X", c.vi, c.vf, {}}};
+        other.settings.OtherPeaks = {{true, "X", c.vi, c.vf, {}, {}}};
         ASSERT_TRUE(other.Run().Succeeded());
 
         const Rows rows = CsvRows(other.dir.Read(PeaksTableName));
@@ -461,11 +461,11 @@ TEST(PeaksRun, SettingProblemsNameTheRowsLeftOut) {
     RunFixture run;
     AddFiles(run, AnalyteRunFiles());
     run.settings.OxygenCalibration = {"0", ""};
-    run.settings.OtherPeaks = {{true, "", "0.1", "0.2", {}},
-                               {false, "", "", "", {"x", ""}},
+    run.settings.OtherPeaks = {{true, "", "0.1", "0.2", {}, {}},
+                               {false, "", "", "", {"x", ""}, {}},
                                SecondRow("abc"),
-                               {true, " HS- ", "0.1", "0.2", {}},
-                               {true, "FeS", "0.1", "", {}}};
+                               {true, " HS- ", "0.1", "0.2", {}, {}},
+                               {true, "FeS", "0.1", "", {}, {}}};
 
     const RunOutcome outcome = run.Run();
 

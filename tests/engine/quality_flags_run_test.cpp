@@ -275,7 +275,7 @@ std::vector<HostileCase> HostileCases() {
          {{"b1.txt", TwoPeakScan("B1", 5.0, 3.0).Text()},
           {"b2.txt", TwoPeakScan("B2", 6.0, 2.0).Text()}},
          [](AnalysisSettings& s) {
-             s.OtherPeaks = {{true, "EDGE", test_support::SecondVi, "1.975", {}}};
+             s.OtherPeaks = {{true, "EDGE", test_support::SecondVi, "1.975", {}, {}}};
          },
          {"/window-past-data", "/window-past-data"},
          {"", ""},
@@ -290,7 +290,7 @@ std::vector<HostileCase> HostileCases() {
          {{"e1.txt", valley_and_top("E1")}, {"e2.txt", valley_and_top("E2")}},
          [](AnalysisSettings& s) {
              s.SmoothingText = "1";
-             s.OtherPeaks = {{true, "END", "0.95", "0.97", {}}};
+             s.OtherPeaks = {{true, "END", "0.95", "0.97", {}, {}}};
          },
          {"/window-past-data;unsmoothed-point", "/window-past-data;unsmoothed-point"},
          {"", ""},

@@ -26,7 +26,7 @@ void AddFiles(RunFixture& run, const std::vector<ListedFile>& files) {
 }
 
 PeakRowTexts SecondRow(const std::string& slope, const std::string& zero) {
-    return {true, "HS-", SecondVi, SecondVf, {slope, zero}};
+    return {true, "HS-", SecondVi, SecondVf, {slope, zero}, {}};
 }
 
 std::vector<std::vector<std::string>> CsvRows(const std::string& table) {

@@ -113,7 +113,9 @@ vf-window-empty (no point of the scan in the window), vi-above-vf, not-finite (n
 window-past-data (a window read past the scan's last smoothed point), unsmoothed-point (a
 chosen point among the first or last h), absurd-current (a current of 1 A or more, or nan,
 where the measurement reads), edge-extremum (a chosen point on its window's edge, the current
-going on beyond it); file: wide-smoothing (half-width past half the points), irregular-data
+going on beyond it); above a baseline: edge-peak (the highest point on the peak region's
+edge), below-detection (height under three times the noise), baseline-fit (no baseline could
+be fitted); file: wide-smoothing (half-width past half the points), irregular-data
 (data lines that do not hold two numbers each); sample: not-scan-in-sample, flagged-replicate
 (a kept replicate is flagged), few-replicates (fewer kept than the settings ask for); run:
 no-statistics (the replicate and omit counts leave fewer than two). The manual page has them
@@ -180,6 +182,8 @@ constexpr std::string_view FilesFrom = "--files-from";
 constexpr std::string_view Jobs = "--jobs";
 constexpr std::string_view Peak = "--peak";
 constexpr std::string_view Slope = "--slope";
+constexpr std::string_view Baseline = "--baseline";
+constexpr std::string_view PeakSmoothingOption = "--peak-smoothing";
 constexpr int MaxJobs = 1024;
 
 // Decimal digits only, 1 to MaxJobs.
@@ -197,11 +201,11 @@ std::optional<int> JobCount(std::string_view text) {
 
 bool OptionTakesValue(std::string_view name) {
     return FindTextOption(name) != nullptr || name == FilesFrom || name == Jobs || name == Peak ||
-           name == Slope;
+           name == Slope || name == Baseline || name == PeakSmoothingOption;
 }
 
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
-                              AnalysisSettings defaults) {
+                              AnalysisSettings defaults, std::string_view decimal_separator) {
     BatchRequest request;
     request.settings = std::move(defaults);
     AnalysisSettings& settings = request.settings;
@@ -248,8 +252,11 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
                 }
                 continue;
             }
-            if (name == Peak || name == Slope) {
-                const auto error = name == Peak ? peaks.AddPeak(*value) : peaks.AddSlope(*value);
+            if (name == Peak || name == Slope || name == Baseline || name == PeakSmoothingOption) {
+                const auto error = name == Peak       ? peaks.AddPeak(*value)
+                                   : name == Slope    ? peaks.AddSlope(*value)
+                                   : name == Baseline ? peaks.AddBaseline(*value)
+                                                      : peaks.SetPeakSmoothing(*value);
                 if (error) return UsageError{*error};
                 continue;
             }
@@ -265,7 +272,7 @@ BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
     if (!has_directory) return UsageError{"the option --dir DIR is required"};
     // An empty text would make the report paths "/KelmarinSummary.txt": the root directory.
     if (settings.Directory.empty()) return UsageError{"the directory given with --dir is empty"};
-    if (const auto error = peaks.ApplyTo(settings)) return UsageError{*error};
+    if (const auto error = peaks.ApplyTo(settings, decimal_separator)) return UsageError{*error};
     if (null_separated) {
         if (!request.name_list) return UsageError{"option '--null' needs --files-from FILE"};
         request.name_list->null_separated = true;

@@ -36,9 +36,11 @@ using BatchCommand = std::variant<BatchRequest, HelpRequest, VersionRequest, Usa
 
 // Reads the batch tool's arguments (without the program name). Texts are taken byte for byte
 // as given, like the settings the user types into the desktop program; a setting not given
-// keeps its text in `defaults`.
+// keeps its text in `defaults`. A --baseline's window potentials are checked as the run will read
+// them, with `decimal_separator`.
 BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
-                              AnalysisSettings defaults = {});
+                              AnalysisSettings defaults = {},
+                              std::string_view decimal_separator = ".");
 
 extern const char* const BatchUsage;
 

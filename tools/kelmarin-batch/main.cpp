@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto outputs = kelmarin::TakeOutputOptions(arguments, kelmarin::PicturesAvailable());
     kelmarin::BatchCommand command = kelmarin::ParseCommandLine(
-        arguments, kelmarin::LocaleDefaults(environment.decimal_separator));
+        arguments, kelmarin::LocaleDefaults(environment.decimal_separator),
+        environment.decimal_separator);
     // The settings hold all the command line says: a run keeps one copy of its texts, however
     // long the names of its --peak options.
     std::vector<std::string>().swap(arguments);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The batch tool's --peak and --slope options, which give a run the analytes and calibrations
-// the desktop program's peak table and calibration dialog give.
+// The batch tool's --peak, --slope, --baseline and --peak-smoothing options, which give a run the
+// analytes, calibrations and baselines the desktop program's peak table, calibration dialog and
+// baselines dialog give.
 
 #include <optional>
 #include <string>
@@ -21,11 +22,18 @@ public:
     // Each gives the usage error's message when the value is not of the option's form.
     std::optional<std::string> AddPeak(std::string_view value);
     std::optional<std::string> AddSlope(std::string_view value);
+    // --baseline NAME:METHOD[:LEFT_FROM:LEFT_TO:RIGHT_FROM:RIGHT_TO]
+    std::optional<std::string> AddBaseline(std::string_view value);
+    // --peak-smoothing moving|savitzky-golay:HALF:ORDER|none
+    std::optional<std::string> SetPeakSmoothing(std::string_view value);
 
-    // Appends the rows, ticked and in the order given, to `settings`, with each calibration on
-    // the row it names, or on oxygen for "O2". A slope that names no analyte of the command
-    // line is an error, since it would calibrate nothing.
-    std::optional<std::string> ApplyTo(AnalysisSettings& settings) const;
+    // Appends the rows, ticked and in the order given, to `settings`, with each calibration and
+    // baseline on the row it names, or on oxygen for "O2". A slope or a baseline that names no
+    // analyte of the command line is an error, since it would change nothing; so is a baseline
+    // whose window potentials do not read as numbers with `decimal_separator`, or whose windows
+    // are empty or overlap.
+    std::optional<std::string> ApplyTo(AnalysisSettings& settings,
+                                       std::string_view decimal_separator = ".") const;
 
 private:
     struct Slope {
@@ -33,8 +41,18 @@ private:
         CalibrationTexts Texts;
     };
 
+    struct Baseline {
+        std::string Name;
+        BaselineTexts Texts;
+    };
+
+    std::optional<std::string> ApplyBaseline(AnalysisSettings& settings, const Baseline& baseline,
+                                             std::string_view decimal_separator) const;
+
     std::vector<PeakRowTexts> rows_;
     std::vector<Slope> slopes_;
+    std::vector<Baseline> baselines_;
+    std::optional<PeakSmoothingTexts> smoothing_;
 };
 
 }  // namespace kelmarin

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/baseline_peak.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kelmarin {
+namespace {
+
+struct WindowPoints {
+    std::vector<double> Potential;
+    std::vector<double> Current;
+    std::vector<int> Slots;
+};
+
+WindowPoints PointsIn(const ScanArrays& scan, std::span<const double> curve,
+                      const PotentialRange& window) {
+    WindowPoints points;
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        const double potential = scan.ScanPotential[i];
+        if (!window.Holds(potential)) continue;
+        points.Potential.push_back(potential);
+        points.Current.push_back(curve[i]);
+        points.Slots.push_back(static_cast<int>(i));
+    }
+    return points;
+}
+
+// The root mean square of the raw current minus the baseline over both windows' points.
+double Noise(const ScanArrays& scan, const BaselineModel& model, const WindowPoints& lower,
+             const WindowPoints& upper) {
+    long double sum = 0;
+    for (const WindowPoints* window : {&lower, &upper}) {
+        for (int slot : window->Slots) {
+            const long double r = static_cast<long double>(scan.ScanCurrent[slot]) -
+                                  model.At(scan.ScanPotential[slot]);
+            sum += r * r;
+        }
+    }
+    return static_cast<double>(
+        std::sqrt(sum / static_cast<long double>(lower.Slots.size() + upper.Slots.size())));
+}
+
+class PeakAboveBaseline {
+public:
+    PeakAboveBaseline(const ScanArrays& scan, std::span<const double> curve,
+                      const BaselineModel& model, const BaselineSpec& spec)
+        : scan_(scan), curve_(curve), model_(model), lower_(spec.Lower()), upper_(spec.Upper()) {}
+
+    void Measure(BaselinePeak& peak) const {
+        int first = -1;
+        int last = -1;
+        int top = -1;
+        long double area = 0;
+        for (int i = 0; i < static_cast<int>(curve_.size()); ++i) {
+            if (!InRegion(i)) continue;
+            if (first < 0) first = i;
+            last = i;
+            if (top < 0 || Above(i) > Above(top)) top = i;
+            if (i + 1 < static_cast<int>(curve_.size()) && InRegion(i + 1)) {
+                const long double step = std::abs(static_cast<long double>(scan_.ScanPotential[i + 1]) -
+                                                  scan_.ScanPotential[i]);
+                area += step * (static_cast<long double>(Above(i)) + Above(i + 1)) / 2;
+            }
+        }
+        if (top < 0) return;
+        peak.PeakSlot = top;
+        peak.Potential = scan_.ScanPotential[top];
+        peak.Height = Above(top);
+        peak.Area = static_cast<double>(area);
+        peak.EdgePeak = top == first || top == last;
+        peak.Width = HalfWidth(top, *peak.Height);
+    }
+
+private:
+    bool InRegion(int slot) const {
+        const double potential = scan_.ScanPotential[slot];
+        return potential > lower_.To && potential < upper_.From;
+    }
+    bool InDomain(int slot) const {
+        const double potential = scan_.ScanPotential[slot];
+        return potential >= lower_.From && potential <= upper_.To;
+    }
+    double Above(int slot) const {
+        return static_cast<double>(static_cast<long double>(curve_[slot]) -
+                                   model_.At(scan_.ScanPotential[slot]));
+    }
+
+    // Where the current, walking from the peak by `step`, first falls below `half`: the potential
+    // between the last point at or above it and the first below, interpolated linearly.
+    std::optional<double> Crossing(int top, int step, double half) const {
+        for (int i = top; i + step >= 0 && i + step < static_cast<int>(curve_.size()); i += step) {
+            const int next = i + step;
+            if (!InDomain(next)) return std::nullopt;
+            const double a = Above(i);
+            const double b = Above(next);
+            if (b >= half) continue;
+            const long double fraction = (static_cast<long double>(a) - half) / (a - b);
+            return static_cast<double>(scan_.ScanPotential[i] +
+                                       fraction * (static_cast<long double>(scan_.ScanPotential[next]) -
+                                                   scan_.ScanPotential[i]));
+        }
+        return std::nullopt;
+    }
+
+    std::optional<double> HalfWidth(int top, double height) const {
+        if (!(height > 0)) return std::nullopt;
+        const std::optional<double> before = Crossing(top, -1, height / 2);
+        const std::optional<double> after = Crossing(top, 1, height / 2);
+        if (!before || !after) return std::nullopt;
+        return static_cast<double>(std::abs(static_cast<long double>(*after) - *before));
+    }
+
+    const ScanArrays& scan_;
+    std::span<const double> curve_;
+    const BaselineModel& model_;
+    PotentialRange lower_;
+    PotentialRange upper_;
+};
+
+}  // namespace
+
+BaselinePeak MeasureBaselinePeak(const ScanArrays& scan, std::span<const double> curve,
+                                 const BaselineSpec& spec) {
+    BaselinePeak peak;
+    peak.Spec = spec;
+    const WindowPoints lower = PointsIn(scan, curve, spec.Lower());
+    const WindowPoints upper = PointsIn(scan, curve, spec.Upper());
+    peak.Model = FitBaseline(spec.Method, {lower.Potential, lower.Current},
+                             {upper.Potential, upper.Current});
+    if (!peak.Model) return peak;
+    PeakAboveBaseline(scan, curve, *peak.Model, spec).Measure(peak);
+    if (!peak.Height) {
+        peak.Model.reset();
+        return peak;
+    }
+    peak.Noise = Noise(scan, *peak.Model, lower, upper);
+    if (*peak.Noise > 0) peak.SignalToNoise = *peak.Height / *peak.Noise;
+    return peak;
+}
+
+}  // namespace kelmarin
