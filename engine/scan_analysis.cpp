@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/scan_analysis.h"
 
+#include <span>
+
 #include "engine/file_work.h"
+#include "engine/peak_smoothing.h"
 #include "engine/scan_steps.h"
 
 namespace kelmarin {
@@ -49,10 +52,27 @@ bool NoteFailure(const Converted<float>& setting, ScanAnalysis::Setting name,
     return true;
 }
 
+// The baselines of the analytes that have one, drawn on the current they were measured on.
+void NoteBaselines(const RunSettings& settings, const EngineState& state, ScanAnalysis& analysis) {
+    std::vector<double> curve;
+    int usable = -1;
+    for (AnalytePeak& peak : analysis.Peaks) {
+        if (!peak.Value.Baseline) continue;
+        if (usable < 0)
+            usable = PeakCurve(state.Scan, settings.Scan.HalfWidth.Value(), settings.PeakCurrent,
+                               curve);
+        peak.Baseline =
+            DrawBaseline(state.Scan,
+                         std::span<const double>(curve).first(static_cast<std::size_t>(usable)),
+                         *peak.Value.Baseline);
+    }
+}
+
 // Oxygen as the run measured it, then every analyte measured on the same smoothed scan.
-void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
+void NoteMeasurement(const RunSettings& run, const EngineState& state,
                      const std::vector<Analyte>& analytes, const std::vector<AnalyteValue>& values,
                      ScanAnalysis& analysis) {
+    const ScanSettings& settings = run.Scan;
     const PeakResult& peak = state.Peak;
     analysis.Measured = settings.OxygenChecked;
     if (settings.OxygenChecked) {
@@ -67,6 +87,7 @@ void NoteMeasurement(const ScanSettings& settings, const EngineState& state,
     analysis.Minimum = MinimumOf(peak);
     for (std::size_t k = 0; k < analytes.size() && k < values.size(); ++k)
         analysis.Peaks.push_back(DescribePeak(analytes[k], values[k]));
+    NoteBaselines(run, state, analysis);
 }
 
 }  // namespace
@@ -105,7 +126,7 @@ ScanAnalysis AnalyseScanFile(const std::string& path, const RunSettings& setting
             NoteFailure(scan.Vf, ScanAnalysis::Setting::Vf, analysis);
         return analysis;
     }
-    NoteMeasurement(scan, state, *settings.Analytes, found.values, analysis);
+    NoteMeasurement(settings, state, *settings.Analytes, found.values, analysis);
     analysis.PeakProblems = settings.AnalyteProblems;
     return analysis;
 }
@@ -121,7 +142,7 @@ ScanAnalysis DescribeLastScan(const EngineState& state, const FileRecord& record
     NoteScan(state, analysis);
     NoteSmoothing(state, settings.Scan.HalfWidth.Value(), record.Check.Flags, analysis);
     static const std::vector<Analyte> none;
-    NoteMeasurement(settings.Scan, state, record.Analytes ? *record.Analytes : none, record.Values,
+    NoteMeasurement(settings, state, record.Analytes ? *record.Analytes : none, record.Values,
                     analysis);
     return analysis;
 }

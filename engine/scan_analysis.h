@@ -4,6 +4,7 @@
 // One scan file's analysis as a plot shows it: the points, the windows, the chosen points and
 // every analyte's peak, from the path every file of a run takes.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/analysis_settings.h"
 #include "engine/analyte_measurement.h"
 #include "engine/analytes.h"
+#include "engine/baseline_drawing.h"
 #include "engine/engine_state.h"
 #include "engine/file_record.h"
 #include "engine/quality_flags.h"
@@ -47,6 +49,8 @@ struct AnalytePeak {
     std::string Status;
     // What makes this measurement doubtful, besides the file's own flags.
     QualityFlags Flags;
+    // The baseline the peak was also measured above, when the analyte has one that was fitted.
+    std::optional<BaselineDrawing> Baseline;
 };
 
 // The windows, points and status of `value` measured for `analyte`.

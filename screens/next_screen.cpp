@@ -208,7 +208,7 @@ std::vector<PeakRowTexts> TAnalysisInput::OtherPeaks() const {
                          const QLineEdit* vf) {
         return PeakRowTexts{check->isChecked(), names.at(index).toStdString(),
                             vi->text().toStdString(), vf->text().toStdString(),
-                            calibrations_->Kept()[static_cast<std::size_t>(index)]};
+                            calibrations_->Kept()[static_cast<std::size_t>(index)], {}};
     };
     std::vector<PeakRowTexts> rows = {
         row(peroxide_check_, 1, peroxide_vi_edit_, peroxide_vf_edit_),

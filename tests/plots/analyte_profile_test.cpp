@@ -92,8 +92,8 @@ protected:
         run.settings.SmoothingText = "0";
         run.settings.ReplicatesText = "2";
         run.settings.OmitText = "0";
-        run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {"2", "1"}},
-                                   {true, "FeS", SecondVi, SecondVf, {}}};
+        run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {"2", "1"}, {}},
+                                   {true, "FeS", SecondVi, SecondVf, {}, {}}};
         for (std::size_t k = 0; k < OxygenHeights.size(); ++k) {
             for (std::size_t r = 0; r < 2; ++r) {
                 run.Add("f" + std::to_string(k) + std::to_string(r),

@@ -33,7 +33,7 @@ std::string AsReported(double value) {
 
 PeakRowTexts Row(const std::string& name, const std::string& vi, const std::string& vf,
                  const std::string& slope = "", const std::string& zero = "") {
-    return {true, name, vi, vf, {slope, zero}};
+    return {true, name, vi, vf, {slope, zero}, {}};
 }
 
 ScanAnalysis Analyse(const RunFixture& run) {

@@ -55,10 +55,10 @@ TEST(BatchPictures, OneProfileForEveryAnalyteWithStatistics) {
     run.settings.SmoothingText = "0";
     run.settings.ReplicatesText = "2";
     run.settings.OmitText = "0";
-    run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {"2", "1"}},
-                               {true, "Fe/S", SecondVi, SecondVf, {}},
+    run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {"2", "1"}, {}},
+                               {true, "Fe/S", SecondVi, SecondVf, {}, {}},
                                // Beyond the scan: no point, so no statistics and no profile.
-                               {true, "Mn", "5", "6", {}}};
+                               {true, "Mn", "5", "6", {}, {}}};
     run.Add("a", TwoPeakScan("S", 9.0, 5.0));
     run.Add("b", TwoPeakScan("S", 11.0, 8.0));
     // Listed under the name HS-'s profile would take.
@@ -96,7 +96,7 @@ TEST(BatchPictures, ProfilesAsTheOptionsAsk) {
     run.settings.SmoothingText = "0";
     run.settings.ReplicatesText = "3";
     run.settings.OmitText = "0";
-    run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {}}};
+    run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {}, {}}};
     // A height below 0 is flagged: the first sample counts one of oxygen's and one of HS-'s.
     const std::vector<std::vector<std::pair<double, double>>> samples = {
         {{9.0, 5.0}, {-3.0, 8.0}, {11.5, -1.0}}, {{19.0, 2.0}, {21.25, 3.5}, {20.0, 3.0}}};

@@ -43,8 +43,8 @@ std::vector<ScanAnalysis> Analyses() {
     run.settings.SmoothingText = "0";
     run.settings.ReplicatesText = "2";
     run.settings.OmitText = "0";
-    run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {"2", "1"}},
-                               {true, "Mn", "5", "6", {}}};
+    run.settings.OtherPeaks = {{true, "HS-", SecondVi, SecondVf, {"2", "1"}, {}},
+                               {true, "Mn", "5", "6", {}, {}}};
     run.Add("a", TwoPeakScan("A", 9.0, 5.0));
     run.Add("b", TwoPeakScan("B", -3.0, 8.0));
     ScanDescriber describer(*run.state, run.settings);

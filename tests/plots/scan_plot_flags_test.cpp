@@ -83,7 +83,7 @@ TEST(ScanPlotFlags, InTheHeading) {
         RunFixture run;
         run.settings.SmoothingText = c.smoothing;
         if (c.second_analyte)
-            run.settings.OtherPeaks = {{true, c.second_name, SecondVi, SecondVf, {}}};
+            run.settings.OtherPeaks = {{true, c.second_name, SecondVi, SecondVf, {}, {}}};
         run.Add("scan.txt", c.scan);
 
         const auto state = std::make_unique<EngineState>();

@@ -25,7 +25,7 @@ using test_support::SecondVi;
 using test_support::TwoPeakScan;
 
 PeakRowTexts Row(const std::string& name, const std::string& vi, const std::string& vf) {
-    return {true, name, vi, vf, {"", ""}};
+    return {true, name, vi, vf, {"", ""}, {}};
 }
 
 // Oxygen and four more, two on each peak of TwoPeakScan, their windows a few hundredths of a volt

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/kelmarin-batch/scan_analysis_wire.h"
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -24,9 +25,14 @@ static_assert(sizeof(SlotSpan) == 8);
 static_assert(sizeof(WindowSlots) == 24);
 static_assert(sizeof(PeakResult) == 88);
 static_assert(sizeof(Calibration) == 16);
-static_assert(sizeof(Analyte) == 72);
-static_assert(sizeof(AnalyteValue) == 120);
-static_assert(sizeof(AnalytePeak) == 280);
+static_assert(sizeof(PotentialRange) == 8);
+static_assert(sizeof(BaselineSpec) == 20);
+static_assert(sizeof(BaselineModel) == 64);
+static_assert(sizeof(BaselinePeak) == 208);
+static_assert(sizeof(BaselineDrawing) == 176);
+static_assert(sizeof(Analyte) == 96);
+static_assert(sizeof(AnalyteValue) == 336);
+static_assert(sizeof(AnalytePeak) == 704);
 static_assert(sizeof(ScanAnalysis) == 552);
 #endif
 
@@ -58,15 +64,34 @@ void Across(auto& io, Is<PeakResult> auto& peak) {
 void Across(auto& io, Is<Calibration> auto& calibration) {
     io(calibration.Slope, calibration.Zero);
 }
+void Across(auto& io, Is<PotentialRange> auto& range) {
+    io(range.From, range.To);
+}
+void Across(auto& io, Is<BaselineSpec> auto& spec) {
+    io(spec.Method, spec.Left, spec.Right);
+}
+void Across(auto& io, Is<BaselineModel> auto& model) {
+    io(model.Method, model.Origin, model.Scale, model.Coefficients, model.Rate);
+}
+void Across(auto& io, Is<BaselinePeak> auto& peak) {
+    io(peak.Spec, peak.Model, peak.PeakSlot, peak.Potential, peak.Height, peak.Area, peak.Width,
+       peak.Noise, peak.SignalToNoise, peak.EdgePeak);
+}
+void Across(auto& io, Is<BaselineDrawing> auto& drawing) {
+    io(drawing.Method, drawing.Potential, drawing.Baseline, drawing.Current,
+       drawing.RegionPotential, drawing.RegionBaseline, drawing.RegionCurrent,
+       drawing.PeakPotential, drawing.PeakCurrent, drawing.PeakBaseline);
+}
 void Across(auto& io, Is<Analyte> auto& analyte) {
-    io(analyte.Name, analyte.Vi, analyte.Vf, analyte.Calibrated, analyte.IsOxygen);
+    io(analyte.Name, analyte.Vi, analyte.Vf, analyte.Calibrated, analyte.IsOxygen,
+       analyte.Baseline);
 }
 void Across(auto& io, Is<AnalyteValue> auto& value) {
-    io(value.Peak, value.Quantities, value.Flags);
+    io(value.Peak, value.Quantities, value.Flags, value.Baseline);
 }
 void Across(auto& io, Is<AnalytePeak> auto& peak) {
     io(peak.Of, peak.Value, peak.ViWindow, peak.VfWindow, peak.Maximum, peak.Minimum, peak.Status,
-       peak.Flags);
+       peak.Flags, peak.Baseline);
 }
 void Across(auto& io, Is<ScanAnalysis> auto& analysis) {
     io(analysis.ReadProblem, analysis.IsScan, analysis.Header, analysis.Potential, analysis.Current,
@@ -93,6 +118,10 @@ private:
     void Put(const std::string& text) {
         Put(static_cast<std::uint64_t>(text.size()));
         bytes_.append(text);
+    }
+    template <std::size_t N>
+    void Put(const std::array<double, N>& values) {
+        for (double value : values) Put(value);
     }
     void Put(const std::vector<double>& values) {
         Put(static_cast<std::uint64_t>(values.size()));
@@ -149,6 +178,17 @@ private:
         setting = static_cast<ScanAnalysis::Setting>(number);
         if (setting < ScanAnalysis::Setting::None || setting > ScanAnalysis::Setting::Vf)
             throw std::runtime_error("a setting this program does not know");
+    }
+    void Get(BaselineMethod& method) {
+        std::underlying_type_t<BaselineMethod> number = 0;
+        Get(number);
+        method = static_cast<BaselineMethod>(number);
+        if (method > BaselineMethod::Exponential)
+            throw std::runtime_error("a baseline method this program does not know");
+    }
+    template <std::size_t N>
+    void Get(std::array<double, N>& values) {
+        for (double& value : values) Get(value);
     }
     void Get(std::string& text) { text = Take(Count(1)); }
     void Get(std::vector<double>& values) {
