@@ -22,7 +22,8 @@ QString ValueText(const AnalytePeak& peak, const QString& name) {
     const AnalyteValue& value = peak.Value;
     if (!value.Height()) return QStringLiteral("%1 no point").arg(name);
     QString text = QStringLiteral("%1 %2 nA").arg(name, Reported(*value.Height()));
-    if (value.Concentration())
+    // An analyte with a baseline has the concentration of the height above it, labelled there.
+    if (value.Concentration() && !peak.Of.Baseline)
         text += QStringLiteral(" (%1 \u00b5M)").arg(Reported(*value.Concentration()));
     return text;
 }
@@ -58,6 +59,19 @@ QString PeakValueText(const AnalytePeak& peak) {
 
 QString PeakLabelText(const AnalytePeak& peak) {
     return ValueText(peak, Text(ShownName(peak.Of.Name)));
+}
+
+QString BaselineLabelText(const AnalytePeak& peak) {
+    if (!peak.Of.Baseline) return QString();
+    const QString method = Text(BaselineMethodName(peak.Of.Baseline->Method));
+    const AnalyteValue& value = peak.Value;
+    const std::optional<double>& height = value.Baseline ? value.Baseline->Height : std::nullopt;
+    if (!height) return QStringLiteral("%1 no %2 baseline fitted").arg(Name(peak), method);
+    QString text = QStringLiteral("%1 %2 nA above its %3 baseline")
+                       .arg(Name(peak), Reported(*height), method);
+    if (value.Concentration())
+        text += QStringLiteral(" (%1 \u00b5M)").arg(Reported(*value.Concentration()));
+    return text;
 }
 
 QString LegendText(const AnalytePeak& peak) {

@@ -28,6 +28,10 @@ QString PeakValueText(const AnalytePeak& peak);
 // The same in the plot, the name cut as ShownName cuts it.
 QString PeakLabelText(const AnalytePeak& peak);
 
+// The height above the analyte's baseline: "HS- 10.123 nA above its linear baseline", with
+// " (3.210 µM)" when calibrated, or "HS- no linear baseline fitted".
+QString BaselineLabelText(const AnalytePeak& peak);
+
 // The analyte's entry in the legend: its name, and "(no point)" when it has no value.
 QString LegendText(const AnalytePeak& peak);
 

@@ -72,8 +72,12 @@ AnalytePeak OxygenAsMeasured(const ScanAnalysis& analysis) {
     peak.Value.Peak = analysis.Peak;
     peak.Value.At(HeightQuantity) = analysis.Peak.PeakHeight;
     for (const AnalytePeak& measured : analysis.Peaks) {
-        if (measured.Of.IsOxygen)
-            peak.Value.At(ConcentrationQuantity) = measured.Value.Concentration();
+        if (!measured.Of.IsOxygen) continue;
+        peak.Value = measured.Value;
+        peak.Value.Peak = analysis.Peak;
+        peak.Value.At(HeightQuantity) = analysis.Peak.PeakHeight;
+        peak.Of.Baseline = measured.Of.Baseline;
+        peak.Baseline = measured.Baseline;
     }
     peak.ViWindow = analysis.ViWindow;
     peak.VfWindow = analysis.VfWindow;
@@ -248,6 +252,7 @@ void ScanPlot::ShowEveryAnalyte(const ScanAnalysis& analysis) {
         ShowPeak(peak, look);
         lines << PeakChoiceLine(peak);
         values << PeakValueText(peak);
+        if (peak.Of.Baseline) values << BaselineLabelText(peak);
     }
     status_->setText(lines.join(QStringLiteral("\n")));
     setAccessibleDescription(title_->text() + QStringLiteral(": ") +
@@ -268,6 +273,54 @@ void ScanPlot::ShowPeak(const AnalytePeak& peak, const PeakLook& look) {
                look.peak, QCPScatterStyle::ssTriangleInverted);
     ShowChoice(peak.Minimum, oxygen, QStringLiteral("minimum") + look.suffix, look.minimum_legend,
                look.minimum, QCPScatterStyle::ssTriangle);
+    ShowBaseline(peak, look);
+}
+
+// The baseline dashed across its windows and the peak region, the area between it and the
+// current filled, and the height above it marked at the peak's potential and labelled.
+void ScanPlot::ShowBaseline(const AnalytePeak& peak, const PeakLook& look) {
+    if (!peak.Of.Baseline) return;
+    if (!peak.Baseline) {
+        AddPeakLabel(QStringLiteral("baseline label") + look.suffix,
+                     QStringLiteral("baseline label line") + look.suffix, BaselineLabelText(peak), look,
+                     (static_cast<double>(peak.VfWindow.Lower) + peak.VfWindow.Upper) / 2, 0.0,
+                     false);
+        return;
+    }
+    const BaselineDrawing& drawn = *peak.Baseline;
+    auto* line = new QCPCurve(xAxis, yAxis);
+    line->setObjectName(QStringLiteral("baseline") + look.suffix);
+    line->setName(QStringLiteral("Baseline") + look.suffix);
+    line->removeFromLegend();
+    line->setPen(QPen(look.peak, 1.5, Qt::DashLine));
+    line->setData(Values(drawn.Potential), Values(drawn.Baseline));
+
+    QCPGraph* under = addGraph();
+    under->setObjectName(QStringLiteral("baseline under peak") + look.suffix);
+    under->removeFromLegend();
+    under->setPen(Qt::NoPen);
+    under->setData(Values(drawn.RegionPotential), Values(drawn.RegionBaseline));
+    QCPGraph* area = addGraph();
+    area->setObjectName(QStringLiteral("peak area") + look.suffix);
+    area->removeFromLegend();
+    area->setPen(Qt::NoPen);
+    QColor fill = look.peak;
+    fill.setAlpha(60);
+    area->setBrush(fill);
+    area->setChannelFillGraph(under);
+    area->setData(Values(drawn.RegionPotential), Values(drawn.RegionCurrent));
+
+    auto* height = new QCPItemLine(this);
+    height->setObjectName(QStringLiteral("height above baseline") + look.suffix);
+    height->setPen(QPen(look.peak.darker(), 1.5));
+    height->setTail(QCPLineEnding::esBar);
+    height->setHead(QCPLineEnding::esBar);
+    height->start->setCoords(drawn.PeakPotential, drawn.PeakBaseline);
+    height->end->setCoords(drawn.PeakPotential, drawn.PeakCurrent);
+    windows_.emplace_back(drawn.Potential.front(), drawn.Potential.back());
+    AddPeakLabel(QStringLiteral("baseline label") + look.suffix,
+                 QStringLiteral("baseline label line") + look.suffix, BaselineLabelText(peak), look,
+                 drawn.PeakPotential, (drawn.PeakBaseline + drawn.PeakCurrent) / 2, true);
 }
 
 void ScanPlot::ShowWindow(const PotentialWindow& window, const QString& part, const PeakLook& look,
@@ -346,18 +399,24 @@ void ScanPlot::ShowNoPoint(const AnalytePeak& peak, const PeakLook& look) {
 
 void ScanPlot::AddPeakLabel(const AnalytePeak& peak, const PeakLook& look, double potential,
                             double current, bool beside) {
+    AddPeakLabel(QStringLiteral("peak label") + look.suffix,
+                 QStringLiteral("peak label line") + look.suffix, PeakLabelText(peak), look,
+                 potential, current, beside);
+}
+
+void ScanPlot::AddPeakLabel(const QString& name, const QString& leader_name, const QString& text,
+                            const PeakLook& look, double potential, double current, bool beside) {
     auto* label = new QCPItemText(this);
-    label->setObjectName(QStringLiteral("peak label") + look.suffix);
+    label->setObjectName(name);
     label->position->setType(QCPItemPosition::ptAbsolute);
     label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setPadding(beside ? BesidePadding : BelowPadding);
     label->setColor(look.peak);
     label->setBrush(look.label_backing);
     label->setFont(QFont(font().family(), 10, QFont::Bold));
-    const QString text = PeakLabelText(peak);
     label->setText(text);
     auto* leader = new QCPItemLine(this);
-    leader->setObjectName(QStringLiteral("peak label line") + look.suffix);
+    leader->setObjectName(leader_name);
     leader->start->setType(QCPItemPosition::ptAbsolute);
     leader->end->setType(QCPItemPosition::ptAbsolute);
     leader->setPen(QPen(look.peak, 1, Qt::DotLine));

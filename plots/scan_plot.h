@@ -92,6 +92,10 @@ private:
                     QCPScatterStyle::ScatterShape shape);
     void ShowPeakHeight(const AnalytePeak& peak, const PeakLook& look);
     void ShowNoPoint(const AnalytePeak& peak, const PeakLook& look);
+    void ShowBaseline(const AnalytePeak& peak, const PeakLook& look);
+    // A label named `name` with its leader line named `leader`, laid out with the others.
+    void AddPeakLabel(const QString& name, const QString& leader, const QString& text,
+                      const PeakLook& look, double potential, double current, bool beside);
     void AddPeakLabel(const AnalytePeak& peak, const PeakLook& look, double potential,
                       double current, bool beside);
     void ShowProblems(const ScanAnalysis& analysis);
