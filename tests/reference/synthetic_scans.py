@@ -56,7 +56,7 @@ def quadratic(a=4.0, b=-3.0, c=9.0):
     return lambda e: a + b * e + c * e * e
 
 
-def hydrogen_wave(a=2.0, b=1.5, c1=0.8, w1=0.06, c2=2.5, w2=0.15, e0=1.2):
+def hydrogen_wave(a=2.0, b=1.5, c1=6.0, w1=0.05, c2=3.0, w2=0.12, e0=1.2):
     """a + b E + c1 exp((E - e0) / w1) + c2 exp((E - e0) / w2): the current
     rising ever faster towards the solvent's reduction at the scan's end."""
     return lambda e: (a + b * e + c1 * np.exp((e - e0) / w1) + c2 * np.exp((e - e0) / w2))
