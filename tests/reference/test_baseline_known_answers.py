@@ -154,6 +154,38 @@ class HydrogenWave(unittest.TestCase):
             self.assertAlmostEqual(number(row["noise_nA"]), self.NOISE, delta=0.15 * self.NOISE)
 
 
+class ExponentialBackground(unittest.TestCase):
+    """A background the exponential baseline holds exactly, a + b E + c exp(k x)
+    on the windows' unit scale x: the height is the Gaussian's."""
+
+    WINDOWS = ("0.25", "0.42", "0.78", "1.10")
+    ORIGIN, SPAN = 0.25, 0.85          # the windows' first and last points
+    HEIGHT = 10.0
+
+    def height(self, rate):
+        with tempfile.TemporaryDirectory() as temp:
+            S.write_peak_scan(os.path.join(temp, "scan.txt"), "EXP",
+                              lambda e: 2.0 + 3.0 * e + 40.0 * np.exp(rate * (e - self.ORIGIN) /
+                                                                     self.SPAN),
+                              self.HEIGHT, CENTRE, SIGMA)
+            p = run(temp, ["scan.txt"], analyte_options("X", "exponential", self.WINDOWS) +
+                    ["--peak-smoothing", "none"])
+            self.assertEqual(p.returncode, 0, p.stderr)
+            return number(table(temp)[("scan.txt", "X")]["peak_height_nA"])
+
+    def test_rates(self):
+        for rate in (-2.5, 0.3, 2.5, 12.0):
+            with self.subTest(rate=rate):
+                self.assertLess(abs(self.height(rate) - self.HEIGHT), 1e-3)
+
+    # Engine fault: a best rate just below 0 is not found. The rate search's grid value at 0 is
+    # infinite (0/0 in the shape's normalisation), the bracket around the grid's best (+4) stops
+    # at 0, and the quadratic is fitted instead: height 9.99413 for 10.
+    @unittest.expectedFailure
+    def test_small_negative_rate(self):
+        self.assertLess(abs(self.height(-0.3) - self.HEIGHT), 1e-3)
+
+
 class NoisyRepeats(unittest.TestCase):
     """Many seeded repeats of a noisy peak on a linear background measured with
     the linear baseline: the mean height has no bias worth a tenth of the noise."""
