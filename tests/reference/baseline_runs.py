@@ -10,8 +10,15 @@ import unittest
 try:
     import numpy  # noqa: F401
     import scipy  # noqa: F401
+    SCIENTIFIC = True
 except ImportError:  # scripts/install-deps installs both
-    raise unittest.SkipTest("NumPy and SciPy are needed for the baseline model")
+    SCIENTIFIC = False
+
+
+def require_scientific():
+    """For a suite's setUpModule: skips the whole suite without NumPy and SciPy."""
+    if not SCIENTIFIC:
+        raise unittest.SkipTest("NumPy and SciPy are needed for the baseline model")
 
 BATCH = os.environ.get("KELMARIN_BATCH", "")
 PEAKS = "KelmarinPeaks.csv"

@@ -17,11 +17,17 @@ import subprocess
 import tempfile
 import unittest
 
-from baseline_runs import analyte_options, baseline_flags, number, run, table
-import baseline_reference as B
-import numpy as np
-import synthetic_scans as S
-from scipy.signal import savgol_filter
+from baseline_runs import (SCIENTIFIC, analyte_options, baseline_flags, number,
+                           require_scientific, run, table)
+if SCIENTIFIC:
+    import baseline_reference as B
+    import numpy as np
+    import synthetic_scans as S
+    from scipy.signal import savgol_filter
+
+
+def setUpModule():
+    require_scientific()
 
 SIGMA = 0.030
 SIGMA_POINTS = 30            # the scans step 1 mV

@@ -19,9 +19,15 @@ import random
 import tempfile
 import unittest
 
-from baseline_runs import (QUANTITIES, analyte_options, baseline_flags, number, run, table)
-import baseline_reference as B
-import synthetic_scans as S
+from baseline_runs import (QUANTITIES, SCIENTIFIC, analyte_options, baseline_flags, number,
+                           require_scientific, run, table)
+if SCIENTIFIC:
+    import baseline_reference as B
+    import synthetic_scans as S
+
+
+def setUpModule():
+    require_scientific()
 
 SEED = 20261218
 VI, VF = "0.3", "0.6"
