@@ -134,10 +134,9 @@ public:
     // What the shape of rate `k` leaves of the residual sum of squares; infinite where the shape
     // adds nothing the line does not have.
     double Remaining(double k) const {
-        const double norm = ExcessOfExp(k);
         long double sg = 0, sxg = 0, sgg = 0, sgr = 0;
         for (std::size_t i = 0; i < points_.size(); ++i) {
-            const long double g = ExcessOfExp(k * points_[i].x) / norm;
+            const long double g = ExponentialShape(k, points_[i].x);
             sg += g;
             sxg += (points_[i].x - mean_x_) * g;
             sgg += g * g;

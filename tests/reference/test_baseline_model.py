@@ -153,12 +153,8 @@ class AgainstModel(unittest.TestCase):
     def test_quantities_and_flags(self):
         self.compare(lambda name, file: not exponential_on_quadratic(name, file))
 
-    # Engine fault: the exponential's rate search loses a best rate just below 0. Its grid value
-    # at rate 0 is infinite (the shape's normalisation exp(0) - 1 - 0 = 0 gives 0/0), so the
-    # grid's best is +4 or -4 and the golden-section bracket around it stops at 0: the fit is the
-    # quadratic, not the better exponential the model finds (on these quadratic backgrounds a
-    # rate of about -0.1).
-    @unittest.expectedFailure
+    # On a quadratic background the best rate lies close to 0, where the exponential's shape
+    # becomes the quadratic's.
     def test_exponential_on_quadratic_backgrounds(self):
         self.compare(exponential_on_quadratic)
 
