@@ -206,7 +206,8 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
     if (section == FlagsColumn()) return QStringLiteral("Flags");
     const QuantityCell cell = CellOf(section);
     const Quantity& quantity = (*quantities_)[cell.quantity];
-    const std::string unit = " (" + quantity.Unit + ")";
+    // A ratio has no unit, and no empty brackets.
+    const std::string unit = quantity.Unit.empty() ? "" : " (" + quantity.Unit + ")";
     if (cell.value) return Utf8(Capitalised(quantity.Name) + unit);
     return Utf8(StatisticHeadings[cell.which] + quantity.Name + unit);
 }

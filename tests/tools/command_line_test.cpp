@@ -111,6 +111,93 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h"})));
 }
 
+// A baseline is checked whole before the run: its form, its method, the analyte it names, and
+// its windows as the run would read them.
+TEST(CommandLine, WrongBaselinesAreUsageErrors) {
+    struct Case {
+        Arguments arguments;
+        std::string message;
+    };
+    const Arguments hs = {"--dir", "d", "--peak", "HS-:0.45:0.85"};
+    const auto with = [&](Arguments more) {
+        Arguments all = hs;
+        all.insert(all.end(), more.begin(), more.end());
+        all.push_back("a.txt");
+        return all;
+    };
+    const std::string form = "NAME:METHOD or NAME:METHOD:LEFT_FROM:LEFT_TO:RIGHT_FROM:RIGHT_TO";
+    const std::vector<Case> cases = {
+        {with({"--baseline", "HS-"}), "option '--baseline' needs " + form + ", not 'HS-'"},
+        {with({"--baseline", "HS-:linear:0.1:0.2"}),
+         "option '--baseline' needs " + form + ", not 'HS-:linear:0.1:0.2'"},
+        {with({"--baseline", ":linear"}),
+         "option '--baseline' needs a NAME before METHOD, not ':linear'"},
+        {with({"--baseline", "HS-:spline"}),
+         "option '--baseline' needs a METHOD of tangent, linear, quadratic, cubic or "
+         "exponential, not 'HS-:spline'"},
+        {with({"--baseline", "HS-:linear:0.1::0.9:1"}),
+         "option '--baseline' needs four window potentials after METHOD, not "
+         "'HS-:linear:0.1::0.9:1'"},
+        {with({"--baseline", "HS-:linear", "--baseline", "HS-:cubic"}),
+         "option '--baseline' is given twice for 'HS-'"},
+        {with({"--baseline", "FeS:linear"}),
+         "option '--baseline' names 'FeS', which no --peak measures"},
+        {with({"--no-oxygen", "--baseline", "O2:linear"}),
+         "option '--baseline' names O2, which --no-oxygen leaves unmeasured"},
+        {with({"--baseline", "HS-:linear:0.1:x:0.9:1"}),
+         "option '--baseline' for 'HS-': its background window potential 'x' is not a number"},
+        {with({"--baseline", "HS-:linear:0.3:0.2:0.9:1"}),
+         "option '--baseline' for 'HS-': its left background window ends where it starts"},
+        {with({"--baseline", "HS-:linear:0.1:0.2:1:0.9"}),
+         "option '--baseline' for 'HS-': its right background window ends where it starts"},
+        {with({"--baseline", "HS-:linear:0.1:0.5:0.4:1"}),
+         "option '--baseline' for 'HS-': its background windows overlap"},
+        {with({"--peak-smoothing", "gaussian"}),
+         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 "
+         "to 5000 and ORDER from 0 to 2 HALF, not 'gaussian'"},
+        {with({"--peak-smoothing", "savitzky-golay:2:5"}),
+         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 "
+         "to 5000 and ORDER from 0 to 2 HALF, not 'savitzky-golay:2:5'"},
+        {with({"--peak-smoothing", "savitzky-golay:9"}),
+         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 "
+         "to 5000 and ORDER from 0 to 2 HALF, not 'savitzky-golay:9'"},
+        {with({"--peak-smoothing", "none:3:1"}),
+         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 "
+         "to 5000 and ORDER from 0 to 2 HALF, not 'none:3:1'"},
+        {with({"--peak-smoothing", "none", "--peak-smoothing", "moving"}),
+         "option '--peak-smoothing' is given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto command = ParseCommandLine(c.arguments);
+        const auto* error = std::get_if<UsageError>(&command);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->message, c.message);
+    }
+}
+
+// A baseline lands on the row it names, or on oxygen, wherever it stands on the line; windows
+// are read with the locale's separator.
+TEST(CommandLine, BaselinesLandOnTheirAnalytes) {
+    const auto command = ParseCommandLine(
+        {"--dir", "d", "--baseline", "HS-:tangent:0,1:0,2:0,9:1", "--peak", "HS-:0,45:0,85",
+         "--baseline=O2:exponential", "--peak-smoothing", "savitzky-golay:7:2", "a.txt"},
+        LocaleDefaults(","), ",");
+    const auto* request = std::get_if<BatchRequest>(&command);
+    ASSERT_NE(request, nullptr);
+    const AnalysisSettings& settings = request->settings;
+    EXPECT_EQ(settings.OxygenBaseline.Method, "exponential");
+    EXPECT_EQ(settings.OxygenBaseline.LeftFromText, "");
+    ASSERT_EQ(settings.OtherPeaks.size(), 1u);
+    const BaselineTexts& hs = settings.OtherPeaks[0].Baseline;
+    EXPECT_EQ((std::vector<std::string>{hs.Method, hs.LeftFromText, hs.LeftToText,
+                                        hs.RightFromText, hs.RightToText}),
+              (std::vector<std::string>{"tangent", "0,1", "0,2", "0,9", "1"}));
+    EXPECT_EQ(settings.PeakSmoothing.Method, "savitzky-golay");
+    EXPECT_EQ(settings.PeakSmoothing.HalfWidthText, "7");
+    EXPECT_EQ(settings.PeakSmoothing.OrderText, "2");
+}
+
 TEST(CommandLine, JobsAreTakenOnlyFromTheirOption) {
     struct Case {
         std::string name;
