@@ -20,9 +20,9 @@ constexpr int RowStep = 30;
 // The left edges of the method and the four window columns, and their widths.
 constexpr int MethodLeft = 142;
 constexpr int MethodWidth = 110;
-constexpr std::array<int, 4> WindowLefts = {260, 350, 440, 530};
-constexpr int WindowWidth = 84;
-constexpr int Width = 622;
+constexpr std::array<int, 4> WindowLefts = {260, 358, 456, 554};
+constexpr int WindowWidth = 90;
+constexpr int Width = 652;
 
 // The method the choice "none" stands for: the row is measured without a baseline.
 const QString NoMethod = QStringLiteral("none");
@@ -87,6 +87,7 @@ void TBaselinesDialog::CreateLines() {
             Place<QLabel>(this, Numbered("RowName", row).constData(), {8, top + 3, 128, 16});
         line.method = Place<QComboBox>(this, Numbered("BaselineMethod", row).constData(),
                                        {MethodLeft, top, MethodWidth, 22});
+        line.name->setBuddy(line.method);
         line.method->addItems({NoMethod, QStringLiteral("tangent"), QStringLiteral("linear"),
                                QStringLiteral("quadratic"), QStringLiteral("cubic"),
                                QStringLiteral("exponential")});
@@ -99,9 +100,9 @@ void TBaselinesDialog::CreateLines() {
 
 // One smoothing for every baseline, as the run measures them all alike.
 void TBaselinesDialog::CreateSmoothing(int top) {
-    smoothing_label_ =
-        PlaceLabel(this, "PeakSmoothingLabel", QStringLiteral("Smoothing:"), {8, top + 3, 128, 16});
-    smoothing_box_ = Place<QComboBox>(this, "PeakSmoothing", {MethodLeft, top, MethodWidth, 22},
+    smoothing_label_ = PlaceLabel(this, "BaselineSmoothingLabel", QStringLiteral("Smoothing:"),
+                                  {8, top + 3, 128, 16});
+    smoothing_box_ = Place<QComboBox>(this, "BaselineSmoothing", {MethodLeft, top, MethodWidth, 22},
                                       QStringLiteral("Baseline smoothing"));
     smoothing_box_->addItems({QStringLiteral("moving"), SavitzkyGolay, QStringLiteral("none")});
     half_width_label_ = PlaceLabel(this, "HalfWidthLabel", QStringLiteral("Half-width:"),
@@ -150,6 +151,8 @@ void TBaselinesDialog::Name(Line& line, const QString& whole) {
     const QString name = QString::fromStdString(ShownName(whole.toStdString()));
     line.name->setText(name);
     line.name->setAccessibleName(name);
+    // On Linux a screen reader hears a choice box's current item as its name and its label
+    // through the buddy relation: the row's name says which row it chooses for.
     line.method->setAccessibleName(name + QStringLiteral(" baseline"));
     line.left_from->setAccessibleName(name + QStringLiteral(" left background from"));
     line.left_to->setAccessibleName(name + QStringLiteral(" left background to"));

@@ -41,8 +41,8 @@ namespace kelmarin {
 //   LeftToN                 lines_[N-1].left_to    "<row> left background to"
 //   RightFromN              lines_[N-1].right_from "<row> right background from"
 //   RightToN                lines_[N-1].right_to   "<row> right background to"
-//   PeakSmoothingLabel      smoothing_label_       "Smoothing:"
-//   PeakSmoothing           smoothing_box_         "Baseline smoothing": moving, savitzky-golay
+//   BaselineSmoothingLabel  smoothing_label_       "Smoothing:"
+//   BaselineSmoothing       smoothing_box_         "Baseline smoothing": moving, savitzky-golay
 //                                                  or none
 //   HalfWidthLabel          half_width_label_      "Half-width:"
 //   SavitzkyGolayHalfWidth  half_width_edit_       "Savitzky-Golay half-width (points)"
