@@ -2,8 +2,8 @@
 // The baselines dialog the settings screen's Baselines... button opens: its rows under the peak
 // table's names, as a screen reader hears them; what OK, Cancel and Esc keep; the Savitzky-Golay
 // boxes' enabling; what ChosenSettings hands a run; and runs over the sample scans, one with a
-// linear baseline under oxygen, whose peak columns the Results window shows, and one with a
-// window that is not a number, named to the user while the run completes.
+// linear baseline under oxygen, whose peak columns the Results window shows, and others with
+// texts the run cannot take, named to the user while the run completes.
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -120,7 +120,8 @@ private slots:
     void savitzkyGolayBoxesFollowTheChoice_data();
     void savitzkyGolayBoxesFollowTheChoice();
     void linearOxygenBaselineShownInTheResults();
-    void windowThatIsNoNumberNamedWhileTheRunCompletes();
+    void badTextNamedWhileTheRunCompletes_data();
+    void badTextNamedWhileTheRunCompletes();
 
 private:
     // Presses Baselines... and hands the dialog to `act` while it is shown; `act` closes it.
@@ -430,17 +431,38 @@ void BaselinesDialogTest::linearOxygenBaselineShownInTheResults() {
     }
 }
 
-// A background window that is not a number never stops OK: the review screen names oxygen and
-// the text, the run completes without the baseline, and the box after Job Complete names it
-// again.
-void BaselinesDialogTest::windowThatIsNoNumberNamedWhileTheRunCompletes() {
-    const QString named = QStringLiteral(
-        "'O2': its background window potential 'abc' is not a number; it is measured without a "
-        "baseline.");
+void BaselinesDialogTest::badTextNamedWhileTheRunCompletes_data() {
+    QTest::addColumn<QString>("window");  // oxygen's left-from box
+    QTest::addColumn<QString>("order");   // of a Savitzky-Golay smoothing
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("measured");  // oxygen's peak still measured above its baseline
+    QTest::newRow("a window that is not a number")
+        << "abc"
+        << "3"
+        << "'O2': its background window potential 'abc' is not a number; it is measured without "
+           "a baseline."
+        << false;
+    QTest::newRow("a Savitzky-Golay order that is not a whole number")
+        << ""
+        << "x"
+        << "The baselines are measured on the moving average: the Savitzky-Golay order is a "
+           "whole number from 0 to twice the half-width."
+        << true;
+}
+
+// A baseline text the run cannot take never stops OK: the review screen names it, the run
+// completes as far as it can, and the box after Job Complete names it again.
+void BaselinesDialogTest::badTextNamedWhileTheRunCompletes() {
+    QFETCH(QString, window);
+    QFETCH(QString, order);
+    QFETCH(QString, named);
+    QFETCH(bool, measured);
     SampleScans samples;
     ChooseSamples(samples);
-    EditBaselines([](TBaselinesDialog& dialog) {
-        Type(dialog, 1, QStringLiteral("linear"), {"abc"});
+    EditBaselines([&](TBaselinesDialog& dialog) {
+        Type(dialog, 1, QStringLiteral("linear"), {window});
+        BaselineSmoothing(dialog)->setCurrentText(QStringLiteral("savitzky-golay"));
+        SavitzkyGolayOrder(dialog)->setText(order);
         BaselinesOK(dialog)->click();
     });
     Next(Settings())->click();
@@ -455,7 +477,7 @@ void BaselinesDialogTest::windowThatIsNoNumberNamedWhileTheRunCompletes() {
     QCOMPARE(after.size(), 1);
     QCOMPARE(after.front().text.section(QStringLiteral("\n\n"), 0, 0), named);
     ShowResults(Review())->click();
-    QCOMPARE(ResultsColumn(QStringLiteral("Peak height")), -1);
+    QCOMPARE(ResultsColumn(QStringLiteral("Peak height")) >= 0, measured);
 }
 
 KELMARIN_SCREEN_TEST_MAIN(BaselinesDialogTest)
