@@ -10,9 +10,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/analytes.h"
 #include "engine/batch_run.h"
 #include "engine/protected_files.h"
+#include "engine/run_settings.h"
 #include "framework/error_box.h"
 #include "framework/file_name_text.h"
 #include "framework/fonts.h"
@@ -192,8 +192,11 @@ void TReviewScreen::ShowChoices(const QString& replicates, const QString& omit,
     ShowValue(omit_value_, OmitRole, omit);
     ShowValue(points_value_, PointsRole, points);
     file_list_->addItems(files);
+    // Named as RUN will name them: the baseline smoothing among them, which the converted
+    // settings check and the analytes alone do not.
     ShowSettingProblems(
-        ChooseAnalytes(settings_(), RunEnvironment::FromUserLocale().decimal_separator).Problems);
+        ConvertRunSettings(settings_(), RunEnvironment::FromUserLocale().decimal_separator)
+            .AnalyteProblems);
 }
 
 void TReviewScreen::HookNextRun(std::function<void(int)> before_file) {

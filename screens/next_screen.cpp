@@ -38,7 +38,9 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& capti
 
 }  // namespace
 
-TAnalysisInput::TAnalysisInput() : calibrations_(std::make_unique<TCalibrationDialog>()) {
+TAnalysisInput::TAnalysisInput()
+    : calibrations_(std::make_unique<TCalibrationDialog>()),
+      baselines_(std::make_unique<TBaselinesDialog>()) {
     setObjectName(QStringLiteral("AnalysisInput"));
     setWindowTitle(QStringLiteral("Analysis Input"));
     resize(473, 402);
@@ -54,6 +56,7 @@ TAnalysisInput::TAnalysisInput() : calibrations_(std::make_unique<TCalibrationDi
     Bind(omit_edit_, &QLineEdit::textChanged, this, &TAnalysisInput::Edit14Change);
     Bind(smoothing_box_, &QComboBox::currentTextChanged, this, &TAnalysisInput::ComboBox1Change);
     Bind(calibration_button_, &QPushButton::clicked, this, &TAnalysisInput::CalibrationClick);
+    Bind(baselines_button_, &QPushButton::clicked, this, &TAnalysisInput::BaselinesClick);
 }
 
 void TAnalysisInput::CreateUpperGroup() {
@@ -155,6 +158,11 @@ void TAnalysisInput::CreateButtons() {
     calibration_button_->setAccessibleName(QStringLiteral("Calibration of the peaks"));
     calibration_button_->setToolTip(QStringLiteral(
         "Slopes and zero currents that turn the peaks' heights into concentrations"));
+    baselines_button_ =
+        PlaceButton(this, "BaselinesButton", QStringLiteral("Baselines..."), {126, 362, 110, 30});
+    baselines_button_->setAccessibleName(QStringLiteral("Baselines of the peaks"));
+    baselines_button_->setToolTip(
+        QStringLiteral("Baselines under the peaks, their background windows and smoothing"));
 }
 
 void TAnalysisInput::SetTabOrder() {
@@ -164,8 +172,9 @@ void TAnalysisInput::SetTabOrder() {
                  sulfide_vi_edit_, sulfide_vf_edit_, iron_sulfide_vi_edit_, iron_sulfide_vf_edit_,
                  other_check_,     other_name_edit_, other_vi_edit_,        other_vf_edit_,
                  next_button_,     back_button_});
-    // Calibration... comes last, so that the described order from Edit12 to Next and Back stands.
-    setTabOrder(back_button_, calibration_button_);
+    // Calibration... and Baselines... come last, so that the described order from Edit12 to Next
+    // and Back stands.
+    SetTabChain({back_button_, calibration_button_, baselines_button_});
 }
 
 int TAnalysisInput::SelectedSmoothing() const {
@@ -196,7 +205,9 @@ AnalysisSettings TAnalysisInput::ChosenSettings() const {
     settings.ViText = vi_edit_->text().toStdString();
     settings.VfText = vf_edit_->text().toStdString();
     settings.OxygenCalibration = calibrations_->Kept().front();
+    settings.OxygenBaseline = baselines_->Kept().front();
     settings.OtherPeaks = OtherPeaks();
+    settings.PeakSmoothing = baselines_->KeptSmoothing();
     return settings;
 }
 
@@ -206,9 +217,10 @@ std::vector<PeakRowTexts> TAnalysisInput::OtherPeaks() const {
     const QStringList names = RowNames();
     const auto row = [&](const QCheckBox* check, int index, const QLineEdit* vi,
                          const QLineEdit* vf) {
-        return PeakRowTexts{check->isChecked(), names.at(index).toStdString(),
-                            vi->text().toStdString(), vf->text().toStdString(),
-                            calibrations_->Kept()[static_cast<std::size_t>(index)], {}};
+        const auto kept = static_cast<std::size_t>(index);
+        return PeakRowTexts{check->isChecked(),          names.at(index).toStdString(),
+                            vi->text().toStdString(),    vf->text().toStdString(),
+                            calibrations_->Kept()[kept], baselines_->Kept()[kept]};
     };
     std::vector<PeakRowTexts> rows = {
         row(peroxide_check_, 1, peroxide_vi_edit_, peroxide_vf_edit_),
@@ -228,6 +240,10 @@ QStringList TAnalysisInput::RowNames() const {
 
 void TAnalysisInput::CalibrationClick(QObject*) {
     calibrations_->Edit(RowNames());
+}
+
+void TAnalysisInput::BaselinesClick(QObject*) {
+    baselines_->Edit(RowNames());
 }
 
 void TAnalysisInput::BackClick(QObject*) {

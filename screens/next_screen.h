@@ -2,7 +2,7 @@
 #pragma once
 
 // The analysis settings screen (TAnalysisInput): smoothing, replicates, omitted scans and the
-// peak table, whose texts a run takes as they stand.
+// peak table with its rows' calibrations and baselines, whose texts a run takes as they stand.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,13 +16,15 @@
 
 #include "engine/analysis_settings.h"
 #include "framework/form.h"
+#include "screens/baselines_dialog.h"
 #include "screens/calibration_dialog.h"
 
 namespace kelmarin {
 
 // The analysis settings screen, second in the flow: smoothing, replicates, omitted scans and
 // the peak windows. Its entries keep their values for the life of the program, the calibrations
-// of the peak table's rows among them, which its Calibration... button edits in a dialog.
+// and baselines of the peak table's rows among them, which its Calibration... and Baselines...
+// buttons edit in dialogs of their own.
 //
 // Each control keeps the program's own name as its object name, which the tests and assistive
 // tools find it by:
@@ -62,6 +64,7 @@ namespace kelmarin {
 //   Label9      points_label_           "points."
 //   Edit14      omit_edit_              scans omitted per sample
 //   CalibrationButton calibration_button_ Calibration...: opens the calibration dialog
+//   BaselinesButton baselines_button_   Baselines...: opens the baselines dialog
 class TAnalysisInput : public Form {
     Q_OBJECT
 
@@ -74,6 +77,7 @@ public:
     void Edit14Change(QObject* sender);
     void ComboBox1Change(QObject* sender);
     void CalibrationClick(QObject* sender);
+    void BaselinesClick(QObject* sender);
 
     // The item of ComboBox1 whose text its box shows, or -1.
     int SelectedSmoothing() const;
@@ -83,6 +87,8 @@ public:
 
     // The calibration dialog, which Calibration... shows.
     TCalibrationDialog& Calibrations() const { return *calibrations_; }
+    // The baselines dialog, which Baselines... shows.
+    TBaselinesDialog& Baselines() const { return *baselines_; }
 
 signals:
     // Next, once its numbers have converted: the review screen, please, showing these texts
@@ -94,7 +100,7 @@ private:
     void CreatePeakTable();
     void CreateButtons();
     void SetTabOrder();
-    // The rows' names as the calibration dialog shows them, in the table's order.
+    // The rows' names as the calibration and baselines dialogs show them, in the table's order.
     QStringList RowNames() const;
     std::vector<PeakRowTexts> OtherPeaks() const;
 
@@ -132,7 +138,9 @@ private:
     QLabel* points_label_;
     QLineEdit* omit_edit_;
     QPushButton* calibration_button_;
+    QPushButton* baselines_button_;
     std::unique_ptr<TCalibrationDialog> calibrations_;
+    std::unique_ptr<TBaselinesDialog> baselines_;
 };
 
 }  // namespace kelmarin

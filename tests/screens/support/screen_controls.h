@@ -21,6 +21,7 @@
 #include "framework/drop_list_box.h"
 #include "framework/file_list_box.h"
 #include "framework/filter_combo_box.h"
+#include "screens/baselines_dialog.h"
 #include "screens/calibration_dialog.h"
 #include "screens/file_manager.h"
 #include "screens/last_screen.h"
@@ -223,6 +224,9 @@ inline QLineEdit* Edit14(const TAnalysisInput& window) {
 inline QPushButton* CalibrationButton(const TAnalysisInput& window) {
     return test_support::Control<QPushButton>(window, "CalibrationButton");
 }
+inline QPushButton* BaselinesButton(const TAnalysisInput& window) {
+    return test_support::Control<QPushButton>(window, "BaselinesButton");
+}
 
 // TCalibrationDialog: `row` counts the peak table's rows from 1 (oxygen) to 5 (the free row).
 inline QLabel* RowName(const TCalibrationDialog& window, int row) {
@@ -240,6 +244,46 @@ inline QPushButton* CalibrationOK(const TCalibrationDialog& window) {
 }
 inline QPushButton* CalibrationCancel(const TCalibrationDialog& window) {
     return test_support::Control<QPushButton>(window, "CalibrationCancel");
+}
+
+// TBaselinesDialog: `row` counts the peak table's rows from 1 (oxygen) to 5 (the free row).
+inline QLabel* RowName(const TBaselinesDialog& window, int row) {
+    return test_support::Control<QLabel>(window, ("RowName" + QByteArray::number(row)).constData());
+}
+inline QComboBox* BaselineMethod(const TBaselinesDialog& window, int row) {
+    return test_support::Control<QComboBox>(
+        window, ("BaselineMethod" + QByteArray::number(row)).constData());
+}
+inline QLineEdit* LeftFrom(const TBaselinesDialog& window, int row) {
+    return test_support::Control<QLineEdit>(window,
+                                            ("LeftFrom" + QByteArray::number(row)).constData());
+}
+inline QLineEdit* LeftTo(const TBaselinesDialog& window, int row) {
+    return test_support::Control<QLineEdit>(window,
+                                            ("LeftTo" + QByteArray::number(row)).constData());
+}
+inline QLineEdit* RightFrom(const TBaselinesDialog& window, int row) {
+    return test_support::Control<QLineEdit>(window,
+                                            ("RightFrom" + QByteArray::number(row)).constData());
+}
+inline QLineEdit* RightTo(const TBaselinesDialog& window, int row) {
+    return test_support::Control<QLineEdit>(window,
+                                            ("RightTo" + QByteArray::number(row)).constData());
+}
+inline QComboBox* BaselineSmoothing(const TBaselinesDialog& window) {
+    return test_support::Control<QComboBox>(window, "BaselineSmoothing");
+}
+inline QLineEdit* SavitzkyGolayHalfWidth(const TBaselinesDialog& window) {
+    return test_support::Control<QLineEdit>(window, "SavitzkyGolayHalfWidth");
+}
+inline QLineEdit* SavitzkyGolayOrder(const TBaselinesDialog& window) {
+    return test_support::Control<QLineEdit>(window, "SavitzkyGolayOrder");
+}
+inline QPushButton* BaselinesOK(const TBaselinesDialog& window) {
+    return test_support::Control<QPushButton>(window, "BaselinesOK");
+}
+inline QPushButton* BaselinesCancel(const TBaselinesDialog& window) {
+    return test_support::Control<QPushButton>(window, "BaselinesCancel");
 }
 
 // TReviewScreen
