@@ -45,8 +45,7 @@ private:
         oxygen.Vi = static_cast<float>(ParseFloat(settings_.ViText, separator_).value_or(0.0));
         oxygen.Vf = static_cast<float>(ParseFloat(settings_.VfText, separator_).value_or(0.0));
         oxygen.Calibrated = TakeCalibration(oxygen.Name, settings_.OxygenCalibration);
-        oxygen.Baseline =
-            TakeBaseline(oxygen.Name, settings_.OxygenBaseline, oxygen.Vi, oxygen.Vf);
+        oxygen.Baseline = TakeBaseline(oxygen.Name, settings_.OxygenBaseline, oxygen.Vi, oxygen.Vf);
         choice_.Analytes.push_back(std::move(oxygen));
     }
 

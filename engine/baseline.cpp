@@ -24,7 +24,8 @@ std::vector<Point> ScaledPoints(const BaselineModel& model, BackgroundPoints low
     points.reserve(lower.Potential.size() + upper.Potential.size());
     for (const BackgroundPoints& window : {lower, upper}) {
         for (std::size_t i = 0; i < window.Potential.size(); ++i)
-            points.push_back({(window.Potential[i] - model.Origin) / model.Scale, window.Current[i]});
+            points.push_back(
+                {(window.Potential[i] - model.Origin) / model.Scale, window.Current[i]});
     }
     return points;
 }
@@ -46,7 +47,8 @@ bool FitTangent(std::vector<Point> points, std::size_t lower_count, BaselineMode
     std::vector<std::size_t> order(points.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return points[a].x < points[b].x || (points[a].x == points[b].x && points[a].y < points[b].y);
+        return points[a].x < points[b].x ||
+               (points[a].x == points[b].x && points[a].y < points[b].y);
     });
     std::vector<std::size_t> hull;
     for (std::size_t i : order) {
@@ -158,7 +160,7 @@ public:
         const auto inner = std::min_element(remaining.begin() + 1, remaining.end() - 1);
         const double edge = std::min(remaining.front(), remaining.back());
         if (!std::isfinite(*inner)) return std::nullopt;
-        if (edge < *inner && *inner - edge > 1e-3 * std::max(*inner, 1e-300)) return std::nullopt;
+        if (edge<*inner&& * inner - edge> 1e-3 * std::max(*inner, 1e-300)) return std::nullopt;
         const double centre = -MaxRate + static_cast<double>(inner - remaining.begin()) * Step;
         return Refined(centre - Step, centre + Step);
     }
@@ -223,11 +225,16 @@ bool FitExponential(const std::vector<Point>& points, BaselineModel& model) {
 
 std::string_view BaselineMethodName(BaselineMethod method) {
     switch (method) {
-        case BaselineMethod::Tangent: return "tangent";
-        case BaselineMethod::Linear: return "linear";
-        case BaselineMethod::Quadratic: return "quadratic";
-        case BaselineMethod::Cubic: return "cubic";
-        case BaselineMethod::Exponential: return "exponential";
+        case BaselineMethod::Tangent:
+            return "tangent";
+        case BaselineMethod::Linear:
+            return "linear";
+        case BaselineMethod::Quadratic:
+            return "quadratic";
+        case BaselineMethod::Cubic:
+            return "cubic";
+        case BaselineMethod::Exponential:
+            return "exponential";
     }
     return "";
 }
@@ -242,10 +249,12 @@ std::optional<BaselineMethod> BaselineMethodNamed(std::string_view name) {
 int PointsPerWindow(BaselineMethod method) {
     switch (method) {
         case BaselineMethod::Tangent:
-        case BaselineMethod::Linear: return 1;
+        case BaselineMethod::Linear:
+            return 1;
         case BaselineMethod::Quadratic:
         case BaselineMethod::Cubic:
-        case BaselineMethod::Exponential: return 2;
+        case BaselineMethod::Exponential:
+            return 2;
     }
     return 2;
 }
@@ -267,9 +276,9 @@ double BaselineModel::At(double potential) const {
     const long double x = (static_cast<long double>(potential) - Origin) / Scale;
     const auto& c = Coefficients;
     if (Method == BaselineMethod::Exponential)
-        return static_cast<double>(c[0] + c[1] * x +
-                                   c[2] * static_cast<long double>(
-                                              ExponentialShape(Rate, static_cast<double>(x))));
+        return static_cast<double>(
+            c[0] + c[1] * x +
+            c[2] * static_cast<long double>(ExponentialShape(Rate, static_cast<double>(x))));
     return static_cast<double>(c[0] + x * (c[1] + x * (c[2] + x * static_cast<long double>(c[3]))));
 }
 
@@ -296,10 +305,18 @@ std::optional<BaselineModel> FitBaseline(BaselineMethod method, BackgroundPoints
         case BaselineMethod::Tangent:
             fitted = FitTangent(points, lower.Potential.size(), model);
             break;
-        case BaselineMethod::Linear: fitted = FitPolynomial(points, 1, model); break;
-        case BaselineMethod::Quadratic: fitted = FitPolynomial(points, 2, model); break;
-        case BaselineMethod::Cubic: fitted = FitPolynomial(points, 3, model); break;
-        case BaselineMethod::Exponential: fitted = FitExponential(points, model); break;
+        case BaselineMethod::Linear:
+            fitted = FitPolynomial(points, 1, model);
+            break;
+        case BaselineMethod::Quadratic:
+            fitted = FitPolynomial(points, 2, model);
+            break;
+        case BaselineMethod::Cubic:
+            fitted = FitPolynomial(points, 3, model);
+            break;
+        case BaselineMethod::Exponential:
+            fitted = FitExponential(points, model);
+            break;
     }
     if (!fitted) return std::nullopt;
     return model;

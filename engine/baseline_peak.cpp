@@ -58,8 +58,8 @@ public:
             last = i;
             if (top < 0 || Above(i) > Above(top)) top = i;
             if (i + 1 < static_cast<int>(curve_.size()) && InRegion(i + 1)) {
-                const long double step = std::abs(static_cast<long double>(scan_.ScanPotential[i + 1]) -
-                                                  scan_.ScanPotential[i]);
+                const long double step = std::abs(
+                    static_cast<long double>(scan_.ScanPotential[i + 1]) - scan_.ScanPotential[i]);
                 area += step * (static_cast<long double>(Above(i)) + Above(i + 1)) / 2;
             }
         }
@@ -96,9 +96,10 @@ private:
             const double b = Above(next);
             if (b >= half) continue;
             const long double fraction = (static_cast<long double>(a) - half) / (a - b);
-            return static_cast<double>(scan_.ScanPotential[i] +
-                                       fraction * (static_cast<long double>(scan_.ScanPotential[next]) -
-                                                   scan_.ScanPotential[i]));
+            return static_cast<double>(
+                scan_.ScanPotential[i] +
+                fraction *
+                    (static_cast<long double>(scan_.ScanPotential[next]) - scan_.ScanPotential[i]));
         }
         return std::nullopt;
     }

@@ -16,7 +16,8 @@ std::optional<int> WholeNumber(std::string_view text) {
     text = TrimmedName(text);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
     return value;
 }
 
@@ -24,8 +25,10 @@ std::optional<int> WholeNumber(std::string_view text) {
 
 std::string PeakSmoothingName(const PeakSmoothing& smoothing) {
     switch (smoothing.Kind) {
-        case PeakSmoothingKind::Moving: return "moving";
-        case PeakSmoothingKind::None: return "none";
+        case PeakSmoothingKind::Moving:
+            return "moving";
+        case PeakSmoothingKind::None:
+            return "none";
         case PeakSmoothingKind::SavitzkyGolay:
             return "savitzky-golay:" + std::to_string(smoothing.HalfWidth) + ":" +
                    std::to_string(smoothing.Order);
@@ -69,8 +72,9 @@ int PeakCurve(const ScanArrays& scan, int half_width, const PeakSmoothing& smoot
             std::copy_n(scan.ScanCurrent.begin(), count, curve.begin());
             return count;
         case PeakSmoothingKind::SavitzkyGolay:
-            return SavitzkyGolay(std::span(scan.ScanCurrent.data(), static_cast<std::size_t>(count)),
-                                 smoothing.HalfWidth, smoothing.Order, curve)
+            return SavitzkyGolay(
+                       std::span(scan.ScanCurrent.data(), static_cast<std::size_t>(count)),
+                       smoothing.HalfWidth, smoothing.Order, curve)
                        ? count
                        : 0;
     }

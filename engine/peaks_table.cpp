@@ -22,8 +22,9 @@ constexpr const char* StatisticNames[] = {"avg_", "sd_", "se_"};
 // The columns up to the status (a quantity's note among them), and those with the statistics
 // after it.
 int ValueColumns(const QuantityList& quantities) {
-    const auto notes = std::count_if(quantities.begin(), quantities.end(),
-                                     [](const Quantity& quantity) { return !quantity.NoteKey.empty(); });
+    const auto notes =
+        std::count_if(quantities.begin(), quantities.end(),
+                      [](const Quantity& quantity) { return !quantity.NoteKey.empty(); });
     return PointColumns + static_cast<int>(quantities.size() + notes) + 1;
 }
 int MeasurementColumns(const QuantityList& quantities) {

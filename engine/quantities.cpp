@@ -21,10 +21,9 @@ std::optional<double> Height(const QuantityInputs& inputs) {
 
 // Of the height above the baseline where the analyte has one, of the height otherwise.
 std::optional<double> ConcentrationOfHeight(const QuantityInputs& inputs) {
-    const std::optional<double>& height = inputs.Of.Baseline
-                                              ? (inputs.Baseline ? inputs.Baseline->Height
-                                                                 : std::nullopt)
-                                              : inputs.Earlier[HeightQuantity];
+    const std::optional<double>& height =
+        inputs.Of.Baseline ? (inputs.Baseline ? inputs.Baseline->Height : std::nullopt)
+                           : inputs.Earlier[HeightQuantity];
     if (!height || !inputs.Of.Calibrated) return std::nullopt;
     return Concentration(*height, *inputs.Of.Calibrated);
 }
@@ -49,8 +48,8 @@ constexpr double DetectableSignalToNoise = 3.0;
 
 QuantityList MakeBaselineQuantities() {
     QuantityList list = *StandardQuantities();
-    list.push_back(BaselineQuantity("peak_potential", "V", "peak potential", "V",
-                                    &BaselinePeak::Potential));
+    list.push_back(
+        BaselineQuantity("peak_potential", "V", "peak potential", "V", &BaselinePeak::Potential));
     list.push_back(
         BaselineQuantity("peak_height", "nA", "peak height", "nA", &BaselinePeak::Height));
     list.push_back(BaselineQuantity("peak_area", "nA_V", "peak area", "nA·V", &BaselinePeak::Area));

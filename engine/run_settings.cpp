@@ -20,8 +20,8 @@ RunSettings ConvertRunSettings(const AnalysisSettings& settings, std::string_vie
         if (const auto smoothing = ConvertPeakSmoothing(settings.PeakSmoothing, problem))
             converted.PeakCurrent = *smoothing;
         else
-            choice.Problems.push_back("The baselines are measured on the moving average: " +
-                                      problem + ".");
+            choice.Problems.push_back(
+                "The baselines are measured on the moving average: " + problem + ".");
     }
     if (!quantities) quantities = QuantitiesFor(choice.Analytes);
     converted.Analytes = std::make_shared<const std::vector<Analyte>>(std::move(choice.Analytes));

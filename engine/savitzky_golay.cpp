@@ -46,8 +46,8 @@ bool SavitzkyGolay(std::span<const double> values, int half_width, int order,
     const auto h = static_cast<std::size_t>(half_width);
     for (std::size_t i = 0; i < h; ++i) {
         smoothed[i] = Weighted(hat, static_cast<int>(i), values, 0);
-        smoothed[count - h + i] = Weighted(hat, half_width + 1 + static_cast<int>(i), values,
-                                           count - width);
+        smoothed[count - h + i] =
+            Weighted(hat, half_width + 1 + static_cast<int>(i), values, count - width);
     }
     for (std::size_t i = h; i + h < count; ++i)
         smoothed[i] = Weighted(hat, half_width, values, i - h);

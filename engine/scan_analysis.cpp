@@ -59,12 +59,11 @@ void NoteBaselines(const RunSettings& settings, const EngineState& state, ScanAn
     for (AnalytePeak& peak : analysis.Peaks) {
         if (!peak.Value.Baseline) continue;
         if (usable < 0)
-            usable = PeakCurve(state.Scan, settings.Scan.HalfWidth.Value(), settings.PeakCurrent,
-                               curve);
-        peak.Baseline =
-            DrawBaseline(state.Scan,
-                         std::span<const double>(curve).first(static_cast<std::size_t>(usable)),
-                         *peak.Value.Baseline);
+            usable =
+                PeakCurve(state.Scan, settings.Scan.HalfWidth.Value(), settings.PeakCurrent, curve);
+        peak.Baseline = DrawBaseline(
+            state.Scan, std::span<const double>(curve).first(static_cast<std::size_t>(usable)),
+            *peak.Value.Baseline);
     }
 }
 

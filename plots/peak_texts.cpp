@@ -67,8 +67,8 @@ QString BaselineLabelText(const AnalytePeak& peak) {
     const AnalyteValue& value = peak.Value;
     const std::optional<double>& height = value.Baseline ? value.Baseline->Height : std::nullopt;
     if (!height) return QStringLiteral("%1 no %2 baseline fitted").arg(Name(peak), method);
-    QString text = QStringLiteral("%1 %2 nA above its %3 baseline")
-                       .arg(Name(peak), Reported(*height), method);
+    QString text =
+        QStringLiteral("%1 %2 nA above its %3 baseline").arg(Name(peak), Reported(*height), method);
     if (value.Concentration())
         text += QStringLiteral(" (%1 \u00b5M)").arg(Reported(*value.Concentration()));
     return text;

@@ -282,9 +282,9 @@ void ScanPlot::ShowBaseline(const AnalytePeak& peak, const PeakLook& look) {
     if (!peak.Of.Baseline) return;
     if (!peak.Baseline) {
         AddPeakLabel(QStringLiteral("baseline label") + look.suffix,
-                     QStringLiteral("baseline label line") + look.suffix, BaselineLabelText(peak), look,
-                     (static_cast<double>(peak.VfWindow.Lower) + peak.VfWindow.Upper) / 2, 0.0,
-                     false);
+                     QStringLiteral("baseline label line") + look.suffix, BaselineLabelText(peak),
+                     look, (static_cast<double>(peak.VfWindow.Lower) + peak.VfWindow.Upper) / 2,
+                     0.0, false);
         return;
     }
     const BaselineDrawing& drawn = *peak.Baseline;

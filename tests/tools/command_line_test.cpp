@@ -190,8 +190,8 @@ TEST(CommandLine, BaselinesLandOnTheirAnalytes) {
     EXPECT_EQ(settings.OxygenBaseline.LeftFromText, "");
     ASSERT_EQ(settings.OtherPeaks.size(), 1u);
     const BaselineTexts& hs = settings.OtherPeaks[0].Baseline;
-    EXPECT_EQ((std::vector<std::string>{hs.Method, hs.LeftFromText, hs.LeftToText,
-                                        hs.RightFromText, hs.RightToText}),
+    EXPECT_EQ((std::vector<std::string>{hs.Method, hs.LeftFromText, hs.LeftToText, hs.RightFromText,
+                                        hs.RightToText}),
               (std::vector<std::string>{"tangent", "0,1", "0,2", "0,9", "1"}));
     EXPECT_EQ(settings.PeakSmoothing.Method, "savitzky-golay");
     EXPECT_EQ(settings.PeakSmoothing.HalfWidthText, "7");

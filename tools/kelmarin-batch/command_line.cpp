@@ -204,8 +204,8 @@ bool OptionTakesValue(std::string_view name) {
            name == Slope || name == Baseline || name == PeakSmoothingOption;
 }
 
-BatchCommand ParseCommandLine(const std::vector<std::string>& arguments,
-                              AnalysisSettings defaults, std::string_view decimal_separator) {
+BatchCommand ParseCommandLine(const std::vector<std::string>& arguments, AnalysisSettings defaults,
+                              std::string_view decimal_separator) {
     BatchRequest request;
     request.settings = std::move(defaults);
     AnalysisSettings& settings = request.settings;
