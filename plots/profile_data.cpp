@@ -204,7 +204,12 @@ Profile ProfileOfRun(const std::vector<FileRecord>& records, const ProfileChoice
 std::size_t ProfiledQuantity(const QuantityList& quantities, const Analyte& analyte) {
     const bool calibrated = ConcentrationQuantity < quantities.size() &&
                             quantities[ConcentrationQuantity].Yields(analyte);
-    return calibrated ? ConcentrationQuantity : HeightQuantity;
+    if (calibrated) return ConcentrationQuantity;
+    // Measured above a baseline: the height above it is the analyte's measurement.
+    const bool above = PeakHeightQuantity < quantities.size() &&
+                       quantities[PeakHeightQuantity].Key == "peak_height" &&
+                       quantities[PeakHeightQuantity].Yields(analyte);
+    return above ? PeakHeightQuantity : HeightQuantity;
 }
 
 Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,

@@ -84,8 +84,9 @@ Profile ProfileOfRun(const std::vector<FileRecord>& records, const ProfileChoice
 // of it are left out. With nothing left out, the statistics are the run's.
 Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
                   std::size_t quantity, const ProfileChoice& choice = {});
-// The same, of the quantity an analyte is profiled by: its concentration when it is calibrated,
-// otherwise its height.
+// The same, of the quantity an analyte is profiled by: its concentration when it is calibrated
+// (of the height above its baseline when it has one), otherwise the height above its baseline,
+// or its height.
 Profile ProfileOf(const std::vector<FileRecord>& records, std::string_view name,
                   const ProfileChoice& choice = {});
 std::size_t ProfiledQuantity(const QuantityList& quantities, const Analyte& analyte);

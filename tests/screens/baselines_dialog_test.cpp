@@ -172,7 +172,8 @@ int BaselinesDialogTest::ResultsColumn(const QString& heading) const {
     const QAbstractItemModel* model = ResultsTable(*Review().ResultsTable())->model();
     for (int column = 0; column < model->columnCount(); ++column) {
         const QString shown = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (shown.startsWith(heading + QStringLiteral(" ("))) return column;
+        // A heading with its unit after it, or the whole heading of a ratio.
+        if (shown == heading || shown.startsWith(heading + QStringLiteral(" ("))) return column;
     }
     return -1;
 }
