@@ -89,130 +89,244 @@ bool FitPolynomial(const std::vector<Point>& points, int degree, BaselineModel& 
     return solution.allFinite();
 }
 
-// exp(t) - 1 - t without the cancellation near 0.
+// exp(t) - 1 - t without the cancellation near 0: below 0.01 its series to t^7 / 7!, whose next
+// term is under 1e-16 of the sum.
 double ExcessOfExp(double t) {
-    if (std::abs(t) >= 0.5) return std::expm1(t) - t;
-    double term = t * t / 2.0;
-    double sum = 0.0;
-    for (int n = 3; n < 40 && term != 0.0; ++n) {
-        sum += term;
-        term *= t / n;
-    }
-    return sum;
+    if (std::abs(t) >= 0.01) return std::expm1(t) - t;
+    return t * t *
+           (1.0 / 2 +
+            t * (1.0 / 6 + t * (1.0 / 24 + t * (1.0 / 120 + t * (1.0 / 720 + t / 5040)))));
 }
 
+// The shape's values at a window's points, for rate after rate. A window's points are the scan's
+// consecutive points, evenly spaced up to the rounding of their potentials: there exp(k x) goes
+// from point to point by one product, times exp(k d) for the point's own offset d from the even
+// spacing, which is small enough for a short series. Where the points are not so evenly spaced,
+// or the rate is small (and the shape's normalisation with it), each value is computed whole.
+class ShapeValues {
+public:
+    explicit ShapeValues(std::span<const double> x) : x_(x) {
+        const std::size_t n = x.size();
+        step_ = n > 1 ? (x[n - 1] - x[0]) / static_cast<double>(n - 1) : 0.0;
+        offset_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            offset_[i] = x[i] - (x[0] + static_cast<double>(i) * step_);
+            even_ = even_ && std::abs(offset_[i]) <= MaxOffset;
+        }
+    }
+
+    // g(k, x) into `values`, one per point.
+    void Fill(double k, double* values) const {
+        const double norm = ExcessOfExp(k);
+        const double inverse = 1.0 / norm;
+        if (!even_ || std::abs(k) < 1.0) {
+            for (std::size_t i = 0; i < x_.size(); ++i) values[i] = ExcessOfExp(k * x_[i]) / norm;
+            return;
+        }
+        double power = std::exp(k * x_[0]);
+        const double ratio = std::exp(k * step_);
+        for (std::size_t i = 0; i < x_.size(); ++i) {
+            values[i] = (power * NearOne(k * offset_[i]) - 1.0 - k * x_[i]) * inverse;
+            power *= ratio;
+        }
+    }
+
+private:
+    // With rates up to 80, |k offset| stays under 0.01, where the series of exp to u^6 / 6! is
+    // exact to 2e-18.
+    static constexpr double MaxOffset = 1.25e-4;
+
+    static double NearOne(double u) {
+        return 1.0 + u * (1.0 + u * (1.0 / 2 +
+                                     u * (1.0 / 6 + u * (1.0 / 24 + u * (1.0 / 120 + u / 720)))));
+    }
+
+    std::span<const double> x_;
+    double step_ = 0.0;
+    std::vector<double> offset_;
+    bool even_ = true;
+};
+
 // The exponential baseline: for a rate k, the fit is linear in a, b and c, so the residual sum
-// of squares is a function of k alone, searched on a grid and refined by golden sections. The
+// of squares is a function of k alone, searched on a grid and refined by Brent's method. The
 // points' residual from the straight line a + b x is formed once; each k then needs only the
 // shape's own projections.
 class ExponentialFit {
 public:
-    explicit ExponentialFit(const std::vector<Point>& points) : points_(points) {
-        const auto n = static_cast<long double>(points.size());
-        long double sx = 0, sy = 0;
+    ExponentialFit(const std::vector<Point>& points, std::size_t lower_count)
+        : shape_(points.size()), lower_count_(lower_count) {
+        for (const Point& p : points) x_.push_back(p.x);
+        const std::span<const double> x(x_);
+        lower_.emplace(x.first(lower_count));
+        upper_.emplace(x.subspan(lower_count));
+        // Centred first, so that double sums lose nothing that matters to the fit.
+        const auto n = static_cast<double>(points.size());
+        double sx = 0, sy = 0;
         for (const Point& p : points) {
             sx += p.x;
             sy += p.y;
         }
-        mean_x_ = static_cast<double>(sx / n);
-        const long double mean_y = sy / n;
-        long double sxx = 0, sxy = 0;
+        mean_x_ = sx / n;
+        const double mean_y = sy / n;
+        double sxy = 0;
         for (const Point& p : points) {
-            sxx += (p.x - mean_x_) * static_cast<long double>(p.x - mean_x_);
+            sxx_ += (p.x - mean_x_) * (p.x - mean_x_);
             sxy += (p.x - mean_x_) * (p.y - mean_y);
         }
-        sxx_ = static_cast<double>(sxx);
-        const long double slope = sxx > 0 ? sxy / sxx : 0;
+        const double slope = sxx_ > 0 ? sxy / sxx_ : 0;
         residual_.reserve(points.size());
-        long double rr = 0;
         for (const Point& p : points) {
-            const long double r = p.y - mean_y - slope * (p.x - mean_x_);
-            residual_.push_back(static_cast<double>(r));
-            rr += r * r;
+            const double r = p.y - mean_y - slope * (p.x - mean_x_);
+            residual_.push_back(r);
+            line_residual_ += r * r;
         }
-        line_residual_ = static_cast<double>(rr);
     }
 
     // What the shape of rate `k` leaves of the residual sum of squares; infinite where the shape
     // adds nothing the line does not have.
-    double Remaining(double k) const {
-        long double sg = 0, sxg = 0, sgg = 0, sgr = 0;
-        for (std::size_t i = 0; i < points_.size(); ++i) {
-            const long double g = ExponentialShape(k, points_[i].x);
+    double Remaining(double k) {
+        lower_->Fill(k, shape_.data());
+        upper_->Fill(k, shape_.data() + lower_count_);
+        double sg = 0, sxg = 0, sgg = 0, sgr = 0;
+        for (std::size_t i = 0; i < x_.size(); ++i) {
+            const double g = shape_[i];
             sg += g;
-            sxg += (points_[i].x - mean_x_) * g;
+            sxg += (x_[i] - mean_x_) * g;
             sgg += g * g;
             sgr += g * residual_[i];
         }
-        const long double n = points_.size();
-        const long double own = sgg - sg * sg / n - sxg * sxg / sxx_;
-        if (!(own > 1e-14L * sgg)) return std::numeric_limits<double>::infinity();
-        return static_cast<double>(line_residual_ - sgr * sgr / own);
+        const auto n = static_cast<double>(x_.size());
+        const double own = sgg - sg * sg / n - sxg * sxg / sxx_;
+        if (!(own > 1e-14 * sgg)) return std::numeric_limits<double>::infinity();
+        return line_residual_ - sgr * sgr / own;
     }
 
-    // The best rate in [-MaxRate, MaxRate]; none when the best lies on the range's edge, clearly
-    // better than anywhere inside: the background bends faster than the windows can follow.
-    std::optional<double> BestRate() const {
-        constexpr int Steps = 40;
-        constexpr double Step = MaxRate / (Steps / 2);
-        std::array<double, Steps + 1> remaining{};
-        for (int i = 0; i <= Steps; ++i) remaining[i] = Remaining(-MaxRate + i * Step);
+    // Where on a grid over [-MaxRate, MaxRate] the best rate lies; none when the best lies on
+    // the range's edge, clearly better than anywhere inside: the background bends faster than
+    // the windows can follow.
+    std::optional<double> GridBest() {
+        std::array<double, GridSteps + 1> remaining{};
+        for (int i = 0; i <= GridSteps; ++i) remaining[i] = Remaining(-MaxRate + i * GridStep);
         const auto inner = std::min_element(remaining.begin() + 1, remaining.end() - 1);
         const double edge = std::min(remaining.front(), remaining.back());
         if (!std::isfinite(*inner)) return std::nullopt;
         if (edge<*inner&& * inner - edge> 1e-3 * std::max(*inner, 1e-300)) return std::nullopt;
-        const double centre = -MaxRate + static_cast<double>(inner - remaining.begin()) * Step;
-        return Refined(centre - Step, centre + Step);
+        return -MaxRate + static_cast<double>(inner - remaining.begin()) * GridStep;
+    }
+
+    // The best rate within `reach` of `centre`.
+    double BestNear(double centre, double reach) {
+        return Refined(centre - reach, centre, centre + reach, Remaining(centre));
     }
 
     static constexpr double MaxRate = 80.0;
+    static constexpr int GridSteps = 20;
+    static constexpr double GridStep = MaxRate / (GridSteps / 2);
 
 private:
-    double Refined(double low, double high) const {
-        const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-        double a = high - ratio * (high - low);
-        double b = low + ratio * (high - low);
-        double fa = Remaining(a);
-        double fb = Remaining(b);
-        while (high - low > 1e-7) {
-            if (fa <= fb) {
-                high = b;
-                b = a;
-                fb = fa;
-                a = high - ratio * (high - low);
-                fa = Remaining(a);
-            } else {
-                low = a;
-                a = b;
-                fa = fb;
-                b = low + ratio * (high - low);
-                fb = Remaining(b);
-            }
-        }
-        return (low + high) / 2.0;
+    static void Shift(double& to, double& to_value, double from, double from_value) {
+        to = from;
+        to_value = from_value;
     }
 
-    const std::vector<Point>& points_;
+    // Brent's minimisation in [low, high] from the bracketing point `best`: parabolic steps where
+    // they fall well, golden sections otherwise.
+    double Refined(double low, double best, double high, double best_value) {
+        constexpr double Golden = 0.3819660112501051;
+        constexpr double Tolerance = 1e-6;
+        double x = best, w = best, v = best;
+        double fx = best_value, fw = best_value, fv = best_value;
+        double step = 0.0, last = 0.0;
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            const double middle = (low + high) / 2;
+            if (std::abs(x - middle) <= 2 * Tolerance - (high - low) / 2) break;
+            bool parabolic = false;
+            if (std::abs(last) > Tolerance) {
+                const double r = (x - w) * (fx - fv);
+                double q = (x - v) * (fx - fw);
+                double p = (x - v) * q - (x - w) * r;
+                q = 2 * (q - r);
+                if (q > 0) p = -p;
+                q = std::abs(q);
+                if (std::abs(p) < std::abs(q * last / 2) && p > q * (low - x) &&
+                    p < q * (high - x)) {
+                    last = step;
+                    step = p / q;
+                    parabolic = true;
+                    if (x + step - low < 2 * Tolerance || high - x - step < 2 * Tolerance)
+                        step = x < middle ? Tolerance : -Tolerance;
+                }
+            }
+            if (!parabolic) {
+                last = (x < middle ? high : low) - x;
+                step = Golden * last;
+            }
+            const double u =
+                std::abs(step) >= Tolerance ? x + step : x + (step > 0 ? Tolerance : -Tolerance);
+            const double fu = Remaining(u);
+            if (fu <= fx) {
+                (u < x ? high : low) = x;
+                Shift(v, fv, w, fw);
+                Shift(w, fw, x, fx);
+                Shift(x, fx, u, fu);
+            } else {
+                (u < x ? low : high) = u;
+                if (fu <= fw || w == x) {
+                    Shift(v, fv, w, fw);
+                    Shift(w, fw, u, fu);
+                } else if (fu <= fv || v == x || v == w) {
+                    Shift(v, fv, u, fu);
+                }
+            }
+        }
+        return x;
+    }
+
+    std::vector<double> x_;
+    std::vector<double> shape_;
+    std::size_t lower_count_;
+    std::optional<ShapeValues> lower_;
+    std::optional<ShapeValues> upper_;
     double mean_x_ = 0.0;
     double sxx_ = 0.0;
     std::vector<double> residual_;
     double line_residual_ = 0.0;
 };
 
-bool FitExponential(const std::vector<Point>& points, BaselineModel& model) {
-    const ExponentialFit fit(points);
-    const std::optional<double> rate = fit.BestRate();
-    if (!rate) return false;
-    model.Rate = *rate;
+bool FitExponential(const std::vector<Point>& points, std::size_t lower_count,
+                    BaselineModel& model) {
+    // The grid needs only to find the best rate's neighbourhood: every few points of each window
+    // do, and the rate is then refined on all of them.
+    std::vector<Point> sparse;
+    const auto every = [&](std::size_t from, std::size_t to) {
+        const std::size_t stride = std::max<std::size_t>(1, (to - from) / 64);
+        for (std::size_t i = from; i < to; i += stride) sparse.push_back(points[i]);
+    };
+    every(0, lower_count);
+    const std::size_t sparse_lower = sparse.size();
+    every(lower_count, points.size());
+    ExponentialFit coarse(sparse, sparse_lower);
+    const std::optional<double> near = coarse.GridBest();
+    if (!near) return false;
+    // Refined on the few points first; their best lies within a rate unit of all the points'
+    // on any background the windows can tell apart.
+    const double nearer = coarse.BestNear(*near, ExponentialFit::GridStep);
+    model.Rate = ExponentialFit(points, lower_count).BestNear(nearer, 1.0);
     const auto n = static_cast<Eigen::Index>(points.size());
     Eigen::MatrixXd design(n, 3);
     Eigen::VectorXd current(n);
+    std::vector<double> x(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) x[i] = points[i].x;
+    std::vector<double> shape(x.size());
+    ShapeValues(std::span<const double>(x).first(lower_count)).Fill(model.Rate, shape.data());
+    ShapeValues(std::span<const double>(x).subspan(lower_count))
+        .Fill(model.Rate, shape.data() + lower_count);
     for (Eigen::Index i = 0; i < n; ++i) {
-        const Point& p = points[static_cast<std::size_t>(i)];
+        const auto k = static_cast<std::size_t>(i);
         design(i, 0) = 1.0;
-        design(i, 1) = p.x;
-        design(i, 2) = ExponentialShape(model.Rate, p.x);
-        current(i) = p.y;
+        design(i, 1) = x[k];
+        design(i, 2) = shape[k];
+        current(i) = points[k].y;
     }
     const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(design);
     if (qr.rank() < 3) return false;
@@ -282,6 +396,21 @@ double BaselineModel::At(double potential) const {
     return static_cast<double>(c[0] + x * (c[1] + x * (c[2] + x * static_cast<long double>(c[3]))));
 }
 
+void BaselineModel::Along(std::span<const double> potentials, std::span<double> baseline) const {
+    if (Method != BaselineMethod::Exponential) {
+        for (std::size_t i = 0; i < potentials.size(); ++i) baseline[i] = At(potentials[i]);
+        return;
+    }
+    std::vector<double> x(potentials.size());
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = (potentials[i] - Origin) / Scale;
+    std::vector<double> shape(x.size());
+    ShapeValues(x).Fill(Rate, shape.data());
+    const auto& c = Coefficients;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        baseline[i] = static_cast<double>(c[0] + c[1] * static_cast<long double>(x[i]) +
+                                          c[2] * static_cast<long double>(shape[i]));
+}
+
 std::optional<BaselineModel> FitBaseline(BaselineMethod method, BackgroundPoints lower,
                                          BackgroundPoints upper) {
     const auto needed = static_cast<std::size_t>(PointsPerWindow(method));
@@ -315,7 +444,7 @@ std::optional<BaselineModel> FitBaseline(BaselineMethod method, BackgroundPoints
             fitted = FitPolynomial(points, 3, model);
             break;
         case BaselineMethod::Exponential:
-            fitted = FitExponential(points, model);
+            fitted = FitExponential(points, lower.Potential.size(), model);
             break;
     }
     if (!fitted) return std::nullopt;

@@ -64,6 +64,9 @@ struct BaselineModel {
     double Rate = 0.0;
 
     double At(double potential) const;
+    // The same at many potentials at once, into `baseline` (as many): the scan's consecutive
+    // points cost the exponential one product each rather than an exponential.
+    void Along(std::span<const double> potentials, std::span<double> baseline) const;
 };
 
 // The points of a background window: potentials and the current there.

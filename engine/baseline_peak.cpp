@@ -26,33 +26,50 @@ WindowPoints PointsIn(const ScanArrays& scan, std::span<const double> curve,
     return points;
 }
 
-// The root mean square of the raw current minus the baseline over both windows' points.
-double Noise(const ScanArrays& scan, const BaselineModel& model, const WindowPoints& lower,
-             const WindowPoints& upper) {
-    long double sum = 0;
-    for (const WindowPoints* window : {&lower, &upper}) {
-        for (int slot : window->Slots) {
-            const long double r = static_cast<long double>(scan.ScanCurrent[slot]) -
-                                  model.At(scan.ScanPotential[slot]);
-            sum += r * r;
-        }
-    }
-    return static_cast<double>(
-        std::sqrt(sum / static_cast<long double>(lower.Slots.size() + upper.Slots.size())));
-}
-
 class PeakAboveBaseline {
 public:
+    // The baseline and the current above it are formed once for every point from the lower
+    // window's first to the upper window's last.
     PeakAboveBaseline(const ScanArrays& scan, std::span<const double> curve,
                       const BaselineModel& model, const BaselineSpec& spec)
-        : scan_(scan), curve_(curve), model_(model), lower_(spec.Lower()), upper_(spec.Upper()) {}
+        : scan_(scan), curve_(curve), lower_(spec.Lower()), upper_(spec.Upper()) {
+        std::vector<double> potentials;
+        for (std::size_t i = 0; i < curve.size(); ++i) {
+            if (!InDomain(static_cast<int>(i))) continue;
+            domain_.push_back(static_cast<int>(i));
+            potentials.push_back(scan.ScanPotential[i]);
+        }
+        std::vector<double> baseline(potentials.size());
+        model.Along(potentials, baseline);
+        baseline_.assign(curve.size(), 0.0);
+        above_.assign(curve.size(), 0.0);
+        for (std::size_t k = 0; k < domain_.size(); ++k) {
+            const auto i = static_cast<std::size_t>(domain_[k]);
+            baseline_[i] = baseline[k];
+            above_[i] = static_cast<double>(static_cast<long double>(curve_[i]) - baseline[k]);
+        }
+    }
+
+    // The root mean square of the raw current minus the baseline over both windows' points.
+    double Noise() const {
+        long double sum = 0;
+        std::size_t count = 0;
+        for (int slot : domain_) {
+            if (InRegion(slot)) continue;
+            const long double r = static_cast<long double>(scan_.ScanCurrent[slot]) -
+                                  baseline_[static_cast<std::size_t>(slot)];
+            sum += r * r;
+            ++count;
+        }
+        return static_cast<double>(std::sqrt(sum / static_cast<long double>(count)));
+    }
 
     void Measure(BaselinePeak& peak) const {
         int first = -1;
         int last = -1;
         int top = -1;
         long double area = 0;
-        for (int i = 0; i < static_cast<int>(curve_.size()); ++i) {
+        for (int i : domain_) {
             if (!InRegion(i)) continue;
             if (first < 0) first = i;
             last = i;
@@ -81,10 +98,7 @@ private:
         const double potential = scan_.ScanPotential[slot];
         return potential >= lower_.From && potential <= upper_.To;
     }
-    double Above(int slot) const {
-        return static_cast<double>(static_cast<long double>(curve_[slot]) -
-                                   model_.At(scan_.ScanPotential[slot]));
-    }
+    double Above(int slot) const { return above_[static_cast<std::size_t>(slot)]; }
 
     // Where the current, walking from the peak by `step`, first falls below `half`: the potential
     // between the last point at or above it and the first below, interpolated linearly.
@@ -114,9 +128,12 @@ private:
 
     const ScanArrays& scan_;
     std::span<const double> curve_;
-    const BaselineModel& model_;
     PotentialRange lower_;
     PotentialRange upper_;
+    // The slots from the lower window's first to the upper window's last, in the scan's order.
+    std::vector<int> domain_;
+    std::vector<double> baseline_;
+    std::vector<double> above_;
 };
 
 }  // namespace
@@ -130,12 +147,13 @@ BaselinePeak MeasureBaselinePeak(const ScanArrays& scan, std::span<const double>
     peak.Model = FitBaseline(spec.Method, {lower.Potential, lower.Current},
                              {upper.Potential, upper.Current});
     if (!peak.Model) return peak;
-    PeakAboveBaseline(scan, curve, *peak.Model, spec).Measure(peak);
+    const PeakAboveBaseline above(scan, curve, *peak.Model, spec);
+    above.Measure(peak);
     if (!peak.Height) {
         peak.Model.reset();
         return peak;
     }
-    peak.Noise = Noise(scan, *peak.Model, lower, upper);
+    peak.Noise = above.Noise();
     if (*peak.Noise > 0) peak.SignalToNoise = *peak.Height / *peak.Noise;
     return peak;
 }
