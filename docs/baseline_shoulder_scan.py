@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Write the scan file of the README's picture of a peak above a baseline.
 
 One synthetic scan, shaped like the bundled samples (the same 58 header lines,
