@@ -671,6 +671,30 @@ class Jobs(unittest.TestCase):
         self.assertEqual(tables[0], tables[1])
 
 
+class DetailsWithBaselines(unittest.TestCase):
+    """A run with a baseline writes its columns of a peak above it into
+    --details as into KelmarinPeaks.csv: the same table, header and all, with
+    one job or two."""
+
+    def test_samples(self):
+        work = tempfile.mkdtemp(prefix="kelmarin-peaks-details-")
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        for jobs in ("1", "2"):
+            with self.subTest(jobs=jobs):
+                root = copy_samples(os.path.join(work, jobs))
+                run = Run(["--dir", ".", "--jobs", jobs, "--peak", "HS-:1.2:1.45",
+                           "--baseline", "HS-:quadratic", "--baseline", "O2:tangent",
+                           "--details", "details.csv"] + SAMPLE_NAMES, root)
+                self.assertEqual(run.status, 0, run.err)
+                peaks = read(os.path.join(root, PEAKS))
+                self.assertEqual(read(os.path.join(root, "details.csv")), peaks)
+                header = peaks.split(b"\r\n", 1)[0].split(b",")
+                self.assertLess(header.index(b"concentration_uM"), header.index(b"peak_height_nA"))
+                self.assertLess(header.index(b"baseline"), header.index(b"status"))
+                oxygen = by_analyte(table(os.path.join(root, "details.csv")), "O2")
+                self.assertEqual({row["baseline"] for row in oxygen if row["points"]}, {"tangent"})
+
+
 class CommandLine(unittest.TestCase):
     """A --peak or --slope that is not of its form, or a --slope that would
     calibrate nothing, is a usage error that touches nothing."""
@@ -730,7 +754,9 @@ class CommandLine(unittest.TestCase):
 
     def test_help(self):
         out = Run(["--help"], SAMPLES).out.decode()
-        for option in ("--peak NAME:VI:VF", "--slope NAME:NA_PER_UM[:ZERO_NA]"):
+        for option in ("--peak NAME:VI:VF", "--slope NAME:NA_PER_UM[:ZERO_NA]",
+                       "--baseline NAME:METHOD[:LEFT_FROM:LEFT_TO:RIGHT_FROM:RIGHT_TO]",
+                       "--peak-smoothing moving|savitzky-golay:HALF:ORDER|none"):
             self.assertEqual(len(re.findall(r"\n  %s[ \n]" % re.escape(option), out)), 1, option)
         self.assertIn(PEAKS, out)
 

@@ -38,6 +38,17 @@ Options (texts are used exactly as given, as if typed on the settings screen):
   --slope NAME:NA_PER_UM[:ZERO_NA]
                        calibrate the analyte NAME of a --peak, or O2: concentration in uM
                        = (height - ZERO_NA) / NA_PER_UM (ZERO_NA default 0)
+  --baseline NAME:METHOD[:LEFT_FROM:LEFT_TO:RIGHT_FROM:RIGHT_TO]
+                       also measure the analyte NAME, O2 or that of a --peak, above a
+                       baseline of METHOD tangent, linear, quadratic, cubic or exponential,
+                       fitted in the background windows LEFT_FROM to LEFT_TO and RIGHT_FROM
+                       to RIGHT_TO, in volts as VI and VF are (default: the Vi window, and
+                       Vf + 0.15 to Vf + 0.30); once per analyte (see below)
+  --peak-smoothing moving|savitzky-golay:HALF:ORDER|none
+                       the current the baselines are measured on: the moving average of
+                       --smoothing (default), a Savitzky-Golay smoothing of degree ORDER over
+                       2 HALF + 1 points (HALF 1 to 5000, ORDER 0 to 2 HALF), which keeps the
+                       height of a narrow peak, or the current as read
   --details FILE       also write the table of KelmarinPeaks.csv, for any run, into FILE
   --plots DIR2         also draw a PNG picture of every scan file and profile.png into DIR2
   --leave-out-flagged  leave the flagged replicates out of the statistics of --details and
@@ -104,6 +115,19 @@ analyte only. Texts from the scan files are written byte for byte, but a text ce
 starts with "=", "+", "-", "@", a tab or a CR and is not a plain number gets an apostrophe
 before it, so that no spreadsheet runs it as a formula ("'=1+1", "'-Vf", "'-inf"); numbers
 such as -12.5 stay numbers, and so do inf and nan.
+
+Peaks above a baseline: an analyte with a --baseline gets, after concentration_uM,
+peak_potential_V (where the current stands highest above the baseline in the peak region, the
+potentials strictly between the two windows), peak_height_nA (that height), peak_area_nA_V
+(the area between current and baseline over the region, by trapezoids), peak_width_V (full
+width at half height), noise_nA (root mean square of the raw current less the baseline in both
+windows), signal_to_noise and baseline (the method), each number with its avg_, sd_ and se_;
+its concentration_uM is of peak_height_nA. Methods, fitted to the current of --peak-smoothing:
+tangent (the straight line touching it from below in both windows) or linear (the least-squares
+line through both) for a flat or straight background; quadratic or cubic (least-squares
+polynomials) for a curved one; exponential (a + b E + c exp(k E), k searched) for a peak on the
+rise of hydrogen evolution. height_nA, the reports and the result lines stay those of the
+maximum less the minimum.
 
 Quality flags: what makes a value doubtful is flagged, with a warning on stderr per flagged
 file, sample or settings and a code in the table; no flag changes a report or the exit status.

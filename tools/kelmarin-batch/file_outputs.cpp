@@ -2,6 +2,7 @@
 #include "tools/kelmarin-batch/file_outputs.h"
 
 #include "engine/quoted_excerpt.h"
+#include "engine/run_settings.h"
 
 namespace kelmarin {
 namespace {
@@ -40,7 +41,11 @@ FileOutputs::FileOutputs(const OutputOptions& options, const AnalysisSettings& s
     if (!options.plots_directory.empty()) {
         pictures_ = MakePictureOutput(options, settings, state, decimal_separator, kept);
     }
-    if (!options.details_file.empty()) details_.emplace(options.details_file, "details table");
+    // The run's own columns: those of a peak above a baseline when any analyte has one.
+    if (!options.details_file.empty()) {
+        details_.emplace(options.details_file, "details table",
+                         *ConvertRunSettings(settings, decimal_separator).Quantities);
+    }
 }
 
 void FileOutputs::FileDone(const FileRecord& record) {
