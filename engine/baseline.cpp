@@ -117,6 +117,10 @@ public:
 
     // g(k, x) into `values`, one per point.
     void Fill(double k, double* values) const {
+        if (k == 0.0) {
+            for (std::size_t i = 0; i < x_.size(); ++i) values[i] = x_[i] * x_[i];
+            return;
+        }
         const double norm = ExcessOfExp(k);
         const double inverse = 1.0 / norm;
         if (!even_ || std::abs(k) < 1.0) {
@@ -159,25 +163,25 @@ public:
         const std::span<const double> x(x_);
         lower_.emplace(x.first(lower_count));
         upper_.emplace(x.subspan(lower_count));
-        // Centred first, so that double sums lose nothing that matters to the fit.
-        const auto n = static_cast<double>(points.size());
-        double sx = 0, sy = 0;
+        const auto n = static_cast<long double>(points.size());
+        long double sx = 0, sy = 0;
         for (const Point& p : points) {
             sx += p.x;
             sy += p.y;
         }
-        mean_x_ = sx / n;
-        const double mean_y = sy / n;
-        double sxy = 0;
+        mean_x_ = static_cast<double>(sx / n);
+        const long double mean_y = sy / n;
+        long double sxx = 0, sxy = 0;
         for (const Point& p : points) {
-            sxx_ += (p.x - mean_x_) * (p.x - mean_x_);
+            sxx += (p.x - mean_x_) * static_cast<long double>(p.x - mean_x_);
             sxy += (p.x - mean_x_) * (p.y - mean_y);
         }
-        const double slope = sxx_ > 0 ? sxy / sxx_ : 0;
+        sxx_ = sxx;
+        const long double slope = sxx > 0 ? sxy / sxx : 0;
         residual_.reserve(points.size());
         for (const Point& p : points) {
-            const double r = p.y - mean_y - slope * (p.x - mean_x_);
-            residual_.push_back(r);
+            const long double r = p.y - mean_y - slope * (p.x - mean_x_);
+            residual_.push_back(static_cast<double>(r));
             line_residual_ += r * r;
         }
     }
@@ -187,18 +191,20 @@ public:
     double Remaining(double k) {
         lower_->Fill(k, shape_.data());
         upper_->Fill(k, shape_.data() + lower_count_);
-        double sg = 0, sxg = 0, sgg = 0, sgr = 0;
+        // In extended precision: where the shape fits well, what it leaves is a small difference
+        // of large sums, and the best rate is found only as well as that difference is known.
+        long double sg = 0, sxg = 0, sgg = 0, sgr = 0;
         for (std::size_t i = 0; i < x_.size(); ++i) {
-            const double g = shape_[i];
+            const long double g = shape_[i];
             sg += g;
             sxg += (x_[i] - mean_x_) * g;
             sgg += g * g;
             sgr += g * residual_[i];
         }
-        const auto n = static_cast<double>(x_.size());
-        const double own = sgg - sg * sg / n - sxg * sxg / sxx_;
-        if (!(own > 1e-14 * sgg)) return std::numeric_limits<double>::infinity();
-        return line_residual_ - sgr * sgr / own;
+        const auto n = static_cast<long double>(x_.size());
+        const long double own = sgg - sg * sg / n - sxg * sxg / sxx_;
+        if (!(own > 1e-14L * sgg)) return std::numeric_limits<double>::infinity();
+        return static_cast<double>(line_residual_ - sgr * sgr / own);
     }
 
     // Where on a grid over [-MaxRate, MaxRate] the best rate lies; none when the best lies on
@@ -214,9 +220,9 @@ public:
         return -MaxRate + static_cast<double>(inner - remaining.begin()) * GridStep;
     }
 
-    // The best rate within `reach` of `centre`.
-    double BestNear(double centre, double reach) {
-        return Refined(centre - reach, centre, centre + reach, Remaining(centre));
+    // The best rate within `reach` of `centre`, to within `tolerance`.
+    double BestNear(double centre, double reach, double tolerance) {
+        return Refined(centre - reach, centre, centre + reach, Remaining(centre), tolerance);
     }
 
     static constexpr double MaxRate = 80.0;
@@ -231,17 +237,16 @@ private:
 
     // Brent's minimisation in [low, high] from the bracketing point `best`: parabolic steps where
     // they fall well, golden sections otherwise.
-    double Refined(double low, double best, double high, double best_value) {
+    double Refined(double low, double best, double high, double best_value, double tolerance) {
         constexpr double Golden = 0.3819660112501051;
-        constexpr double Tolerance = 1e-6;
         double x = best, w = best, v = best;
         double fx = best_value, fw = best_value, fv = best_value;
         double step = 0.0, last = 0.0;
         for (int iteration = 0; iteration < 100; ++iteration) {
             const double middle = (low + high) / 2;
-            if (std::abs(x - middle) <= 2 * Tolerance - (high - low) / 2) break;
+            if (std::abs(x - middle) <= 2 * tolerance - (high - low) / 2) break;
             bool parabolic = false;
-            if (std::abs(last) > Tolerance) {
+            if (std::abs(last) > tolerance) {
                 const double r = (x - w) * (fx - fv);
                 double q = (x - v) * (fx - fw);
                 double p = (x - v) * q - (x - w) * r;
@@ -253,8 +258,8 @@ private:
                     last = step;
                     step = p / q;
                     parabolic = true;
-                    if (x + step - low < 2 * Tolerance || high - x - step < 2 * Tolerance)
-                        step = x < middle ? Tolerance : -Tolerance;
+                    if (x + step - low < 2 * tolerance || high - x - step < 2 * tolerance)
+                        step = x < middle ? tolerance : -tolerance;
                 }
             }
             if (!parabolic) {
@@ -262,7 +267,7 @@ private:
                 step = Golden * last;
             }
             const double u =
-                std::abs(step) >= Tolerance ? x + step : x + (step > 0 ? Tolerance : -Tolerance);
+                std::abs(step) >= tolerance ? x + step : x + (step > 0 ? tolerance : -tolerance);
             const double fu = Remaining(u);
             if (fu <= fx) {
                 (u < x ? high : low) = x;
@@ -288,30 +293,17 @@ private:
     std::optional<ShapeValues> lower_;
     std::optional<ShapeValues> upper_;
     double mean_x_ = 0.0;
-    double sxx_ = 0.0;
+    long double sxx_ = 0.0;
     std::vector<double> residual_;
-    double line_residual_ = 0.0;
+    long double line_residual_ = 0.0;
 };
 
 bool FitExponential(const std::vector<Point>& points, std::size_t lower_count,
                     BaselineModel& model) {
-    // The grid needs only to find the best rate's neighbourhood: every few points of each window
-    // do, and the rate is then refined on all of them.
-    std::vector<Point> sparse;
-    const auto every = [&](std::size_t from, std::size_t to) {
-        const std::size_t stride = std::max<std::size_t>(1, (to - from) / 64);
-        for (std::size_t i = from; i < to; i += stride) sparse.push_back(points[i]);
-    };
-    every(0, lower_count);
-    const std::size_t sparse_lower = sparse.size();
-    every(lower_count, points.size());
-    ExponentialFit coarse(sparse, sparse_lower);
-    const std::optional<double> near = coarse.GridBest();
+    ExponentialFit fit(points, lower_count);
+    const std::optional<double> near = fit.GridBest();
     if (!near) return false;
-    // Refined on the few points first; their best lies within a rate unit of all the points'
-    // on any background the windows can tell apart.
-    const double nearer = coarse.BestNear(*near, ExponentialFit::GridStep);
-    model.Rate = ExponentialFit(points, lower_count).BestNear(nearer, 1.0);
+    model.Rate = fit.BestNear(*near, ExponentialFit::GridStep, 1e-7);
     const auto n = static_cast<Eigen::Index>(points.size());
     Eigen::MatrixXd design(n, 3);
     Eigen::VectorXd current(n);
