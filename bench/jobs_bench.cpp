@@ -18,21 +18,20 @@
 #include <vector>
 
 #include "bench/child_run.h"
+#include "bench/median.h"
 #include "bench/read_convert_limit.h"
 #include "bench/scan_corpus.h"
 #include "engine/usable_cores.h"
 
 namespace {
 
+using kelmarin::bench::Median;
+using kelmarin::bench::WriteList;
+
 using kelmarin::bench::ChildFigures;
 
 constexpr int Rounds = 5;
 constexpr int SmallRounds = 3;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double MiB(long kib) {
     return static_cast<double>(kib) / 1024.0;
@@ -61,14 +60,6 @@ private:
     std::string directory_;
     std::string list_;
 };
-
-std::string WriteList(const std::string& path, const std::vector<std::string>& names) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) throw std::runtime_error("cannot write " + path);
-    for (const std::string& name : names) std::fprintf(file, "%s\n", name.c_str());
-    std::fclose(file);
-    return path;
-}
 
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();

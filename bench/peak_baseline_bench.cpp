@@ -13,26 +13,18 @@
 #include <vector>
 
 #include "bench/child_run.h"
+#include "bench/median.h"
 #include "bench/scan_corpus.h"
 
 namespace {
+
+using kelmarin::bench::Median;
+using kelmarin::bench::WriteList;
 
 using kelmarin::bench::ChildFigures;
 
 constexpr int Rounds = 7;
 constexpr std::size_t Scans = 500;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string WriteList(const std::string& path, const std::vector<std::string>& names) {
-    std::ofstream file(path, std::ios::trunc);
-    for (const std::string& name : names) file << name << '\n';
-    if (!file) throw std::runtime_error("cannot write " + path);
-    return path;
-}
 
 ChildFigures RunTool(const std::string& directory, const std::string& list, bool baseline) {
     std::vector<std::string> arguments = {

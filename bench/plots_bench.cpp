@@ -18,28 +18,20 @@
 #include <vector>
 
 #include "bench/child_run.h"
+#include "bench/median.h"
 #include "bench/scan_corpus.h"
 #include "engine/usable_cores.h"
 
 namespace {
+
+using kelmarin::bench::Median;
+using kelmarin::bench::WriteList;
 
 namespace fs = std::filesystem;
 using kelmarin::bench::ChildFigures;
 
 constexpr int Rounds = 5;
 constexpr std::size_t Scans = 200;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string WriteList(const std::string& path, const std::vector<std::string>& names) {
-    std::ofstream file(path, std::ios::trunc);
-    for (const std::string& name : names) file << name << '\n';
-    if (!file) throw std::runtime_error("cannot write " + path);
-    return path;
-}
 
 // Every file of a directory, by name, with its bytes.
 std::map<std::string, std::string> Files(const std::string& directory) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace kelmarin::bench {
@@ -234,6 +235,13 @@ std::string DefaultCorpusRoot() {
     if (const char* root = std::getenv("KELMARIN_BENCH_CORPUS"); root != nullptr && *root != '\0')
         return root;
     return KELMARIN_BENCH_CORPUS_DIR;
+}
+
+std::string WriteList(const std::string& path, const std::vector<std::string>& names) {
+    std::ofstream file(path, std::ios::trunc);
+    for (const std::string& name : names) file << name << '\n';
+    if (!file) throw std::runtime_error("cannot write " + path);
+    return path;
 }
 
 }  // namespace kelmarin::bench

@@ -58,6 +58,10 @@ struct SmallCampaign {
 };
 SmallCampaign PrepareSmallCampaign(const std::string& root);
 
+// Writes `names` into the list file `path`, one a line, as --files-from reads them; returns the
+// path.
+std::string WriteList(const std::string& path, const std::vector<std::string>& names);
+
 // The directory the build configured for the corpus, unless KELMARIN_BENCH_CORPUS names another.
 std::string DefaultCorpusRoot();
 

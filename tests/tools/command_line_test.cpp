@@ -126,6 +126,9 @@ TEST(CommandLine, WrongBaselinesAreUsageErrors) {
         return all;
     };
     const std::string form = "NAME:METHOD or NAME:METHOD:LEFT_FROM:LEFT_TO:RIGHT_FROM:RIGHT_TO";
+    const std::string smoothing =
+        "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 to "
+        "5000 and ORDER from 0 to 2 HALF, not ";
     const std::vector<Case> cases = {
         {with({"--baseline", "HS-"}), "option '--baseline' needs " + form + ", not 'HS-'"},
         {with({"--baseline", "HS-:linear:0.1:0.2"}),
@@ -152,18 +155,10 @@ TEST(CommandLine, WrongBaselinesAreUsageErrors) {
          "option '--baseline' for 'HS-': its right background window ends where it starts"},
         {with({"--baseline", "HS-:linear:0.1:0.5:0.4:1"}),
          "option '--baseline' for 'HS-': its background windows overlap"},
-        {with({"--peak-smoothing", "gaussian"}),
-         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 "
-         "to 5000 and ORDER from 0 to 2 HALF, not 'gaussian'"},
-        {with({"--peak-smoothing", "savitzky-golay:2:5"}),
-         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 "
-         "to 5000 and ORDER from 0 to 2 HALF, not 'savitzky-golay:2:5'"},
-        {with({"--peak-smoothing", "savitzky-golay:9"}),
-         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 "
-         "to 5000 and ORDER from 0 to 2 HALF, not 'savitzky-golay:9'"},
-        {with({"--peak-smoothing", "none:3:1"}),
-         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 "
-         "to 5000 and ORDER from 0 to 2 HALF, not 'none:3:1'"},
+        {with({"--peak-smoothing", "gaussian"}), smoothing + "'gaussian'"},
+        {with({"--peak-smoothing", "savitzky-golay:2:5"}), smoothing + "'savitzky-golay:2:5'"},
+        {with({"--peak-smoothing", "savitzky-golay:9"}), smoothing + "'savitzky-golay:9'"},
+        {with({"--peak-smoothing", "none:3:1"}), smoothing + "'none:3:1'"},
         {with({"--peak-smoothing", "none", "--peak-smoothing", "moving"}),
          "option '--peak-smoothing' is given twice"},
     };
