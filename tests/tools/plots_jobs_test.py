@@ -4,8 +4,8 @@
 their own (kelmarin-batch-draw, beside the plots module).
 
 - --jobs 1, 2 and 3 give the same exit status, result lines, standard error and pictures, byte
-  for byte, with a second analyte, a calibration, a --peak row the run cannot take, a file
-  listed twice and a picture whose name is taken by a directory;
+  for byte, with a second analyte, a calibration, baselines, a --peak row the run cannot take, a
+  file listed twice and a picture whose name is taken by a directory;
 - a SIGINT sent to the whole process group while the drawing processes hold pictures stops the
   run between two files as with one job: the pictures of the files done are written, and the
   drawing processes, which the signal does not end, give them back;
@@ -138,7 +138,8 @@ class PlotsWithJobs(unittest.TestCase):
             os.makedirs(os.path.join(pictures, "st02_r2.txt.png"))
             run = self.run_tool(["--jobs", str(jobs), "--peak", "HS-:0.97:1.30",
                                  "--peak", "Mn:2.1:2.4", "--peak", "O2:0.2:0.5",
-                                 "--slope", "HS-:2.5:0.4", "--plots", pictures,
+                                 "--slope", "HS-:2.5:0.4", "--baseline", "HS-:exponential",
+                                 "--baseline", "O2:linear", "--plots", pictures,
                                  "--dir", directory] + SAMPLE_NAMES + ["st01_r1.txt"])
             outcomes[jobs] = (run.returncode, run.stdout, run.stderr, files_under(pictures))
         status, _, errors, written = outcomes[1]
