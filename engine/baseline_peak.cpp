@@ -10,7 +10,6 @@ namespace {
 struct WindowPoints {
     std::vector<double> Potential;
     std::vector<double> Current;
-    std::vector<int> Slots;
 };
 
 WindowPoints PointsIn(const ScanArrays& scan, std::span<const double> curve,
@@ -21,7 +20,6 @@ WindowPoints PointsIn(const ScanArrays& scan, std::span<const double> curve,
         if (!window.Holds(potential)) continue;
         points.Potential.push_back(potential);
         points.Current.push_back(curve[i]);
-        points.Slots.push_back(static_cast<int>(i));
     }
     return points;
 }
