@@ -94,13 +94,14 @@ private:
         return Calibration{*slope, *zero};
     }
 
-    std::optional<BaselineSpec> TakeBaseline(const std::string& name, const BaselineTexts& texts,
-                                             float vi, float vf) {
+    std::optional<BaselineSetting> TakeBaseline(const std::string& name, const BaselineTexts& texts,
+                                                float vi, float vf) {
         std::string problem;
-        std::optional<BaselineSpec> spec = ConvertBaseline(texts, vi, vf, separator_, problem);
+        std::optional<BaselineSetting> setting =
+            ConvertBaseline(texts, vi, vf, separator_, problem);
         if (!problem.empty())
             Note(Quoted(name) + ": " + problem + "; it is measured without a baseline.");
-        return spec;
+        return setting;
     }
 
     std::optional<float> Potential(std::string_view text) const {
@@ -135,9 +136,9 @@ std::optional<float> ConvertPotential(std::string_view text, std::string_view se
     return potential;
 }
 
-std::optional<BaselineSpec> ConvertBaseline(const BaselineTexts& texts, float vi, float vf,
-                                            std::string_view decimal_separator,
-                                            std::string& problem) {
+std::optional<BaselineSetting> ConvertBaseline(const BaselineTexts& texts, float vi, float vf,
+                                               std::string_view decimal_separator,
+                                               std::string& problem) {
     const std::string_view method_name = TrimmedName(texts.Method);
     if (method_name.empty()) return std::nullopt;
     const std::optional<BaselineMethod> method = BaselineMethodNamed(method_name);
@@ -146,12 +147,12 @@ std::optional<BaselineSpec> ConvertBaseline(const BaselineTexts& texts, float vi
                   " is not tangent, linear, quadratic, cubic or exponential";
         return std::nullopt;
     }
-    BaselineSpec spec{*method, DefaultLeftWindow(vi), DefaultRightWindow(vf)};
+    BaselineSetting setting{*method, DefaultLeftWindow(vi), DefaultRightWindow(vf)};
     const std::pair<const std::string*, float*> bounds[] = {
-        {&texts.LeftFromText, &spec.Left.From},
-        {&texts.LeftToText, &spec.Left.To},
-        {&texts.RightFromText, &spec.Right.From},
-        {&texts.RightToText, &spec.Right.To}};
+        {&texts.LeftFromText, &setting.Left.From},
+        {&texts.LeftToText, &setting.Left.To},
+        {&texts.RightFromText, &setting.Right.From},
+        {&texts.RightToText, &setting.Right.To}};
     for (const auto& [text, bound] : bounds) {
         if (TrimmedName(*text).empty()) continue;
         const std::optional<float> potential = ConvertPotential(*text, decimal_separator);
@@ -161,16 +162,17 @@ std::optional<BaselineSpec> ConvertBaseline(const BaselineTexts& texts, float vi
         }
         *bound = *potential;
     }
-    problem = BaselineWindowsProblem(spec);
+    problem = BaselineWindowsProblem(setting);
     if (!problem.empty()) return std::nullopt;
-    return spec;
+    return setting;
 }
 
-std::string BaselineWindowsProblem(const BaselineSpec& spec) {
-    if (!(spec.Left.From < spec.Left.To)) return "its left background window ends where it starts";
-    if (!(spec.Right.From < spec.Right.To))
+std::string BaselineWindowsProblem(const BaselineSetting& setting) {
+    if (!(setting.Left.From < setting.Left.To))
+        return "its left background window ends where it starts";
+    if (!(setting.Right.From < setting.Right.To))
         return "its right background window ends where it starts";
-    if (!(spec.Lower().To < spec.Upper().From)) return "its background windows overlap";
+    if (!(setting.Lower().To < setting.Upper().From)) return "its background windows overlap";
     return "";
 }
 

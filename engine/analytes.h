@@ -34,7 +34,7 @@ struct Analyte {
     // Oxygen keeps the summary report's rule: a fallback that chooses no point enters the end
     // marker's current. Any other analyte then has no height.
     bool IsOxygen = false;
-    std::optional<BaselineSpec> Baseline;
+    std::optional<BaselineSetting> Baseline;
 };
 
 // The analytes of a run, oxygen first when it is ticked, and the ticked rows that could not be
@@ -62,17 +62,17 @@ AnalyteChoice ChooseAnalytes(const AnalysisSettings& settings, std::string_view 
 // A baseline's texts converted for an analyte whose Vi and Vf are `vi` and `vf`, the window
 // potentials read with `decimal_separator` as a peak row's Vi and Vf are; none when no method is
 // named, or none with `problem` saying why in words ("its background windows overlap").
-std::optional<BaselineSpec> ConvertBaseline(const BaselineTexts& texts, float vi, float vf,
-                                            std::string_view decimal_separator,
-                                            std::string& problem);
+std::optional<BaselineSetting> ConvertBaseline(const BaselineTexts& texts, float vi, float vf,
+                                               std::string_view decimal_separator,
+                                               std::string& problem);
 
 // A potential's text read as a peak row's Vi and Vf are: none when it is not a number, becomes
 // infinite in single precision, or stands for a value other than 0 that becomes 0 or subnormal.
 std::optional<float> ConvertPotential(std::string_view text, std::string_view decimal_separator);
 
-// Why windows of `spec` cannot serve, in words ("its background windows overlap"); empty when
+// Why windows of `setting` cannot serve, in words ("its background windows overlap"); empty when
 // each runs from a lower potential to a higher one and they do not overlap.
-std::string BaselineWindowsProblem(const BaselineSpec& spec);
+std::string BaselineWindowsProblem(const BaselineSetting& setting);
 
 // Some analyte is measured above a baseline.
 bool AnyBaseline(const std::vector<Analyte>& analytes);

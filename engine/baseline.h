@@ -37,7 +37,7 @@ struct PotentialRange {
 
 // How an analyte's peak is measured above a baseline: the method and the two background windows,
 // which never overlap. The peak region lies between them.
-struct BaselineSpec {
+struct BaselineSetting {
     BaselineMethod Method = BaselineMethod::Linear;
     PotentialRange Left;
     PotentialRange Right;

@@ -8,8 +8,8 @@ std::optional<BaselineDrawing> DrawBaseline(const ScanArrays& scan, std::span<co
     if (!peak.Model || peak.PeakSlot < 0 || peak.PeakSlot >= static_cast<int>(curve.size()))
         return std::nullopt;
     const BaselineModel& model = *peak.Model;
-    const PotentialRange lower = peak.Spec.Lower();
-    const PotentialRange upper = peak.Spec.Upper();
+    const PotentialRange lower = peak.Setting.Lower();
+    const PotentialRange upper = peak.Setting.Upper();
     BaselineDrawing drawing;
     drawing.Method = model.Method;
     for (std::size_t i = 0; i < curve.size(); ++i) {

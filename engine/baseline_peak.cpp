@@ -29,8 +29,8 @@ public:
     // The baseline and the current above it are formed once for every point from the lower
     // window's first to the upper window's last.
     PeakAboveBaseline(const ScanArrays& scan, std::span<const double> curve,
-                      const BaselineModel& model, const BaselineSpec& spec)
-        : scan_(scan), curve_(curve), lower_(spec.Lower()), upper_(spec.Upper()) {
+                      const BaselineModel& model, const BaselineSetting& setting)
+        : scan_(scan), curve_(curve), lower_(setting.Lower()), upper_(setting.Upper()) {
         std::vector<double> potentials;
         for (std::size_t i = 0; i < curve.size(); ++i) {
             if (!InDomain(static_cast<int>(i))) continue;
@@ -137,15 +137,15 @@ private:
 }  // namespace
 
 BaselinePeak MeasureBaselinePeak(const ScanArrays& scan, std::span<const double> curve,
-                                 const BaselineSpec& spec) {
+                                 const BaselineSetting& setting) {
     BaselinePeak peak;
-    peak.Spec = spec;
-    const WindowPoints lower = PointsIn(scan, curve, spec.Lower());
-    const WindowPoints upper = PointsIn(scan, curve, spec.Upper());
-    peak.Model = FitBaseline(spec.Method, {lower.Potential, lower.Current},
+    peak.Setting = setting;
+    const WindowPoints lower = PointsIn(scan, curve, setting.Lower());
+    const WindowPoints upper = PointsIn(scan, curve, setting.Upper());
+    peak.Model = FitBaseline(setting.Method, {lower.Potential, lower.Current},
                              {upper.Potential, upper.Current});
     if (!peak.Model) return peak;
-    const PeakAboveBaseline above(scan, curve, *peak.Model, spec);
+    const PeakAboveBaseline above(scan, curve, *peak.Model, setting);
     above.Measure(peak);
     if (!peak.Height) {
         peak.Model.reset();

@@ -14,7 +14,7 @@
 namespace kelmarin {
 
 struct BaselinePeak {
-    BaselineSpec Spec;
+    BaselineSetting Setting;
     // None when a window holds too few points or the fit failed: nothing below is measured.
     std::optional<BaselineModel> Model;
     // The slot where the current stands highest above the baseline; -1 when none.
@@ -32,12 +32,12 @@ struct BaselinePeak {
     bool EdgePeak = false;
 };
 
-// Measures the peak of `spec` in the scan: `curve` holds the current the measurement reads for
+// Measures the peak of `setting` in the scan: `curve` holds the current the measurement reads for
 // the scan's first slots (what PeakCurve gives), and only those slots are read. The baseline is
 // fitted through the curve's points in both windows, the noise is the root mean square of the
 // raw current minus the baseline there, and the peak region is every point strictly between the
 // windows.
 BaselinePeak MeasureBaselinePeak(const ScanArrays& scan, std::span<const double> curve,
-                                 const BaselineSpec& spec);
+                                 const BaselineSetting& setting);
 
 }  // namespace kelmarin

@@ -145,9 +145,9 @@ std::unique_ptr<ScanArrays> TriangleScan(double noise_amplitude) {
 
 TEST(MeasureBaselinePeak, ATriangleOnALineHasItsClosedForms) {
     const auto scan = TriangleScan(0.5);
-    const BaselineSpec spec{BaselineMethod::Linear, {0.2f, 0.4f}, {0.8f, 1.0f}};
+    const BaselineSetting setting{BaselineMethod::Linear, {0.2f, 0.4f}, {0.8f, 1.0f}};
     const BaselinePeak peak = MeasureBaselinePeak(
-        *scan, std::span<const double>(scan->SmoothedCurrent.data(), 1201), spec);
+        *scan, std::span<const double>(scan->SmoothedCurrent.data(), 1201), setting);
     ASSERT_TRUE(peak.Model.has_value());
     EXPECT_NEAR(*peak.Potential, 0.6, 1e-12);
     EXPECT_NEAR(*peak.Height, 10.0, 1e-9);
@@ -163,7 +163,7 @@ TEST(MeasureBaselinePeak, ATriangleOnALineHasItsClosedForms) {
 TEST(MeasureBaselinePeak, WhatCannotBeMeasuredIsSaid) {
     struct Case {
         const char* name;
-        BaselineSpec spec;
+        BaselineSetting setting;
         bool fitted;
         bool edge;
         bool width;
@@ -190,7 +190,7 @@ TEST(MeasureBaselinePeak, WhatCannotBeMeasuredIsSaid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BaselinePeak peak = MeasureBaselinePeak(
-            *scan, std::span<const double>(scan->SmoothedCurrent.data(), 1201), c.spec);
+            *scan, std::span<const double>(scan->SmoothedCurrent.data(), 1201), c.setting);
         EXPECT_EQ(peak.Model.has_value(), c.fitted);
         EXPECT_EQ(peak.Height.has_value(), c.fitted);
         EXPECT_EQ(peak.EdgePeak, c.edge);
@@ -201,10 +201,10 @@ TEST(MeasureBaselinePeak, WhatCannotBeMeasuredIsSaid) {
 // Only the slots the curve covers are read: a curve cut short of the upper window fits nothing.
 TEST(MeasureBaselinePeak, ReadsOnlyTheUsableSlots) {
     const auto scan = TriangleScan(0.0);
-    const BaselineSpec spec{BaselineMethod::Linear, {0.2f, 0.4f}, {0.8f, 1.0f}};
-    EXPECT_FALSE(
-        MeasureBaselinePeak(*scan, std::span<const double>(scan->SmoothedCurrent.data(), 790), spec)
-            .Model.has_value());
+    const BaselineSetting setting{BaselineMethod::Linear, {0.2f, 0.4f}, {0.8f, 1.0f}};
+    EXPECT_FALSE(MeasureBaselinePeak(
+                     *scan, std::span<const double>(scan->SmoothedCurrent.data(), 790), setting)
+                     .Model.has_value());
 }
 
 // A polynomial of the smoothing's order or lower comes through unchanged, ends included; the
@@ -275,11 +275,11 @@ TEST(ChooseAnalytes, BaselinesThatCannotServeAreNamed) {
     const AnalyteChoice choice = ChooseAnalytes(settings, ".");
     ASSERT_EQ(choice.Analytes.size(), 2u);
     ASSERT_TRUE(choice.Analytes[1].Baseline.has_value());
-    const BaselineSpec& spec = *choice.Analytes[1].Baseline;
-    EXPECT_FLOAT_EQ(spec.Left.From, 0.3f);
-    EXPECT_FLOAT_EQ(spec.Left.To, 0.6f);
-    EXPECT_FLOAT_EQ(spec.Right.From, 1.0f);
-    EXPECT_FLOAT_EQ(spec.Right.To, 1.15f);
+    const BaselineSetting& setting = *choice.Analytes[1].Baseline;
+    EXPECT_FLOAT_EQ(setting.Left.From, 0.3f);
+    EXPECT_FLOAT_EQ(setting.Left.To, 0.6f);
+    EXPECT_FLOAT_EQ(setting.Right.From, 1.0f);
+    EXPECT_FLOAT_EQ(setting.Right.To, 1.15f);
     EXPECT_TRUE(choice.Problems.empty());
     EXPECT_TRUE(choice.NeedsPeaksTable());
 }

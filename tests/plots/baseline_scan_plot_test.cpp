@@ -124,7 +124,7 @@ TEST(BaselineProfile, TheHeightAboveTheBaselineIsProfiled) {
         analyte.Name = "Mn";
         if (c.baseline)
             analyte.Baseline =
-                BaselineSpec{BaselineMethod::Exponential, {1.2f, 1.3f}, {1.6f, 1.7f}};
+                BaselineSetting{BaselineMethod::Exponential, {1.2f, 1.3f}, {1.6f, 1.7f}};
         if (c.calibrated) analyte.Calibrated = Calibration{2.0, 0.0};
         EXPECT_EQ(ProfiledQuantity(quantities, analyte), c.quantity);
     }

@@ -63,7 +63,7 @@ def analyte_options(name, method, windows=None, vi="0.2", vf="0.6"):
     """--peak and --baseline of an analyte; `windows` the four typed bounds, or
     None for the default windows around VI and VF."""
     options = [] if name == "O2" else ["--peak", "%s:%s:%s" % (name, vi, vf)]
-    spec = "%s:%s" % (name, method)
+    baseline = "%s:%s" % (name, method)
     if windows is not None:
-        spec += ":" + ":".join(windows)
-    return options + ["--baseline", spec]
+        baseline += ":" + ":".join(windows)
+    return options + ["--baseline", baseline]

@@ -26,7 +26,7 @@ static_assert(sizeof(WindowSlots) == 24);
 static_assert(sizeof(PeakResult) == 88);
 static_assert(sizeof(Calibration) == 16);
 static_assert(sizeof(PotentialRange) == 8);
-static_assert(sizeof(BaselineSpec) == 20);
+static_assert(sizeof(BaselineSetting) == 20);
 static_assert(sizeof(BaselineModel) == 64);
 static_assert(sizeof(BaselinePeak) == 208);
 static_assert(sizeof(BaselineDrawing) == 176);
@@ -67,14 +67,14 @@ void Across(auto& io, Is<Calibration> auto& calibration) {
 void Across(auto& io, Is<PotentialRange> auto& range) {
     io(range.From, range.To);
 }
-void Across(auto& io, Is<BaselineSpec> auto& spec) {
-    io(spec.Method, spec.Left, spec.Right);
+void Across(auto& io, Is<BaselineSetting> auto& setting) {
+    io(setting.Method, setting.Left, setting.Right);
 }
 void Across(auto& io, Is<BaselineModel> auto& model) {
     io(model.Method, model.Origin, model.Scale, model.Coefficients, model.Rate);
 }
 void Across(auto& io, Is<BaselinePeak> auto& peak) {
-    io(peak.Spec, peak.Model, peak.PeakSlot, peak.Potential, peak.Height, peak.Area, peak.Width,
+    io(peak.Setting, peak.Model, peak.PeakSlot, peak.Potential, peak.Height, peak.Area, peak.Width,
        peak.Noise, peak.SignalToNoise, peak.EdgePeak);
 }
 void Across(auto& io, Is<BaselineDrawing> auto& drawing) {
