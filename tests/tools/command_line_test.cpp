@@ -14,6 +14,22 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
+// A command line and the usage error it gives.
+struct UsageCase {
+    Arguments arguments;
+    std::string message;
+};
+
+void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto command = ParseCommandLine(c.arguments);
+        const auto* error = std::get_if<UsageError>(&command);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->message, c.message);
+    }
+}
+
 TEST(CommandLine, DefaultsAreTheSettingsScreensInitialTexts) {
     const auto command = ParseCommandLine({"--dir", "data", "a.txt", "b.txt"});
     const auto* request = std::get_if<BatchRequest>(&command);
@@ -71,11 +87,7 @@ TEST(CommandLine, PeakRowsAndSlopesTakeTheirTextsInOrder) {
 }
 
 TEST(CommandLine, WrongCommandLinesAreExplained) {
-    struct Case {
-        Arguments arguments;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<UsageCase> cases = {
         {{"a.txt"}, "the option --dir DIR is required"},
         {{"--dir", "d", "--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--dir", "d", "-x"}, "unknown option '-x'"},
@@ -100,13 +112,7 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
         {{"--dir", "d", "--jobs="},
          "option '--jobs' needs a number of threads from 1 to 1024, not ''"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        const auto command = ParseCommandLine(c.arguments);
-        const auto* error = std::get_if<UsageError>(&command);
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->message, c.message);
-    }
+    ExpectUsageErrors(cases);
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"--dir", "d", "--help"})));
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h"})));
 }
@@ -114,10 +120,6 @@ TEST(CommandLine, WrongCommandLinesAreExplained) {
 // A baseline is checked whole before the run: its form, its method, the analyte it names, and
 // its windows as the run would read them.
 TEST(CommandLine, WrongBaselinesAreUsageErrors) {
-    struct Case {
-        Arguments arguments;
-        std::string message;
-    };
     const Arguments hs = {"--dir", "d", "--peak", "HS-:0.45:0.85"};
     const auto with = [&](Arguments more) {
         Arguments all = hs;
@@ -129,7 +131,7 @@ TEST(CommandLine, WrongBaselinesAreUsageErrors) {
     const std::string smoothing =
         "option '--peak-smoothing' needs moving, none or savitzky-golay:HALF:ORDER, HALF from 1 to "
         "5000 and ORDER from 0 to 2 HALF, not ";
-    const std::vector<Case> cases = {
+    const std::vector<UsageCase> cases = {
         {with({"--baseline", "HS-"}), "option '--baseline' needs " + form + ", not 'HS-'"},
         {with({"--baseline", "HS-:linear:0.1:0.2"}),
          "option '--baseline' needs " + form + ", not 'HS-:linear:0.1:0.2'"},
@@ -162,13 +164,7 @@ TEST(CommandLine, WrongBaselinesAreUsageErrors) {
         {with({"--peak-smoothing", "none", "--peak-smoothing", "moving"}),
          "option '--peak-smoothing' is given twice"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        const auto command = ParseCommandLine(c.arguments);
-        const auto* error = std::get_if<UsageError>(&command);
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->message, c.message);
-    }
+    ExpectUsageErrors(cases);
 }
 
 // A baseline lands on the row it names, or on oxygen, wherever it stands on the line; windows
